@@ -1,0 +1,3 @@
+#include "App/Version.h"
+
+const char* zafirelVersion() { return ZAFIREL_VERSION; }

@@ -1,0 +1,3 @@
+# Sources of Classes/Board, relative to Classes/.
+list(APPEND GAME_SOURCES
+)

@@ -1,0 +1,3 @@
+# Sources of Classes/Util, relative to Classes/.
+list(APPEND GAME_SOURCES
+)

@@ -1,0 +1,1 @@
+# Benchmarks of the board: zafirel_bench(name SOURCES ...)

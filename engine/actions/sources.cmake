@@ -1,0 +1,3 @@
+# Sources of engine/actions, relative to engine/.
+list(APPEND ENGINE_SOURCES
+)

@@ -1,0 +1,36 @@
+// The platform loop: a real SDL window (or headless), events, frame pacing.
+// The game's entry object receives the launch and the background/foreground
+// calls; the loop calls Engine::stepFrame once per frame.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class AppDelegate {
+public:
+    virtual ~AppDelegate() = default;
+    // After the window (or headless view) exists. Return false to quit.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The window lost focus or was minimised: the loop is stopped.
+    virtual void applicationDidEnterBackground() {}
+    // Back: the loop is restarted.
+    virtual void applicationWillEnterForeground() {}
+};
+
+struct LoopOptions {
+    std::string title = "Zafirel";
+    float zoom = 0.6f;            // window = design size x zoom
+    bool headless = false;        // no window, no audio device, NullRenderer
+    bool paced = true;            // real-time pacing at the animation interval
+    float fixedStep = 0.f;        // > 0: every frame gets this dt (unpaced runs)
+    long long maxFrames = -1;     // end after this many frames (-1: until quit)
+    std::string screenshotPath;   // write a PNG of the frame `screenshotFrame`
+    long long screenshotFrame = -1;
+};
+
+// Creates the view, calls delegate.applicationDidFinishLaunching(), then runs
+// frames until Engine::end() or maxFrames. Returns the process exit status.
+int runApplication(AppDelegate& delegate, const LoopOptions& options);
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+// Textures by key (a resource path). A path is decoded once; later requests
+// return the cached texture. Asynchronous loads decode on a loader thread and
+// create the texture and call back on the frame thread. Headless, pictures are
+// decoded too (sizes are true) and the NullRenderer makes size-only textures.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class Texture;
+struct DecodedImage;
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The cached texture for `key`, or null.
+    Texture* getTextureForKey(const std::string& key) const;
+    // Loads (once) from a resource path; null and a log line when missing or undecodable.
+    Texture* addImage(const std::string& path);
+    // Adds a decoded picture under `key` (replacing one that is there).
+    Texture* addImage(const DecodedImage& image, const std::string& key);
+    // Decodes bytes and adds them under key; null when undecodable.
+    Texture* addImageFromBytes(const uint8_t* data, size_t size, const std::string& key);
+    // Loads in the background; `done` runs on the frame thread with the texture
+    // (null on failure). A cached path calls back on the next frame.
+    void addImageAsync(const std::string& path, std::function<void(Texture*)> done);
+    void removeTextureForKey(const std::string& key);
+    void removeAll();
+    size_t size() const;
+    // Decodes done so far, for tests.
+    uint64_t decodeCount() const { return decodes_; }
+    // Joins the loader thread (at exit).
+    void shutdown();
+
+private:
+    TextureCache() = default;
+    ~TextureCache();
+    std::map<std::string, RefPtr<Texture>> textures_;
+    uint64_t decodes_ = 0;
+    struct Job {
+        std::string path;
+        std::function<void(Texture*)> done;
+    };
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Job> jobs_;
+    std::thread worker_;
+    bool stopping_ = false;
+    void workerLoop();
+};
+
+}  // namespace eng

@@ -1,0 +1,3 @@
+# Sources of engine/render, relative to engine/.
+list(APPEND ENGINE_SOURCES
+)

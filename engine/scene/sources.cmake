@@ -1,0 +1,3 @@
+# Sources of engine/scene, relative to engine/.
+list(APPEND ENGINE_SOURCES
+)

@@ -1,0 +1,72 @@
+// A button made of a normal node and a pressed node (either may be a sprite
+// or any node; the pressed one is shown while a touch is held on the button).
+// Lives inside a ButtonMenu, which routes touches to it. Anchor (0.5, 0.5);
+// content size = the normal node's size.
+#pragma once
+
+#include <functional>
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+class ImageButton : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+    // `pressed` may be null (the normal node is shown while held).
+    static ImageButton* create(Node* normal, Node* pressed, Callback onClick);
+
+    void setCallback(Callback cb) { callback_ = std::move(cb); }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    // Shows the pressed node (or the normal one).
+    virtual void selected();
+    virtual void unselected();
+    bool isSelected() const { return selected_; }
+    // Runs the click callback with this button as the sender.
+    virtual void activate();
+    // The button's box in world space, for hit tests.
+    Rect worldRect() const;
+
+    Node* getNormalImage() const { return normal_; }
+    Node* getSelectedImage() const { return pressed_; }
+
+protected:
+    ImageButton() = default;
+    Node* normal_ = nullptr;   // child
+    Node* pressed_ = nullptr;  // child, hidden unless held
+    Callback callback_;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+// A button whose face is a text label.
+class TextButton : public ImageButton {
+public:
+    static TextButton* create(const std::string& text, const std::string& fontFile, float size, Callback onClick);
+};
+
+// Holds buttons and routes one touch at a time to them: a touch that begins on
+// an enabled button and ends on it clicks; the pressed image shows while the
+// finger is on the button. Disabled as a whole with setEnabled(false).
+class ButtonMenu : public Node {
+public:
+    static ButtonMenu* create();
+    static ButtonMenu* create(const std::vector<ImageButton*>& items);
+    void addChild(Node* child) override;
+    void addChild(Node* child, int z) override;
+    void addChild(Node* child, int z, int tag) override;
+    void setEnabled(bool e);
+    bool isEnabled() const { return enabled_; }
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    ButtonMenu() = default;
+    bool enabled_ = true;
+    ImageButton* tracked_ = nullptr;  // not owned: a child of this menu
+    Ref* listener_ = nullptr;          // not owned: the event dispatcher holds it
+    ImageButton* itemAt(const Vec2& worldPoint) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#include "tests/support/Headless.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+
+namespace test {
+
+void removeTree(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string makeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zafirel-test-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    return std::string(made ? made : tmpl.c_str()) + "/";
+}
+
+void HeadlessTest::SetUp() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::Engine::instance().reset();
+    eng::Clock::drive(1'700'000'000'000LL);
+    eng::Random::seed(12345);
+    eng::Files::setResourceRoot(ZAFIREL_RESOURCES_DIR);
+    dataDir_ = makeTempDir();
+    eng::Files::setWritablePath(dataDir_);
+    eng::KeyValueStore::openAt(dataDir_ + "UserDefault.json");
+    eng::Engine::instance().runWithScene(eng::Scene::create());
+}
+
+void HeadlessTest::TearDown() {
+    eng::Engine::instance().reset();
+    eng::Clock::useRealTime();
+    removeTree(dataDir_);
+}
+
+void HeadlessTest::step(int n, float dt) {
+    for (int i = 0; i < n; ++i) eng::Engine::instance().stepFrame(dt);
+}
+
+}  // namespace test

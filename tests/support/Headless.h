@@ -1,0 +1,44 @@
+// The headless harness: every test of game logic runs in a clean engine with
+// the NullRenderer, a driven clock, a seeded random generator and the
+// generated resources, and steps frames of a fixed 0.02 s.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace test {
+
+constexpr float STEP = 0.02f;
+
+// Resets the engine and installs a running empty scene; points the resource
+// root at the build's Resources/ and the writable folder at a fresh temporary
+// directory (removed afterwards).
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Steps n frames of `dt`.
+    void step(int n = 1, float dt = STEP);
+    // Steps until pred() is true or maxFrames have run; returns pred().
+    template <class Pred>
+    bool stepUntil(Pred pred, int maxFrames = 100000, float dt = STEP) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            step(1, dt);
+        }
+        return pred();
+    }
+    // The temporary writable folder, ending in '/'.
+    const std::string& dataDir() const { return dataDir_; }
+
+    std::string dataDir_;
+};
+
+// Removes a directory tree (tests' temporary folders).
+void removeTree(const std::string& dir);
+// A fresh temporary directory ending in '/'.
+std::string makeTempDir();
+
+}  // namespace test
