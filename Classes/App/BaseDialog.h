@@ -1,0 +1,44 @@
+// A modal layer above the screens, shown and dismissed through the manager.
+#pragma once
+
+#include "App/BaseLayer.h"
+
+namespace eng {
+class Touch;
+class Event;
+class TouchListener;
+class KeyListener;
+}  // namespace eng
+
+class BaseDialog : public BaseLayer {
+public:
+    static BaseDialog* create();
+    bool init() override;
+
+    void onEnter() override;
+    void onExit() override;
+    void enableControl() override;
+    void disableControl() override;
+
+    virtual void show();
+    virtual void dismiss();
+
+    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) {}
+    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event) {}
+    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) {}
+    virtual void onKeyReleased(int key, eng::Event* event);
+    virtual void onKeyPressed(int key, eng::Event* event) {}
+
+    bool isBackCancel() const { return backCancel_; }
+    void setBackCancel(bool b) { backCancel_ = b; }
+    bool isKeyHandlingOn() const { return keyListener_ != nullptr; }
+
+protected:
+    BaseDialog() = default;
+    ~BaseDialog() override;
+    void setKeyHandling(bool on);
+    eng::TouchListener* touchListener_ = nullptr;  // retained while in the scene
+    eng::KeyListener* keyListener_ = nullptr;      // retained while key handling is on
+    bool backCancel_ = false;
+};

@@ -1,0 +1,25 @@
+// Sprites and textures by image id, through the packed resources.
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+namespace eng {
+class Sprite;
+class SpriteFrame;
+class NineSliceSprite;
+class Texture;
+}  // namespace eng
+
+class MySprite {
+public:
+    // The texture of an image id: from the cache, else read from its container
+    // (header repaired, decoded once) or from its own file; null when missing.
+    static eng::Texture* getTexttureCacle(int id);
+    // A sprite of the whole picture (an empty sprite when the picture is missing).
+    static eng::Sprite* create(int id);
+    // A sprite of a region (pixels, origin top left).
+    static eng::Sprite* create(int id, const eng::Rect& rect);
+    static eng::SpriteFrame* createSpriteFrame(int id, const eng::Rect& rect);
+    static eng::NineSliceSprite* createUiScale(const eng::Rect& capInsets, int id);
+    static void setTexture(eng::Sprite* sprite, int id);
+};

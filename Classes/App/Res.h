@@ -1,0 +1,62 @@
+// Every picture and sound of the game is named by a small integer id; Res maps
+// ids to paths and, at start, reads the text table and the packed-image index.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+// One packed-image record: where the bytes of one picture lie.
+class DataResZip : public eng::Ref {
+public:
+    static DataResZip* create();
+    std::string path;   // container file (resource-relative)
+    std::string name;   // not used by the game
+    std::string extra;  // stays empty
+    int offset = 0;
+    int size = 0;       // 0: the picture is loaded from its own path
+    int type = 0;       // 1 PNG, 2 JPEG, other: used as stored
+
+protected:
+    DataResZip() = default;
+};
+
+namespace ResDefault {
+constexpr int SOUND_COUNT = 17;
+constexpr int IMG_COUNT = 60;
+constexpr int STRING_COUNT = 17;
+extern const char* const R_Sound[SOUND_COUNT];
+extern const char* const R_Img[IMG_COUNT];
+extern std::string R_String[STRING_COUNT];
+}  // namespace ResDefault
+
+namespace Res_vn {
+extern std::string R_String[ResDefault::STRING_COUNT];
+}
+
+class Res {
+public:
+    static Res* getInstance();
+
+    void initRes(int language);
+    std::string getSound(int id) const;
+    std::string getImg(int id) const;
+    std::string getString(int id) const;
+    void loadString();
+    void loadZip();
+    void loadZipFromBinary();
+
+    // The record for an image id, or null when the index has none.
+    DataResZip* getRecord(int id) const;
+    const std::vector<DataResZip*>& records() const { return zipRecords_; }
+    int getLanguage() const { return language_; }
+
+private:
+    Res() = default;
+    const char* const* soundTable_ = ResDefault::R_Sound;
+    const char* const* imgTable_ = ResDefault::R_Img;
+    std::string* stringTable_ = ResDefault::R_String;
+    std::vector<DataResZip*> zipRecords_;  // retained, in file order
+    int language_ = 0;
+};

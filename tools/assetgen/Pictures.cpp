@@ -1,0 +1,4 @@
+#include "Pictures.h"
+
+// Filled in by the pictures work.
+std::vector<Picture> drawAllPictures() { return {}; }
