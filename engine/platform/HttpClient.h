@@ -18,7 +18,7 @@ struct HttpResponse {
     bool succeeded = false;  // transport worked and status was 200
     long status = 0;         // 0 when no reply
     std::vector<uint8_t> body;
-    std::string error;       // for logs
+    std::string error;  // for logs
 };
 
 class HttpClient {
@@ -30,7 +30,7 @@ public:
 
     // Time-outs in milliseconds (tests shorten them).
     void setTimeouts(long connectMs, long readMs);
-    void setMaxBodyBytes(size_t n) { maxBody_ = n; }
+    void setMaxBodyBytes(size_t n);
     // Stops the worker: queued requests complete as failures, a running one is
     // aborted within a fraction of a second.
     void shutdown();
@@ -46,11 +46,14 @@ private:
     std::condition_variable cv_;
     std::deque<Request> queue_;
     std::thread worker_;
+    std::mutex shutdownMutex_;  // one shutdown at a time, so the worker is joined once
+    void* multi_ = nullptr;     // CURLM* of the running transfer, woken by shutdown
     bool stopping_ = false;
     long connectMs_ = 15000, readMs_ = 30000;
     size_t maxBody_ = 16u * 1024u * 1024u;
     void workerLoop();
     void ensureWorker();
+    void stopWorker(bool deliverFailures);
 };
 
 }  // namespace eng

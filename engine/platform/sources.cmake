@@ -1,3 +1,5 @@
 # Sources of engine/platform, relative to engine/.
 list(APPEND ENGINE_SOURCES
+  platform/Audio.cpp
+  platform/HttpClient.cpp
 )
