@@ -212,6 +212,8 @@ public:
     void stop() override;
     bool isDone() const override;
     void step(float dt) override;
+    // Driven by a wrapper (EaseOut): runs up to the time that t stands for.
+    void update(float t) override;
     Action* clone() const override;
 
 protected:
@@ -233,6 +235,8 @@ public:
     void stop() override;
     bool isDone() const override;
     void step(float dt) override;
+    // Driven by a wrapper (EaseOut): runs up to the time that t stands for.
+    void update(float t) override;
     Action* clone() const override;
 
 protected:

@@ -5,6 +5,7 @@
 // action is never stepped again.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {

@@ -1,3 +1,6 @@
 # Sources of engine/actions, relative to engine/.
 list(APPEND ENGINE_SOURCES
+  actions/Action.cpp
+  actions/ActionManager.cpp
+  actions/FrameAnimation.cpp
 )

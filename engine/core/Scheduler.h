@@ -64,6 +64,7 @@ private:
     Entry* find(Ref* target, const std::string& key, bool perFrame);
     const Entry* find(Ref* target, const std::string& key, bool perFrame) const;
     void add(Entry e);
+    void compact();
 };
 
 }  // namespace eng

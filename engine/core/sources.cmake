@@ -4,4 +4,6 @@ list(APPEND ENGINE_SOURCES
   core/Log.cpp
   core/Clock.cpp
   core/Random.cpp
+  core/Scheduler.cpp
+  core/Engine.cpp
 )

@@ -105,6 +105,8 @@ public:
     void removeListenersForNode(Node* node);
     void removeAllListeners();
     size_t listenerCount() const;
+    // Every listener, the event queue and the touch in progress dropped (Engine::reset).
+    void reset();
 
     // Direct delivery (frame thread).
     void dispatchTouchBegan(int id, const Vec2& designPoint);
@@ -126,6 +128,7 @@ private:
         bool isTouch;
         bool dead;
         bool claimed;   // this listener owns the current touch
+        int claimRank;  // order of claiming: moved/ended follow the began order
     };
     struct Queued {
         Kind kind;
@@ -139,6 +142,9 @@ private:
     int dispatching_ = 0;
     void compact();
     std::vector<size_t> touchOrder() const;  // indices, topmost node first
+    std::vector<size_t> listenerOrder(bool touch) const;
+    std::vector<size_t> claimers() const;   // claiming touch listeners, in claim order
+    void deliverToClaimers(Kind kind, bool finish);
 };
 
 }  // namespace eng

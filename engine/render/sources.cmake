@@ -1,3 +1,6 @@
 # Sources of engine/render, relative to engine/.
 list(APPEND ENGINE_SOURCES
+  render/Texture.cpp
+  render/NullRenderer.cpp
+  render/Renderer.cpp
 )

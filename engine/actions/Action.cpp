@@ -1,0 +1,489 @@
+#include "engine/actions/Action.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+namespace {
+// Time an action left unused on its last step: what an interval action ran
+// past its end, or the whole step for an instant one.
+double leftover(FiniteTimeAction* a, double given) {
+    if (auto* interval = dynamic_cast<IntervalAction*>(a)) return interval->excessTime();
+    return given;
+}
+
+float lerp(float a, float b, float t) { return t >= 1.f ? b : a + (b - a) * t; }
+}  // namespace
+
+// ---- Action -----------------------------------------------------------------
+
+void Action::startWithTarget(Node* target) { target_ = target; }
+
+// A stopped action forgets its target: containers test it to notice that a
+// callback stopped them in the middle of a step.
+void Action::stop() { target_ = nullptr; }
+
+bool Action::isDone() const { return true; }
+
+void Action::update(float t) {}
+
+// ---- IntervalAction ---------------------------------------------------------
+
+bool IntervalAction::initWithDuration(float d) {
+    duration_ = std::max(0.f, d);
+    return true;
+}
+
+void IntervalAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0.0;
+    firstStep_ = true;
+}
+
+bool IntervalAction::isDone() const {
+    return !firstStep_ && elapsed_ + ACTION_TIME_EPSILON >= static_cast<double>(duration_);
+}
+
+void IntervalAction::step(float dt) {
+    if (firstStep_) {
+        firstStep_ = false;
+        elapsed_ = 0.0;
+    }
+    elapsed_ += static_cast<double>(dt);
+    const double d = duration_;
+    float t = 1.f;
+    if (elapsed_ + ACTION_TIME_EPSILON < d) t = static_cast<float>(std::max(0.0, elapsed_ / d));
+    update(t);
+}
+
+double IntervalAction::excessTime() const { return std::max(0.0, elapsed_ - static_cast<double>(duration_)); }
+
+// ---- InstantAction ----------------------------------------------------------
+
+void InstantAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+void InstantAction::step(float dt) {
+    if (done_) return;
+    // Done before the update: a callback that looks at us sees us finished.
+    done_ = true;
+    update(1.f);
+}
+
+// ---- MoveTo -----------------------------------------------------------------
+
+MoveTo* MoveTo::create(float duration, const Vec2& to) {
+    auto* a = new MoveTo();
+    a->initWithDuration(duration);
+    a->to_ = to;
+    return autoreleased(a);
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    from_ = target->getPosition();
+}
+
+void MoveTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1.f) {
+        target_->setPosition(to_);
+    } else {
+        target_->setPosition(from_ + (to_ - from_) * t);
+    }
+}
+
+Action* MoveTo::clone() const { return MoveTo::create(duration_, to_); }
+
+// ---- MoveBy -----------------------------------------------------------------
+
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    auto* a = new MoveBy();
+    a->initWithDuration(duration);
+    a->delta_ = delta;
+    return autoreleased(a);
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    start_ = previous_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    // Whatever else moved the node since our last update (another MoveBy,
+    // game code) is kept: the moves add up instead of fighting.
+    Vec2 current = target_->getPosition();
+    start_ += current - previous_;
+    Vec2 next = start_ + delta_ * std::min(t, 1.f);
+    target_->setPosition(next);
+    previous_ = next;
+}
+
+Action* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+
+// ---- ScaleTo ----------------------------------------------------------------
+
+ScaleTo* ScaleTo::create(float duration, float s) { return create(duration, s, s); }
+
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    auto* a = new ScaleTo();
+    a->initWithDuration(duration);
+    a->toX_ = sx;
+    a->toY_ = sy;
+    return autoreleased(a);
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    fromX_ = target->getScaleX();
+    fromY_ = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (!target_) return;
+    target_->setScaleX(lerp(fromX_, toX_, t));
+    target_->setScaleY(lerp(fromY_, toY_, t));
+}
+
+Action* ScaleTo::clone() const { return ScaleTo::create(duration_, toX_, toY_); }
+
+// ---- FadeTo / FadeIn / FadeOut -------------------------------------------------
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    auto* a = new FadeTo();
+    a->initWithDuration(duration);
+    a->to_ = opacity;
+    return autoreleased(a);
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    from_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    float v = lerp(static_cast<float>(from_), static_cast<float>(to_), t);
+    target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+}
+
+Action* FadeTo::clone() const { return FadeTo::create(duration_, to_); }
+
+FadeIn* FadeIn::create(float duration) {
+    auto* a = new FadeIn();
+    a->initWithDuration(duration);
+    a->to_ = 255;
+    return autoreleased(a);
+}
+
+Action* FadeIn::clone() const { return FadeIn::create(duration_); }
+
+FadeOut* FadeOut::create(float duration) {
+    auto* a = new FadeOut();
+    a->initWithDuration(duration);
+    a->to_ = 0;
+    return autoreleased(a);
+}
+
+Action* FadeOut::clone() const { return FadeOut::create(duration_); }
+
+// ---- ProgressTo -------------------------------------------------------------
+
+ProgressTo* ProgressTo::create(float duration, float percent) {
+    auto* a = new ProgressTo();
+    a->initWithDuration(duration);
+    a->to_ = percent;
+    return autoreleased(a);
+}
+
+void ProgressTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    if (auto* p = dynamic_cast<Progressable*>(target)) {
+        from_ = p->getPercentage();
+    } else {
+        logError("ProgressTo: the target does not show a percentage; the action only takes time");
+    }
+}
+
+void ProgressTo::update(float t) {
+    if (auto* p = dynamic_cast<Progressable*>(target_)) p->setPercentage(lerp(from_, to_, t));
+}
+
+Action* ProgressTo::clone() const { return ProgressTo::create(duration_, to_); }
+
+// ---- Delay ------------------------------------------------------------------
+
+Delay* Delay::create(float duration) {
+    auto* a = new Delay();
+    a->initWithDuration(duration);
+    return autoreleased(a);
+}
+
+Action* Delay::clone() const { return Delay::create(duration_); }
+
+// ---- EaseOut ----------------------------------------------------------------
+
+EaseOut* EaseOut::create(IntervalAction* inner, float rate) {
+    assert(inner && "EaseOut needs an inner action");
+    if (!inner) {
+        logError("EaseOut: no inner action");
+        return nullptr;
+    }
+    auto* a = new EaseOut();
+    a->initWithDuration(inner->getDuration());
+    inner->retain();
+    a->inner_ = inner;
+    a->rate_ = rate > 0.f ? rate : 1.f;
+    return autoreleased(a);
+}
+
+EaseOut::~EaseOut() {
+    if (inner_) inner_->release();
+}
+
+void EaseOut::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void EaseOut::stop() {
+    inner_->stop();
+    IntervalAction::stop();
+}
+
+void EaseOut::update(float t) { inner_->update(t >= 1.f ? 1.f : std::pow(std::max(t, 0.f), 1.f / rate_)); }
+
+Action* EaseOut::clone() const {
+    return EaseOut::create(static_cast<IntervalAction*>(inner_->clone()), rate_);
+}
+
+// ---- Call -------------------------------------------------------------------
+
+Call* Call::create(std::function<void()> fn) {
+    auto* a = new Call();
+    a->fn_ = std::move(fn);
+    return autoreleased(a);
+}
+
+Call* Call::create(std::function<void(Node*)> fn) {
+    auto* a = new Call();
+    a->fnNode_ = std::move(fn);
+    return autoreleased(a);
+}
+
+void Call::update(float t) {
+    if (fn_) {
+        fn_();
+    } else if (fnNode_) {
+        fnNode_(target_);
+    }
+}
+
+Action* Call::clone() const {
+    auto* a = new Call();
+    a->fn_ = fn_;
+    a->fnNode_ = fnNode_;
+    return autoreleased(a);
+}
+
+// ---- Sequence ---------------------------------------------------------------
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& steps) {
+    auto* a = new Sequence();
+    float total = 0.f;
+    for (FiniteTimeAction* s : steps) {
+        assert(s && "Sequence: null step");
+        if (!s) {
+            logError("Sequence: a null step was left out");
+            continue;
+        }
+        s->retain();
+        a->steps_.push_back(s);
+        total += s->getDuration();
+    }
+    a->initWithDuration(total);
+    return autoreleased(a);
+}
+
+Sequence::~Sequence() {
+    for (FiniteTimeAction* s : steps_) s->release();
+}
+
+void Sequence::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    current_ = 0;
+    started_ = false;
+}
+
+void Sequence::stop() {
+    if (current_ < steps_.size() && started_) steps_[current_]->stop();
+    started_ = false;
+    IntervalAction::stop();
+}
+
+bool Sequence::isDone() const { return current_ >= steps_.size(); }
+
+void Sequence::step(float dt) {
+    firstStep_ = false;
+    elapsed_ += static_cast<double>(dt);
+    double remaining = dt;
+    Node* target = target_;
+    while (current_ < steps_.size()) {
+        FiniteTimeAction* s = steps_[current_];
+        if (!started_) {
+            s->startWithTarget(target);
+            started_ = true;
+        }
+        s->step(static_cast<float>(remaining));
+        // A callback of that step stopped or restarted us: leave at once.
+        if (target_ != target || !started_ || steps_[current_] != s) return;
+        if (!s->isDone()) return;
+        remaining = leftover(s, remaining);
+        s->stop();
+        started_ = false;
+        ++current_;
+    }
+    // Finished: the time past the end, for a sequence inside another one.
+    elapsed_ = static_cast<double>(duration_) + remaining;
+}
+
+void Sequence::update(float t) {
+    // Eased from outside: run up to the time that t stands for.
+    double wanted = static_cast<double>(t) * duration_;
+    if (t >= 1.f) wanted = duration_ + ACTION_TIME_EPSILON;
+    double delta = wanted - (firstStep_ ? 0.0 : elapsed_);
+    if (delta >= 0.0 && !isDone()) step(static_cast<float>(delta));
+}
+
+Action* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* s : steps_) copies.push_back(static_cast<FiniteTimeAction*>(s->clone()));
+    return Sequence::create(copies);
+}
+
+// ---- Spawn ------------------------------------------------------------------
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* a = new Spawn();
+    float longest = 0.f;
+    for (FiniteTimeAction* s : actions) {
+        assert(s && "Spawn: null action");
+        if (!s) {
+            logError("Spawn: a null action was left out");
+            continue;
+        }
+        s->retain();
+        a->actions_.push_back(s);
+        longest = std::max(longest, s->getDuration());
+    }
+    a->initWithDuration(longest);
+    return autoreleased(a);
+}
+
+Spawn::~Spawn() {
+    for (FiniteTimeAction* s : actions_) s->release();
+}
+
+void Spawn::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    for (FiniteTimeAction* s : actions_) s->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    // Finished ones were stopped when they ended and have let go of the target.
+    for (FiniteTimeAction* s : actions_) {
+        if (s->getTarget()) s->stop();
+    }
+    IntervalAction::stop();
+}
+
+bool Spawn::isDone() const {
+    if (firstStep_) return false;
+    for (const FiniteTimeAction* s : actions_) {
+        if (!s->isDone()) return false;
+    }
+    return true;
+}
+
+void Spawn::step(float dt) {
+    firstStep_ = false;
+    elapsed_ += static_cast<double>(dt);
+    Node* target = target_;
+    for (FiniteTimeAction* s : actions_) {
+        if (!s->getTarget()) continue;  // finished earlier
+        s->step(dt);
+        if (target_ != target) return;
+        if (s->isDone()) s->stop();
+    }
+}
+
+void Spawn::update(float t) {
+    double wanted = static_cast<double>(t) * duration_;
+    if (t >= 1.f) wanted = duration_ + ACTION_TIME_EPSILON;
+    double delta = wanted - (firstStep_ ? 0.0 : elapsed_);
+    if (delta >= 0.0 && !isDone()) step(static_cast<float>(delta));
+}
+
+Action* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* s : actions_) copies.push_back(static_cast<FiniteTimeAction*>(s->clone()));
+    return Spawn::create(copies);
+}
+
+// ---- RepeatForever ----------------------------------------------------------
+
+RepeatForever* RepeatForever::create(IntervalAction* inner) {
+    assert(inner && "RepeatForever needs an inner action");
+    if (!inner) {
+        logError("RepeatForever: no inner action");
+        return nullptr;
+    }
+    auto* a = new RepeatForever();
+    inner->retain();
+    a->inner_ = inner;
+    return autoreleased(a);
+}
+
+RepeatForever::~RepeatForever() {
+    if (inner_) inner_->release();
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    inner_->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    Node* target = target_;
+    if (!target) return;
+    inner_->step(dt);
+    // A long frame may cover several rounds of a short action; a zero-length
+    // one runs once per frame, never in a loop that cannot end.
+    for (int rounds = 0; rounds < 1000; ++rounds) {
+        if (target_ != target || !inner_->isDone()) return;
+        double excess = inner_->excessTime();
+        inner_->stop();
+        inner_->startWithTarget(target);
+        if (excess <= 0.0 || inner_->getDuration() <= ACTION_TIME_EPSILON) return;
+        inner_->step(static_cast<float>(excess));
+    }
+}
+
+Action* RepeatForever::clone() const {
+    return RepeatForever::create(static_cast<IntervalAction*>(inner_->clone()));
+}
+
+}  // namespace eng

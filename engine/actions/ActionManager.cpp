@@ -1,0 +1,158 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+bool ActionManager::isPaused(const Node* target) const {
+    return std::find(paused_.begin(), paused_.end(), target) != paused_.end();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    assert(action && target && "addAction needs an action and a target");
+    if (!action || !target) {
+        logError("ActionManager: addAction without an action or a target, ignored");
+        return;
+    }
+    for (const Item& it : items_) {
+        assert((it.dead || it.action != action) && "addAction: the action is already running");
+        if (!it.dead && it.action == action) {
+            logError("ActionManager: an action cannot run twice at once, ignored");
+            return;
+        }
+    }
+    action->retain();
+    target->retain();
+    items_.push_back(Item{action, target, false});
+    if (paused) pauseTarget(target);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].dead && items_[i].action == action) {
+            items_[i].dead = true;
+            action->stop();
+            break;
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        Item& it = items_[i];
+        if (!it.dead && it.target == target && it.action->getTag() == tag) {
+            it.dead = true;
+            it.action->stop();
+            break;
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    // By index: a stop() may add actions and grow the list.
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].dead && items_[i].target == target && items_[i].action->getTag() == tag) {
+            items_[i].dead = true;
+            items_[i].action->stop();
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].dead && items_[i].target == target) {
+            items_[i].dead = true;
+            items_[i].action->stop();
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActions() {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].dead) {
+            items_[i].dead = true;
+            items_[i].action->stop();
+        }
+    }
+    paused_.clear();
+    if (!updating_) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Item& it : items_) {
+        if (!it.dead && it.target == target && it.action->getTag() == tag) return it.action;
+    }
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    size_t n = 0;
+    for (const Item& it : items_) n += (!it.dead && it.target == target) ? 1 : 0;
+    return n;
+}
+
+size_t ActionManager::totalRunningActions() const {
+    size_t n = 0;
+    for (const Item& it : items_) n += it.dead ? 0 : 1;
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (!isPaused(target)) paused_.push_back(target);
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    paused_.erase(std::remove(paused_.begin(), paused_.end(), target), paused_.end());
+}
+
+void ActionManager::update(float dt) {
+    assert(!updating_ && "ActionManager::update is not reentrant");
+    if (updating_) return;
+    updating_ = true;
+    // Actions started by a step begin stepping on the next frame. Nothing is
+    // released while we walk: removals only mark the item, compact() frees.
+    const size_t n = items_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (items_[i].dead || isPaused(items_[i].target)) continue;
+        Action* action = items_[i].action;
+        action->step(dt);
+        if (!items_[i].dead && action->isDone()) {
+            items_[i].dead = true;
+            action->stop();
+        }
+    }
+    updating_ = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    std::vector<Item> dead;
+    for (const Item& it : items_) {
+        if (it.dead) dead.push_back(it);
+    }
+    if (dead.empty()) return;
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& it) { return it.dead; }),
+                 items_.end());
+    // Releases last: freeing a node or an action may call back into us.
+    for (const Item& it : dead) {
+        it.action->release();
+        it.target->release();
+    }
+}
+
+}  // namespace eng
