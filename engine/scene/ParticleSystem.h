@@ -45,7 +45,9 @@ struct ParticleConfig {
 class ParticleSystem : public Node {
 public:
     static ParticleSystem* create(const ParticleConfig& config, Texture* texture);
-    // From a plist in the resources; null (and a log line) when unreadable.
+    // From a plist in the resources. An unreadable file or missing keys are
+    // logged and fall back to the ParticleConfig defaults, so the caller always
+    // gets an emitter. The texture is looked up beside the plist.
     static ParticleSystem* createFromFile(const std::string& plistPath);
     // The warm "sun" preset: a glowing, rising burst, endless, additive.
     static ParticleSystem* createSun();
@@ -119,7 +121,12 @@ protected:
     int emitted_ = 0;
     bool active_ = true;
     bool autoRemove_ = false;
+    bool drewParticles_ = false;  // particles were alive last frame: the frame after must redraw
+    RefPtr<Texture> dot_;         // the soft round dot drawn when there is no texture
+    mutable std::vector<Vertex> vertices_;  // scratch for draw(): reused, never read back
+    mutable std::vector<int> indices_;
     void emitOne();
+    void ensureDot();
 };
 
 }  // namespace eng

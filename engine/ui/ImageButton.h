@@ -33,6 +33,7 @@ public:
 
 protected:
     ImageButton() = default;
+    void initButton(Node* normal, Node* pressed, Callback onClick);
     Node* normal_ = nullptr;   // child
     Node* pressed_ = nullptr;  // child, hidden unless held
     Callback callback_;
@@ -67,6 +68,11 @@ protected:
     ImageButton* tracked_ = nullptr;  // not owned: a child of this menu
     Ref* listener_ = nullptr;          // not owned: the event dispatcher holds it
     ImageButton* itemAt(const Vec2& worldPoint) const;
+    bool owns(const ImageButton* item) const;
+    bool touchBegan(const Vec2& worldPoint);
+    void touchMoved(const Vec2& worldPoint);
+    void touchEnded(const Vec2& worldPoint);
+    void touchCancelled();
 };
 
 }  // namespace eng

@@ -34,6 +34,7 @@ public:
     bool touchBegan(const Vec2& worldPoint);
     void touchMoved(const Vec2& worldPoint);
     void touchEnded(const Vec2& worldPoint);
+    void touchCancelled() { dragging_ = false; }
 
 protected:
     Slider() = default;
@@ -44,8 +45,10 @@ protected:
     bool enabled_ = true;
     bool dragging_ = false;
     ValueChanged changed_;
+    Rect progressRect_;  // the progress sprite's whole region; the value cuts its width
     Ref* listener_ = nullptr;  // not owned: the event dispatcher holds it
     void layoutValue();
+    void applyValue(float v);  // clamps, lays out, fires the callback on a change
     float valueForPoint(const Vec2& worldPoint) const;
 };
 

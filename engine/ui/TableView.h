@@ -54,6 +54,7 @@ public:
     bool touchBegan(const Vec2& worldPoint) override;
     void touchMoved(const Vec2& worldPoint) override;
     void touchEnded(const Vec2& worldPoint) override;
+    void setDirection(ScrollDirection d) override;  // lays the cells out again
 
 protected:
     TableView() = default;
@@ -63,8 +64,11 @@ protected:
     std::vector<TableViewCell*> used_;       // children of the container
     std::vector<TableViewCell*> free_;       // retained, not in the tree
     long count_ = 0;
+    Size cellSize_;
     void updateCells();
     Vec2 offsetForIndex(long idx) const;
+    TableViewCell* cellAtPoint(const Vec2& worldPoint) const;
+    void recycle(TableViewCell* cell);  // out of the container, into the reuse queue
 };
 
 }  // namespace eng

@@ -1,0 +1,204 @@
+#include "engine/ui/ImageButton.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/HitTest.h"
+
+namespace eng {
+
+// ---- ImageButton -------------------------------------------------------------
+
+ImageButton* ImageButton::create(Node* normal, Node* pressed, Callback onClick) {
+    auto* b = new ImageButton();
+    b->initButton(normal, pressed, std::move(onClick));
+    return autoreleased(b);
+}
+
+void ImageButton::initButton(Node* normal, Node* pressed, Callback onClick) {
+    init();
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    callback_ = std::move(onClick);
+    if (!normal) {
+        // A picture that failed to load: the button still exists (and keeps
+        // its tag and callback), it just shows nothing and takes no touches.
+        logError("ImageButton: no picture for the button; it stays empty");
+        normal = Node::create();
+    }
+    if (pressed == normal) pressed = nullptr;
+    // The button is as big as its face as drawn, scale included.
+    const Size face = normal->getBoundingBox().size;
+    setContentSize(face);
+    const Vec2 centre(face.width * 0.5f, face.height * 0.5f);
+    normal_ = normal;
+    normal_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    normal_->setPosition(centre);
+    addChild(normal_);
+    if (pressed) {
+        // Centred too, so a pressed face drawn a little larger grows evenly.
+        pressed_ = pressed;
+        pressed_->setAnchorPoint(Vec2(0.5f, 0.5f));
+        pressed_->setPosition(centre);
+        pressed_->setVisible(false);
+        addChild(pressed_);
+    }
+}
+
+void ImageButton::selected() {
+    selected_ = true;
+    if (pressed_) {
+        normal_->setVisible(false);
+        pressed_->setVisible(true);
+    }
+}
+
+void ImageButton::unselected() {
+    selected_ = false;
+    if (pressed_) {
+        pressed_->setVisible(false);
+        normal_->setVisible(true);
+    }
+}
+
+void ImageButton::activate() {
+    if (!enabled_ || !callback_) return;
+    // The callback may remove this button (a dialog dismissing itself): keep
+    // the button and the function alive until it returns.
+    Callback cb = callback_;
+    retain();
+    cb(this);
+    release();
+}
+
+Rect ImageButton::worldRect() const { return worldBoxOf(this); }
+
+// ---- TextButton --------------------------------------------------------------
+
+TextButton* TextButton::create(const std::string& text, const std::string& fontFile, float size,
+                               Callback onClick) {
+    auto* b = new TextButton();
+    Label* normal = Label::create(text, fontFile, size);
+    // Held, the text swells a little, the way a pressed picture does.
+    Label* pressed = Label::create(text, fontFile, size);
+    if (pressed) pressed->setScale(1.1f);
+    b->initButton(normal, pressed, std::move(onClick));
+    return autoreleased(b);
+}
+
+// ---- ButtonMenu --------------------------------------------------------------
+
+ButtonMenu* ButtonMenu::create() {
+    auto* m = new ButtonMenu();
+    m->init();
+    // No size of its own: the buttons sit in the parent's coordinates.
+    m->setAnchorPoint(Vec2(0.f, 0.f));
+    return autoreleased(m);
+}
+
+ButtonMenu* ButtonMenu::create(const std::vector<ImageButton*>& items) {
+    ButtonMenu* m = create();
+    for (ImageButton* item : items) {
+        if (item) {
+            m->addChild(item);
+        } else {
+            logError("ButtonMenu: a null button was left out");
+        }
+    }
+    return m;
+}
+
+void ButtonMenu::addChild(Node* child) {
+    assert(dynamic_cast<ImageButton*>(child) && "ButtonMenu holds only buttons");
+    Node::addChild(child);
+}
+
+void ButtonMenu::addChild(Node* child, int z) {
+    assert(dynamic_cast<ImageButton*>(child) && "ButtonMenu holds only buttons");
+    Node::addChild(child, z);
+}
+
+void ButtonMenu::addChild(Node* child, int z, int tag) {
+    assert(dynamic_cast<ImageButton*>(child) && "ButtonMenu holds only buttons");
+    Node::addChild(child, z, tag);
+}
+
+void ButtonMenu::setEnabled(bool e) {
+    enabled_ = e;
+    // A press in progress when the menu is switched off never clicks.
+    if (!e) touchCancelled();
+}
+
+void ButtonMenu::onEnter() {
+    Node::onEnter();
+    EventDispatcher& events = Engine::instance().eventDispatcher();
+    if (listener_) events.removeListener(listener_);
+    TouchListener* l = TouchListener::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t->getLocation()); };
+    l->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t->getLocation()); };
+    l->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t->getLocation()); };
+    l->onTouchCancelled = [this](Touch*, Event*) { touchCancelled(); };
+    events.addTouchListener(l, this);
+    listener_ = l;
+}
+
+void ButtonMenu::onExit() {
+    touchCancelled();
+    if (listener_) {
+        Engine::instance().eventDispatcher().removeListener(listener_);
+        listener_ = nullptr;
+    }
+    Node::onExit();
+}
+
+ImageButton* ButtonMenu::itemAt(const Vec2& worldPoint) const {
+    // Topmost first: the last drawn button wins where two overlap.
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        auto* b = dynamic_cast<ImageButton*>(*it);
+        if (b && b->isVisible() && b->isEnabled() && b->worldRect().containsPoint(worldPoint)) return b;
+    }
+    return nullptr;
+}
+
+bool ButtonMenu::owns(const ImageButton* item) const {
+    return item && std::find(children_.begin(), children_.end(), item) != children_.end();
+}
+
+bool ButtonMenu::touchBegan(const Vec2& worldPoint) {
+    if (!enabled_ || !isShownInTree(this)) return false;
+    tracked_ = itemAt(worldPoint);
+    if (!tracked_) return false;
+    tracked_->selected();
+    return true;
+}
+
+void ButtonMenu::touchMoved(const Vec2& worldPoint) {
+    if (!owns(tracked_)) {
+        tracked_ = nullptr;  // the button was taken out of the menu while held
+        return;
+    }
+    const bool onIt = itemAt(worldPoint) == tracked_;
+    if (onIt && !tracked_->isSelected()) tracked_->selected();
+    if (!onIt && tracked_->isSelected()) tracked_->unselected();
+}
+
+void ButtonMenu::touchEnded(const Vec2& worldPoint) {
+    ImageButton* item = tracked_;
+    tracked_ = nullptr;
+    if (!owns(item)) return;
+    const bool click = enabled_ && itemAt(worldPoint) == item;
+    item->unselected();
+    // Last: the click may remove this menu from the scene.
+    if (click) item->activate();
+}
+
+void ButtonMenu::touchCancelled() {
+    if (owns(tracked_)) tracked_->unselected();
+    tracked_ = nullptr;
+}
+
+}  // namespace eng
