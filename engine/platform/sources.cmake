@@ -2,4 +2,6 @@
 list(APPEND ENGINE_SOURCES
   platform/Audio.cpp
   platform/HttpClient.cpp
+  platform/KeyValueStore.cpp
+  platform/Files.cpp
 )
