@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AudioModeTest, ::testing::Values(Mode::Headless,
 
 TEST_P(AudioModeTest, EveryEffectGetsItsOwnIdEvenPastTheFirstChannels) {
     Audio& audio = Audio::instance();
+    const int startedBefore = audio.effectsStarted();
     std::set<unsigned int> ids;
     for (int i = 0; i < 40; ++i) {
         const unsigned int id = audio.playEffect(tone_, true, 0.5f);
@@ -108,7 +109,7 @@ TEST_P(AudioModeTest, EveryEffectGetsItsOwnIdEvenPastTheFirstChannels) {
         ids.insert(id);
     }
     EXPECT_EQ(ids.size(), 40u);
-    EXPECT_EQ(audio.effectsStarted(), 40);
+    EXPECT_EQ(audio.effectsStarted() - startedBefore, 40);
     EXPECT_EQ(audio.lastEffectPath(), tone_);
     if (GetParam() == Mode::DummyDevice) EXPECT_EQ(Mix_Playing(-1), 40) << "a sound was dropped";
 
@@ -140,10 +141,11 @@ TEST_P(AudioModeTest, VolumesAreKeptWithinZeroToOne) {
 
 TEST_P(AudioModeTest, MissingSoundReturnsZeroAndLogsOnce) {
     Audio& audio = Audio::instance();
+    const int startedBefore = audio.effectsStarted();
     EXPECT_EQ(audio.playEffect("sound/no-such-sound.mp3"), 0u);
     EXPECT_EQ(audio.playEffect("sound/no-such-sound.mp3"), 0u);
     EXPECT_EQ(errorsMentioning("no-such-sound.mp3"), 1);
-    EXPECT_EQ(audio.effectsStarted(), 0);
+    EXPECT_EQ(audio.effectsStarted(), startedBefore);
 
     audio.playBackgroundMusic("sound/no-such-song.mp3");
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
