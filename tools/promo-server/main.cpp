@@ -21,8 +21,8 @@ namespace {
 
 int usage(const char* why) {
     if (why) fprintf(stderr, "promo-server: %s\n", why);
-    fprintf(stderr, "usage: promo-server --root DIR [--port N] [--bind 127.0.0.1]\n");
-    return 2;
+    fprintf(why ? stderr : stdout, "usage: promo-server --root DIR [--port N] [--bind 127.0.0.1]\n");
+    return why ? 2 : 0;
 }
 
 }  // namespace
@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            usage(nullptr);
-            return 0;
+            return usage(nullptr);
         } else if (arg == "--root" && hasValue) {
             root = argv[++i];
         } else if (arg == "--port" && hasValue) {
