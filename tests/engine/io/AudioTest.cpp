@@ -93,11 +93,12 @@ protected:
     }
 };
 
+std::string modeName(const ::testing::TestParamInfo<Mode>& mode) {
+    return mode.param == Mode::Headless ? "Headless" : "DummyDevice";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AudioModeTest, ::testing::Values(Mode::Headless, Mode::DummyDevice),
-                         [](const auto& info) {
-                             return info.param == Mode::Headless ? std::string("Headless")
-                                                                 : std::string("DummyDevice");
-                         });
+                         modeName);
 
 TEST_P(AudioModeTest, EveryEffectGetsItsOwnIdEvenPastTheFirstChannels) {
     Audio& audio = Audio::instance();
@@ -111,14 +112,20 @@ TEST_P(AudioModeTest, EveryEffectGetsItsOwnIdEvenPastTheFirstChannels) {
     EXPECT_EQ(ids.size(), 40u);
     EXPECT_EQ(audio.effectsStarted() - startedBefore, 40);
     EXPECT_EQ(audio.lastEffectPath(), tone_);
-    if (GetParam() == Mode::DummyDevice) EXPECT_EQ(Mix_Playing(-1), 40) << "a sound was dropped";
+    if (GetParam() == Mode::DummyDevice) {
+        EXPECT_EQ(Mix_Playing(-1), 40) << "a sound was dropped";
+    }
 
     audio.stopEffect(*ids.begin());
     audio.stopEffect(*ids.begin());
     audio.stopEffect(0);
-    if (GetParam() == Mode::DummyDevice) EXPECT_EQ(Mix_Playing(-1), 39);
+    if (GetParam() == Mode::DummyDevice) {
+        EXPECT_EQ(Mix_Playing(-1), 39);
+    }
     audio.stopAllEffects();
-    if (GetParam() == Mode::DummyDevice) EXPECT_EQ(Mix_Playing(-1), 0);
+    if (GetParam() == Mode::DummyDevice) {
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
 }
 
 TEST_P(AudioModeTest, VolumesAreKeptWithinZeroToOne) {

@@ -236,7 +236,9 @@ TEST_F(HttpClientTest, RedirectsStayOnTheWebAndStopAfterFive) {
         const Outcome out = fetch(c.url);
         EXPECT_EQ(out.response.succeeded, c.succeeded) << out.response.error;
         EXPECT_EQ(text(out.response).find("root:"), std::string::npos);
-        if (c.succeeded) EXPECT_EQ(text(out.response), HELLO);
+        if (c.succeeded) {
+            EXPECT_EQ(text(out.response), HELLO);
+        }
     }
 }
 
