@@ -3,4 +3,5 @@ list(APPEND ENGINE_SOURCES
   actions/Action.cpp
   actions/ActionManager.cpp
   actions/FrameAnimation.cpp
+  actions/RippleAction.cpp
 )

@@ -27,6 +27,7 @@ struct LoopOptions {
     long long maxFrames = -1;     // end after this many frames (-1: until quit)
     std::string screenshotPath;   // write a PNG of the frame `screenshotFrame`
     long long screenshotFrame = -1;
+    bool softwareRenderer = false;  // SDL's software renderer even when a GPU is there
 };
 
 // Creates the view, calls delegate.applicationDidFinishLaunching(), then runs

@@ -50,14 +50,27 @@ private:
     uint64_t decodes_ = 0;
     struct Job {
         std::string path;
-        std::function<void(Texture*)> done;
+        uint64_t id = 0;  // matches the Pending entry it serves
     };
-    std::mutex mutex_;
+    // Callbacks waiting for a path being loaded: a second request for the
+    // same path joins the first instead of decoding again.
+    struct Pending {
+        uint64_t id = 0;
+        std::vector<std::function<void(Texture*)>> callbacks;
+    };
+    std::mutex mutex_;  // guards jobs_, pending_, stopping_, nextJobId_
     std::condition_variable cv_;
     std::vector<Job> jobs_;
+    std::map<std::string, Pending> pending_;
+    uint64_t nextJobId_ = 0;
     std::thread worker_;
     bool stopping_ = false;
     void workerLoop();
+    // Frame thread: turns a finished decode into a texture and calls back.
+    void finishJob(const Job& job, bool decoded, DecodedImage& image);
+    // A completion that will never run (the engine was reset): forget its
+    // waiters so that a later request loads again instead of waiting forever.
+    void dropJob(const Job& job);
 };
 
 }  // namespace eng

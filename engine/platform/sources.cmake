@@ -4,4 +4,7 @@ list(APPEND ENGINE_SOURCES
   platform/HttpClient.cpp
   platform/KeyValueStore.cpp
   platform/Files.cpp
+  platform/Image.cpp
+  platform/TextureCache.cpp
+  platform/Application.cpp
 )

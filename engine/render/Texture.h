@@ -24,6 +24,12 @@ public:
     // Used by renderers only.
     static Texture* createWithHandle(void* native, int w, int h, bool renderTarget,
                                      void (*destroy)(void*));
+    // Used by a renderer that is going away and frees its handles itself: the
+    // texture keeps its size but no longer draws (renderers skip a null handle).
+    void forgetHandle() {
+        native_ = nullptr;
+        destroy_ = nullptr;
+    }
 
 protected:
     Texture() = default;

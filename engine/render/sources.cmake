@@ -3,4 +3,5 @@ list(APPEND ENGINE_SOURCES
   render/Texture.cpp
   render/NullRenderer.cpp
   render/Renderer.cpp
+  render/SdlRenderer.cpp
 )

@@ -42,6 +42,10 @@ protected:
     Label() = default;
     ~Label() override;
     void relayout();  // wraps the text and renders the picture when needed
+    // Wraps and measures at once (content size is true right after a change);
+    // the picture waits for the next visit.
+    void layoutLines();
+    int fontPointSize() const;
     std::string text_, font_;
     float fontSize_ = 12.f;
     float boxWidth_ = 0.f, boxHeight_ = 0.f;

@@ -5,4 +5,12 @@ list(APPEND ENGINE_SOURCES
   scene/Node.cpp
   scene/Scene.cpp
   scene/Layer.cpp
+  scene/Sprite.cpp
+  scene/SpriteFrame.cpp
+  scene/NineSliceSprite.cpp
+  scene/ShapeNode.cpp
+  scene/ClipNode.cpp
+  scene/ColorLayer.cpp
+  scene/Label.cpp
+  scene/GridNode.cpp
 )

@@ -1,0 +1,382 @@
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+namespace {
+
+// A frame longer than this (a debugger stop, a suspended laptop) counts as
+// this long, so that timers and animations do not jump.
+constexpr double MAX_FRAME_DT = 0.1;
+
+class Loop {
+public:
+    Loop(AppDelegate& delegate, const LoopOptions& options) : delegate_(delegate), options_(options) {}
+    int run();
+
+private:
+    bool openView();
+    void closeView();
+    void handle(const SDL_Event& e);
+    void handleWindow(const SDL_WindowEvent& w);
+    void enterBackground();
+    void enterForeground();
+    Vec2 windowToDesign(float x, float y) const;
+    void updateFrameSize();
+    // The SDL renderer, while it is still the engine's (a test may swap it).
+    SdlRenderer* sdl() const;
+    void writeLastFrame();
+
+    AppDelegate& delegate_;  // not owned: the caller's application object
+    const LoopOptions& options_;
+    SDL_Window* window_ = nullptr;  // owned
+    SdlRenderer* sdl_ = nullptr;    // not owned: the engine owns its renderer
+    uint32_t sdlSystems_ = 0;
+    bool background_ = false;
+    bool hadFocus_ = false;
+    bool touchDown_ = false;
+    bool fingerTouch_ = false;
+    SDL_FingerID finger_ = 0;
+    bool restartClock_ = false;
+};
+
+bool Loop::openView() {
+    Engine& engine = Engine::instance();
+    if (options_.headless) {
+        // No window may ever open in a headless run, whatever SDL would pick.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        sdlSystems_ = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+        if (SDL_InitSubSystem(sdlSystems_) != 0) {
+            logError("Application: SDL events did not start: %s", SDL_GetError());
+            sdlSystems_ = 0;
+        }
+        engine.setRenderer(std::make_unique<NullRenderer>());
+        engine.setFrameSize(engine.designSize());
+        logInfo("Application: headless");
+        return true;
+    }
+    sdlSystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (SDL_InitSubSystem(sdlSystems_) != 0) {
+        logError("Application: no display (%s); use --headless to run without a window", SDL_GetError());
+        sdlSystems_ = 0;
+        return false;
+    }
+    const Size design = engine.designSize();
+    const float zoom = options_.zoom > 0.f ? options_.zoom : 1.f;
+    const int w = std::max(1, static_cast<int>(design.width * zoom + 0.5f));
+    const int h = std::max(1, static_cast<int>(design.height * zoom + 0.5f));
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        logError("Application: the window did not open: %s", SDL_GetError());
+        return false;
+    }
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::create(window_, options_.softwareRenderer);
+    if (!renderer) return false;
+    renderer->setDrawOnlyChanges(true);
+    sdl_ = renderer.get();
+    engine.setRenderer(std::move(renderer));
+    updateFrameSize();
+    return true;
+}
+
+void Loop::closeView() {
+    // Textures must let go of their SDL handles before the renderer goes.
+    TextureCache::instance().shutdown();
+    if (sdl()) Engine::instance().setRenderer(std::make_unique<NullRenderer>());
+    sdl_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+    sdlSystems_ = 0;
+}
+
+SdlRenderer* Loop::sdl() const {
+    if (!sdl_) return nullptr;
+    return &Engine::instance().renderer() == sdl_ ? sdl_ : nullptr;
+}
+
+void Loop::updateFrameSize() {
+    if (SdlRenderer* r = sdl()) {
+        int w = 0, h = 0;
+        r->outputSize(w, h);
+        if (w > 0 && h > 0)
+            Engine::instance().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+        r->forceNextDraw();
+    }
+}
+
+Vec2 Loop::windowToDesign(float x, float y) const {
+    const Size design = Engine::instance().designSize();
+    int w = 1, h = 1;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return Vec2(x * design.width / static_cast<float>(w),
+                design.height - y * design.height / static_cast<float>(h));
+}
+
+void Loop::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    EventDispatcher& events = Engine::instance().eventDispatcher();
+    if (touchDown_) {
+        // The button may come up outside the window: the touch is lost.
+        events.post(EventDispatcher::Kind::Cancelled, 0);
+        touchDown_ = false;
+    }
+    delegate_.applicationDidEnterBackground();
+    Engine::instance().stop();
+}
+
+void Loop::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    delegate_.applicationWillEnterForeground();
+    Engine::instance().start();
+    restartClock_ = true;
+    if (SdlRenderer* r = sdl()) r->forceNextDraw();
+}
+
+void Loop::handleWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Engine::instance().end();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus_ = true;
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Without a window manager (a virtual display) the window may
+            // never have had focus; losing what it never had means nothing.
+            if (hadFocus_) enterBackground();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            enterForeground();
+            if (SdlRenderer* r = sdl()) r->forceNextDraw();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            updateFrameSize();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (SdlRenderer* r = sdl()) r->forceNextDraw();
+            break;
+        default:
+            break;
+    }
+}
+
+int keyCodeFor(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KEY_BACK;
+        case SDLK_BACKSPACE:
+            return KEY_BACKSPACE;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KEY_ENTER;
+        case SDLK_SPACE:
+            return KEY_SPACE;
+        default:
+            return KEY_NONE;
+    }
+}
+
+void Loop::handle(const SDL_Event& e) {
+    EventDispatcher& events = Engine::instance().eventDispatcher();
+    using Kind = EventDispatcher::Kind;
+    switch (e.type) {
+        case SDL_QUIT:
+            Engine::instance().end();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindow(e.window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send mouse events; the finger events carry them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown_)
+                break;
+            touchDown_ = true;
+            fingerTouch_ = false;
+            events.post(Kind::Began, 0,
+                        windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !touchDown_ || fingerTouch_) break;
+            events.post(Kind::Moved, 0,
+                        windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !touchDown_ ||
+                fingerTouch_)
+                break;
+            touchDown_ = false;
+            events.post(Kind::Ended, 0,
+                        windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Size design = Engine::instance().designSize();
+            // Finger positions are 0-1 across the window, y down.
+            const Vec2 p(e.tfinger.x * design.width, (1.f - e.tfinger.y) * design.height);
+            if (e.type == SDL_FINGERDOWN) {
+                if (touchDown_) break;  // one touch at a time
+                touchDown_ = true;
+                fingerTouch_ = true;
+                finger_ = e.tfinger.fingerId;
+                events.post(Kind::Began, 0, p);
+            } else if (touchDown_ && fingerTouch_ && e.tfinger.fingerId == finger_) {
+                if (e.type == SDL_FINGERUP) touchDown_ = false;
+                events.post(e.type == SDL_FINGERUP ? Kind::Ended : Kind::Moved, 0, p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // Holding back must not pop one dialog per key repeat.
+            if (e.key.repeat) break;
+            const int key = keyCodeFor(e.key.keysym.sym);
+            if (key == KEY_NONE) break;
+            events.post(e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, key);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Loop::writeLastFrame() {
+    SdlRenderer* r = sdl();
+    if (!r) {
+        logError("Application: no screenshot without a window");
+        return;
+    }
+    // The frame is drawn once more from the final state, read back before it
+    // is presented (an accelerated back buffer is undefined after that).
+    r->forceNextDraw();
+    r->captureNextFrame();
+    r->beginFrame(Color4B(0, 0, 0, 255));
+    if (Scene* scene = Engine::instance().runningScene()) scene->visit(*r, Affine::identity(), 1.f);
+    r->endFrame();
+    r->saveScreenshot(options_.screenshotPath);
+}
+
+int Loop::run() {
+    if (!openView()) {
+        closeView();
+        return 1;
+    }
+    Engine& engine = Engine::instance();
+    if (!delegate_.applicationDidFinishLaunching()) {
+        logInfo("Application: the game chose not to start");
+        closeView();
+        return 1;
+    }
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto now = [] { return static_cast<double>(SDL_GetPerformanceCounter()); };
+    const bool paced = options_.paced;
+    double last = now();
+    double next = last;
+    long long frames = 0;
+    bool shotWritten = false;
+
+    while (!engine.isEnded()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (engine.isEnded()) break;
+
+        if (!engine.isRunning()) {
+            // In the background: nothing steps, nothing draws; wake for events.
+            SDL_WaitEventTimeout(nullptr, 100);
+            restartClock_ = true;
+            continue;
+        }
+        if (restartClock_) {
+            restartClock_ = false;
+            last = next = now();
+        }
+
+        const double interval = std::max(engine.animationInterval(), 0.001) * freq;
+        double t = now();
+        if (paced) {
+            if (t < next) {
+                const auto ms = static_cast<uint32_t>((next - t) * 1000.0 / freq);
+                // Less than a millisecond early is close enough: no spinning.
+                if (ms > 0) {
+                    SDL_Delay(ms);
+                    continue;
+                }
+            }
+            // The schedule is absolute, so that rounding in SDL_Delay never
+            // adds up; after a long stall it starts over instead of racing.
+            next += interval;
+            if (t > next + 4.0 * interval) next = t + interval;
+        }
+        float dt;
+        if (options_.fixedStep > 0.f)
+            dt = options_.fixedStep;
+        else
+            dt = static_cast<float>(std::min((t - last) / freq, MAX_FRAME_DT));
+        last = t;
+
+        ++frames;
+        SdlRenderer* r = sdl();
+        const bool shoot = !options_.screenshotPath.empty() && options_.screenshotFrame == frames;
+        if (r) {
+            const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
+            r->setFrameSkipped((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 && !shoot);
+            if (shoot) r->captureNextFrame();
+        }
+        engine.stepFrame(dt);
+        if (shoot) {
+            shotWritten = true;
+            if (!r || !r->saveScreenshot(options_.screenshotPath))
+                logError("Application: frame %lld could not be saved to %s", frames,
+                         options_.screenshotPath.c_str());
+        }
+        if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
+    }
+
+    if (!options_.screenshotPath.empty() && !shotWritten) {
+        if (options_.screenshotFrame < 0)
+            writeLastFrame();
+        else
+            logError("Application: the run ended after %lld frames, before frame %lld of the screenshot",
+                     frames, options_.screenshotFrame);
+    }
+    logInfo("Application: %lld frames", frames);
+    closeView();
+    return 0;
+}
+
+}  // namespace
+
+int runApplication(AppDelegate& delegate, const LoopOptions& options) {
+    Loop loop(delegate, options);
+    return loop.run();
+}
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#include "engine/platform/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+// Pictures come from the package and from the network: a few bytes can
+// claim a picture of gigabytes. Nothing the game shows is larger than this.
+constexpr int MAX_SIDE = 8192;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The size a PNG or JPEG header announces, before anything is decoded.
+// False when the bytes are neither (or the header cannot be found).
+bool announcedSize(const uint8_t* data, size_t size, int& w, int& h) {
+    static const uint8_t PNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 24 && std::memcmp(data, PNG, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        w = static_cast<int>(std::min<uint32_t>(bigEndian32(data + 16), 0x7fffffff));
+        h = static_cast<int>(std::min<uint32_t>(bigEndian32(data + 20), 0x7fffffff));
+        return true;
+    }
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+        size_t i = 2;
+        while (i + 4 <= size) {
+            if (data[i] != 0xFF) return false;
+            const uint8_t marker = data[i + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++i;
+                continue;
+            }
+            const size_t length = (size_t(data[i + 2]) << 8) | data[i + 3];
+            // Start of frame: every SOFn except DHT (C4), JPG (C8) and DAC (CC).
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                if (i + 9 > size) return false;
+                h = (data[i + 5] << 8) | data[i + 6];
+                w = (data[i + 7] << 8) | data[i + 8];
+                return true;
+            }
+            if (length < 2) return false;
+            i += 2 + length;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std::string& what) {
+    out = DecodedImage();
+    const char* name = what.empty() ? "(bytes)" : what.c_str();
+    if (!data || size == 0) {
+        logError("Image: %s is empty", name);
+        return false;
+    }
+    int aw = 0, ah = 0;
+    if (announcedSize(data, size, aw, ah) && (aw <= 0 || ah <= 0 || aw > MAX_SIDE || ah > MAX_SIDE)) {
+        logError("Image: %s claims %d x %d pixels; not decoded", name, aw, ah);
+        return false;
+    }
+    static std::once_flag started;
+    std::call_once(started, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, 0x7fffffff)));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        logError("Image: %s is not a picture we can read: %s", name, IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        logError("Image: %s could not be converted: %s", name, SDL_GetError());
+        return false;
+    }
+    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > MAX_SIDE || rgba->h > MAX_SIDE) {
+        logError("Image: %s is %d x %d pixels; not used", name, rgba->w, rgba->h);
+        SDL_FreeSurface(rgba);
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    const size_t row = static_cast<size_t>(rgba->w) * 4;
+    out.rgba.resize(row * static_cast<size_t>(rgba->h));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.rgba.data() + row * static_cast<size_t>(y),
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,164 @@
+#include "engine/platform/TextureCache.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+TextureCache& TextureCache::instance() {
+    // Never destroyed, like the engine: textures may still be released by
+    // other objects while the process exits.
+    static TextureCache* cache = new TextureCache();
+    return *cache;
+}
+
+TextureCache::~TextureCache() { shutdown(); }
+
+Texture* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) {
+        logError("TextureCache: empty picture path");
+        return nullptr;
+    }
+    if (Texture* t = getTextureForKey(path)) return t;
+    std::vector<uint8_t> bytes;
+    if (!Files::readAll(path, bytes)) {
+        logError("TextureCache: cannot read the picture %s", path.c_str());
+        return nullptr;
+    }
+    ++decodes_;
+    DecodedImage image;
+    if (!decodeImage(bytes.data(), bytes.size(), image, path)) return nullptr;
+    return addImage(image, path);
+}
+
+Texture* TextureCache::addImage(const DecodedImage& image, const std::string& key) {
+    if (!image.ok() ||
+        image.rgba.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        logError("TextureCache: no picture to add under %s", key.c_str());
+        return nullptr;
+    }
+    Texture* t = Engine::instance().renderer().createTexture(image.width, image.height, image.rgba.data());
+    if (!t) return nullptr;  // the renderer has logged why
+    t->setKey(key);
+    textures_[key] = t;
+    Engine::markDirty();
+    return t;
+}
+
+Texture* TextureCache::addImageFromBytes(const uint8_t* data, size_t size, const std::string& key) {
+    ++decodes_;
+    DecodedImage image;
+    if (!decodeImage(data, size, image, key)) return nullptr;
+    return addImage(image, key);
+}
+
+void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture*)> done) {
+    if (Texture* cached = getTextureForKey(path)) {
+        RefPtr<Texture> keep(cached);
+        Engine::instance().performInMainThread([keep, done] {
+            if (done) done(keep.get());
+        });
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(path);
+    if (it != pending_.end()) {
+        it->second.callbacks.push_back(std::move(done));
+        return;
+    }
+    Job job{path, ++nextJobId_};
+    Pending& p = pending_[path];
+    p.id = job.id;
+    p.callbacks.push_back(std::move(done));
+    jobs_.push_back(job);
+    if (!worker_.joinable()) {
+        stopping_ = false;
+        worker_ = std::thread(&TextureCache::workerLoop, this);
+    }
+    cv_.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = jobs_.front();
+            jobs_.erase(jobs_.begin());
+        }
+        auto image = std::make_shared<DecodedImage>();
+        std::vector<uint8_t> bytes;
+        const bool read = Files::readAll(job.path, bytes);
+        if (!read) logError("TextureCache: cannot read the picture %s", job.path.c_str());
+        const bool decoded = read && decodeImage(bytes.data(), bytes.size(), *image, job.path);
+        // Runs when the completion below is gone, run or not: if it never
+        // ran, its waiters are forgotten.
+        auto guard = std::shared_ptr<void>(nullptr, [this, job](void*) { dropJob(job); });
+        Engine::instance().performInMainThread([this, job, read, decoded, image, guard] {
+            if (read) ++decodes_;
+            finishJob(job, decoded, *image);
+        });
+    }
+}
+
+void TextureCache::finishJob(const Job& job, bool decoded, DecodedImage& image) {
+    std::vector<std::function<void(Texture*)>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = pending_.find(job.path);
+        if (it != pending_.end() && it->second.id == job.id) {
+            callbacks = std::move(it->second.callbacks);
+            pending_.erase(it);
+        }
+    }
+    Texture* t = getTextureForKey(job.path);
+    if (!t && decoded) t = addImage(image, job.path);
+    RefPtr<Texture> keep(t);  // a callback may empty the cache
+    for (auto& cb : callbacks)
+        if (cb) cb(t);
+}
+
+void TextureCache::dropJob(const Job& job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(job.path);
+    if (it != pending_.end() && it->second.id == job.id) pending_.erase(it);
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    if (textures_.erase(key) > 0) Engine::markDirty();
+}
+
+void TextureCache::removeAll() {
+    if (textures_.empty()) return;
+    textures_.clear();
+    Engine::markDirty();
+}
+
+size_t TextureCache::size() const { return textures_.size(); }
+
+void TextureCache::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        for (const Job& job : jobs_) pending_.erase(job.path);
+        jobs_.clear();
+    }
+    cv_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace eng

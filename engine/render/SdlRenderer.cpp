@@ -1,0 +1,377 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+namespace {
+
+// Every SDL texture we made, with its renderer. SDL_DestroyRenderer frees the
+// textures of a renderer, so a Texture object that outlives its renderer must
+// not free its handle again: the renderer makes it forget the handle first.
+struct HandleEntry {
+    const SdlRenderer* owner;  // not owned
+    Texture* texture;          // not owned: the texture unregisters itself when destroyed
+};
+std::unordered_map<SDL_Texture*, HandleEntry>& handles() {
+    // Never destroyed: cached textures may be freed by other singletons at exit.
+    static auto* map = new std::unordered_map<SDL_Texture*, HandleEntry>();
+    return *map;
+}
+
+void destroyHandle(void* native) {
+    auto* tex = static_cast<SDL_Texture*>(native);
+    if (handles().erase(tex) > 0) SDL_DestroyTexture(tex);
+}
+
+SDL_BlendMode sdlBlend(BlendMode m) {
+    return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool software) {
+    assert(window && "SdlRenderer needs a window");
+    SDL_Renderer* r = nullptr;
+    bool isSoftware = software;
+    if (!software) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!r) logInfo("Renderer: no accelerated renderer (%s), using the software one", SDL_GetError());
+    }
+    if (!r) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        isSoftware = true;
+    }
+    if (!r) {
+        logError("Renderer: SDL could not make a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) logInfo("Renderer: %s", info.name);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, isSoftware));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {
+    targets_.reserve(4);
+    batchVertices_.reserve(4096);
+    batchIndices_.reserve(6144);
+}
+
+SdlRenderer::~SdlRenderer() {
+    auto& map = handles();
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.owner == this) {
+            it->second.texture->forgetHandle();
+            SDL_DestroyTexture(it->first);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    SDL_DestroyRenderer(renderer_);
+}
+
+void SdlRenderer::outputSize(int& w, int& h) const {
+    w = h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
+}
+
+SdlRenderer::Mapping SdlRenderer::windowMapping() const {
+    Mapping m;
+    outputSize(m.pixelW, m.pixelH);
+    Size design = Engine::instance().designSize();
+    m.sx = design.width > 0.f ? static_cast<float>(m.pixelW) / design.width : 1.f;
+    m.sy = design.height > 0.f ? static_cast<float>(m.pixelH) / design.height : 1.f;
+    m.top = design.height;
+    return m;
+}
+
+bool SdlRenderer::ownsHandle(const Texture* texture) const {
+    if (!texture || !texture->nativeHandle()) return false;
+    auto it = handles().find(static_cast<SDL_Texture*>(texture->nativeHandle()));
+    return it != handles().end() && it->second.owner == this;
+}
+
+Texture* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
+    if (w <= 0 || h <= 0) {
+        logError("Renderer: refusing a %d x %d texture", w, h);
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) {
+        logError("Renderer: no %d x %d texture: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    if (rgba && SDL_UpdateTexture(tex, nullptr, rgba, w * 4) != 0)
+        logError("Renderer: texture upload failed: %s", SDL_GetError());
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Sprites are rotated and scaled all the time: filter them.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    Texture* t = Texture::createWithHandle(tex, w, h, false, &destroyHandle);
+    handles()[tex] = HandleEntry{this, t};
+    return t;
+}
+
+Texture* SdlRenderer::createRenderTarget(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        logError("Renderer: refusing a %d x %d render target", w, h);
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) {
+        logError("Renderer: no %d x %d render target: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    Texture* t = Texture::createWithHandle(tex, w, h, true, &destroyHandle);
+    handles()[tex] = HandleEntry{this, t};
+    return t;
+}
+
+void SdlRenderer::beginFrame(const Color4B& clear) {
+    assert(!inFrame_ && "beginFrame called twice without endFrame");
+    if (skipped_) return;
+    if (onlyChanges_ && !forceDraw_ && !captureNext_ && Engine::revision() == drawnRevision_ &&
+        Engine::instance().actionManager().totalRunningActions() == 0)
+        return;
+    forceDraw_ = false;
+    drawnRevision_ = Engine::revision();
+    inFrame_ = true;
+    targets_.clear();
+    TargetLevel window;
+    window.map = windowMapping();
+    targets_.push_back(window);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    quads_ = drawCalls_ = 0;
+    dropDraws_ = window.map.pixelW <= 0 || window.map.pixelH <= 0;
+    batchTexture_ = nullptr;
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) return;  // a skipped frame
+    flush();
+    if (targets_.size() != 1 || !targets_.back().clips.empty()) {
+        logError("Renderer: frame ended with %zu render targets and %zu clips still open",
+                 targets_.size() - 1, targets_.empty() ? size_t(0) : targets_.back().clips.size());
+        targets_.resize(1);
+        targets_.back().clips.clear();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    if (captureNext_) {
+        captureNext_ = false;
+        captured_.clear();
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        outputSize(w, h);
+        pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        if (w > 0 && h > 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0) {
+            captured_ = std::move(pixels);
+            capturedW_ = w;
+            capturedH_ = h;
+        } else {
+            logError("Renderer: could not read the frame back: %s", SDL_GetError());
+        }
+    }
+    SDL_RenderPresent(renderer_);
+    inFrame_ = false;
+    ++framesDrawn_;
+    lastQuads_ = quads_;
+    lastDrawCalls_ = drawCalls_;
+}
+
+void SdlRenderer::flush() {
+    if (batchIndices_.empty()) return;
+    if (batchTexture_)
+        SDL_SetTextureBlendMode(batchTexture_, sdlBlend(batchBlend_));
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+    if (SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(),
+                           static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                           static_cast<int>(batchIndices_.size())) != 0)
+        logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
+    ++drawCalls_;
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount) {
+    if (!inFrame_) return;
+    assert((vertices || vertexCount == 0) && "drawTriangles without vertices");
+    assert((indices ? indexCount % 3 == 0 : vertexCount % 3 == 0) && "drawTriangles takes whole triangles");
+    if (vertexCount <= 0 || (indices && indexCount <= 0)) return;
+    // A texture of another renderer (or of the headless one) has nothing to
+    // show here; drawing it untextured would paint a white box.
+    if (texture && !ownsHandle(texture)) return;
+    if (dropDraws_) return;
+
+    SDL_Texture* tex = texture ? static_cast<SDL_Texture*>(texture->nativeHandle()) : nullptr;
+    if (tex != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = tex;
+        batchBlend_ = blend;
+    }
+    const Mapping& m = targets_.back().map;
+    const int base = static_cast<int>(batchVertices_.size());
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex out;
+        out.position.x = (v.x - m.ox) * m.sx;
+        out.position.y = (m.top - v.y) * m.sy;
+        out.color = SDL_Color{v.r, v.g, v.b, v.a};
+        out.tex_coord.x = v.u;
+        out.tex_coord.y = v.v;
+        batchVertices_.push_back(out);
+    }
+    if (indices) {
+        for (int i = 0; i < indexCount; ++i) {
+            assert(indices[i] >= 0 && indices[i] < vertexCount && "drawTriangles index out of range");
+            batchIndices_.push_back(base + indices[i]);
+        }
+        quads_ += indexCount / 6;
+    } else {
+        for (int i = 0; i < vertexCount; ++i) batchIndices_.push_back(base + i);
+        quads_ += vertexCount / 6;
+    }
+}
+
+void SdlRenderer::applyClip() {
+    const TargetLevel& level = targets_.back();
+    dropDraws_ = level.map.pixelW <= 0 || level.map.pixelH <= 0;
+    if (level.clips.empty() || dropDraws_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& c = level.clips.back();
+    const Mapping& m = level.map;
+    int x0 = static_cast<int>(std::lround((c.minX() - m.ox) * m.sx));
+    int x1 = static_cast<int>(std::lround((c.maxX() - m.ox) * m.sx));
+    int y0 = static_cast<int>(std::lround((m.top - c.maxY()) * m.sy));
+    int y1 = static_cast<int>(std::lround((m.top - c.minY()) * m.sy));
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    // SDL reads an empty clip rectangle as "no clipping": an empty
+    // intersection must draw nothing rather than everything.
+    if (c.size.width <= 0.f || c.size.height <= 0.f || r.w <= 0 || r.h <= 0) {
+        dropDraws_ = true;
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+    if (!inFrame_) return;
+    flush();
+    TargetLevel& level = targets_.back();
+    Rect r = designRect;
+    if (!level.clips.empty()) r = level.clips.back().intersection(designRect);
+    if (r.size.width < 0.f || r.size.height < 0.f) r.size = Size();
+    level.clips.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!inFrame_) return;
+    TargetLevel& level = targets_.back();
+    assert(!level.clips.empty() && "popClip without pushClip");
+    if (level.clips.empty()) return;
+    flush();
+    level.clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::beginRenderTarget(Texture* target, const Rect& designArea) {
+    if (!inFrame_) return;
+    assert(target && target->isRenderTarget() && "beginRenderTarget needs a render-target texture");
+    flush();
+    TargetLevel level;
+    if (target && target->isRenderTarget() && ownsHandle(target) && designArea.size.width > 0.f &&
+        designArea.size.height > 0.f) {
+        level.texture = static_cast<SDL_Texture*>(target->nativeHandle());
+        level.map.pixelW = target->width();
+        level.map.pixelH = target->height();
+        level.map.sx = static_cast<float>(target->width()) / designArea.size.width;
+        level.map.sy = static_cast<float>(target->height()) / designArea.size.height;
+        level.map.ox = designArea.minX();
+        level.map.top = designArea.maxY();
+    } else {
+        // Draws inside go nowhere (pixelW 0), but the begin/end pairs stay balanced.
+        level.texture = targets_.back().texture;
+    }
+    targets_.push_back(level);
+    if (level.map.pixelW > 0) {
+        SDL_SetRenderTarget(renderer_, level.texture);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+    }
+    applyClip();
+}
+
+void SdlRenderer::endRenderTarget() {
+    if (!inFrame_) return;
+    assert(targets_.size() > 1 && "endRenderTarget without beginRenderTarget");
+    if (targets_.size() <= 1) return;
+    flush();
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, targets_.back().texture);
+    applyClip();
+}
+
+bool SdlRenderer::framePixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    if (!captured_.empty()) {
+        rgba = captured_;
+        w = capturedW_;
+        h = capturedH_;
+        return true;
+    }
+    if (inFrame_) flush();
+    outputSize(w, h);
+    if (w <= 0 || h <= 0) return false;
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    if (current) SDL_SetRenderTarget(renderer_, nullptr);
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+    if (current) SDL_SetRenderTarget(renderer_, current);
+    if (!ok) logError("Renderer: could not read the frame back: %s", SDL_GetError());
+    return ok;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!framePixels(pixels, w, h)) return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logError("Renderer: screenshot surface failed: %s", SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (ok)
+        logInfo("Renderer: screenshot %d x %d written to %s", w, h, path.c_str());
+    else
+        logError("Renderer: could not write the screenshot %s: %s", path.c_str(), SDL_GetError());
+    return ok;
+}
+
+}  // namespace eng
