@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
-class Texture;
 
 class GridNode : public Node {
 public:

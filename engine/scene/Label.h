@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
-class Texture;
 
 enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };

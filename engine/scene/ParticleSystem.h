@@ -14,10 +14,10 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
-class Texture;
 
 enum class PositionType { Free, Relative };
 

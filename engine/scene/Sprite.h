@@ -7,10 +7,10 @@
 #include "engine/actions/FrameAnimation.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
-class Texture;
 class SpriteFrame;
 
 class Sprite : public Node, public FrameDisplay {

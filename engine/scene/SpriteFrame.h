@@ -3,10 +3,10 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
-class Texture;
 
 class SpriteFrame : public Ref {
 public:
