@@ -39,6 +39,7 @@ TEST_F(EngineTest, OneFrameRunsInputTicksActionsDrawingThenTasks) {
     step();
     EXPECT_EQ(journal, (std::vector<std::string>{"input", "tick", "action", "draw probe", "task"}));
     EXPECT_EQ(Engine::instance().frameCount(), 1u);
+    probe->removeFromParent();  // it writes into the journal until it leaves
 }
 
 TEST_F(EngineTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrame) {

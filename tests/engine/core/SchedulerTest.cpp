@@ -34,6 +34,7 @@ TEST_F(SchedulerTest, IntervalCallbackGetsTheTimeAccumulatedSinceItsLastCall) {
         {0.015f, 0.02f, 4, {0.03f, 0.03f}},
         {0.02f, 0.02f, 3, {0.02f, 0.02f, 0.02f}},  // the fixed tick fires every frame
         {0.02f, 0.05f, 6, {0.06f, 0.06f}},
+        {0.02f, 0.1f, 10, {0.1f, 0.1f}},  // five float steps sum a hair under 0.1
         {0.02f, 0.f, 2, {0.02f, 0.02f}},
         {0.1f, 0.02f, 2, {0.1f, 0.1f}},  // a long frame fires once with all of it
         {1.f / 60.f, 0.02f, 6, {2.f / 60.f, 2.f / 60.f, 2.f / 60.f}},
