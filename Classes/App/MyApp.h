@@ -12,6 +12,27 @@ class PapModel;
 
 class MyApp : public ApplicationManager, public AdvGiftDelegate {
 public:
+    // The app's stored settings and records, each declared here once with
+    // its default; the play screen writes the two high scores.
+    struct FloatKey {
+        const char* key;
+        float def;
+    };
+    struct IntKey {
+        const char* key;
+        int def;
+    };
+    static constexpr FloatKey KEY_MUSIC_VOLUME{"vmusicapp", 1.f};
+    static constexpr FloatKey KEY_EFFECT_VOLUME{"veffapp", 1.f};
+    static constexpr IntKey KEY_HIGH_SCORE_CLASSIC{"mHightScoreBase", 0};
+    static constexpr IntKey KEY_HIGH_SCORE_TIMING{"mHightScoreTiming", 0};
+    // Earlier launches; decides between the cross-promotion screen and an ad.
+    static constexpr IntKey KEY_LAUNCH_COUNT{"countMyshowads", 0};
+    // Below this volume music is treated as off.
+    static constexpr float MIN_AUDIBLE_VOLUME = 0.05f;
+    // Sound id of the background music.
+    static constexpr int SOUND_BG = 3;
+
     static MyApp* getInstance();
     // Drops the instance (tests start each case from a fresh one).
     static void destroyInstance();

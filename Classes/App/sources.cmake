@@ -1,4 +1,11 @@
 # Sources of Classes/App, relative to Classes/.
 list(APPEND GAME_SOURCES
   App/Version.cpp
+  App/ApplicationManager.cpp
+  App/MyApp.cpp
+  App/BaseScreen.cpp
+  App/BaseLayer.cpp
+  App/BaseDialog.cpp
+  App/Dialog.cpp
+  App/AppDelegate.cpp
 )

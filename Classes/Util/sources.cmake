@@ -1,3 +1,4 @@
 # Sources of Classes/Util, relative to Classes/.
 list(APPEND GAME_SOURCES
+  Util/ManagerImageLoader.cpp
 )

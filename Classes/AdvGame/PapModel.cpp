@@ -1,0 +1,3 @@
+#include "AdvGame/PapModel.h"
+
+PapModel* PapModel::create() { return eng::autoreleased(new PapModel()); }

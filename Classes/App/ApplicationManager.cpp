@@ -1,0 +1,321 @@
+#include "App/ApplicationManager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <typeinfo>
+
+#include "App/BaseDialog.h"
+#include "App/BaseLayer.h"
+#include "App/BaseScreen.h"
+#include "Util/ManagerImageLoader.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ShapeNode.h"
+
+namespace {
+
+constexpr float TICK_SECONDS = 0.02f;
+const char* const TICK_KEY = "ApplicationManager.update";
+
+// A readable class name for the screen-change log ("MenuScreen").
+std::string screenName(const BaseScreen* s) {
+    if (!s) return "none";
+    std::string n = typeid(*s).name();
+    // Itanium mangling: a length prefix, then the name.
+    size_t i = 0;
+    while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+    return i > 0 && i < n.size() ? n.substr(i) : n;
+}
+
+void logScreenChange(const BaseScreen* from, const BaseScreen* to) {
+    eng::logInfo("screen: %s -> %s", screenName(from).c_str(), screenName(to).c_str());
+}
+
+// Takes the first entry of a retaining list out; the caller owns the reference.
+BaseScreen* popFront(std::vector<BaseScreen*>& list) {
+    if (list.empty()) return nullptr;
+    BaseScreen* s = list.front();
+    list.erase(list.begin());
+    return s;
+}
+
+}  // namespace
+
+bool ApplicationManager::init() {
+    if (!eng::Scene::init()) return false;
+    schedule([this](float dt) { update(dt); }, TICK_SECONDS, TICK_KEY);
+    return true;
+}
+
+ApplicationManager::~ApplicationManager() {
+    clearAll();
+    ManagerImageLoader::destroy();
+}
+
+void ApplicationManager::update(float dt) {
+    if (current_) current_->onUpdate(dt);
+}
+
+void ApplicationManager::switchScreen(BaseScreen* s) { switchScreenWithAni(s, -1, true); }
+
+void ApplicationManager::switchScreenWithAni(BaseScreen* s) { switchScreenWithAni(s, 1, true); }
+
+void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool callOnCreate) {
+    assert(s && "switchScreen needs a screen");
+    if (!s) {
+        eng::logError("ApplicationManager: switch to no screen, ignored");
+        return;
+    }
+    assert(std::find(screens_.begin(), screens_.end(), s) == screens_.end() &&
+           "the screen is already on the stack");
+    eng::RefPtr<BaseScreen> hold(s);
+    BaseScreen* previous = current_;
+    logScreenChange(previous, s);
+
+    if (aniType == -1) {
+        if (previous && previous->getLayer()) {
+            BaseLayer* old = previous->getLayer();
+            removeChild(old, true);
+            previous->setLayer(nullptr);
+        }
+        current_ = s;
+        if (callOnCreate) s->onCreate();
+        BaseLayer* layer = s->onCreateLayer();
+        front_ = layer;
+        s->setLayer(layer);
+        s->retain();
+        screens_.push_back(s);
+        if (layer) addChild(layer);
+        s->onLayerCreated();
+        return;
+    }
+
+    s->createAni();
+    if (previous) {
+        previous->retain();
+        hiding_.push_back(previous);
+    }
+    current_ = s;
+    if (callOnCreate) s->onCreate();
+    BaseLayer* layer = s->onCreateLayer();
+    front_ = layer;
+    s->setLayer(layer);
+    s->retain();
+    screens_.push_back(s);
+    if (layer) addChild(layer);
+
+    // Copies of the slide actions: one screen's action may still be running
+    // on another layer when the next switch starts.
+    if (previous && previous->getLayer()) {
+        previous->getLayer()->runAction(
+            eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(s->aniHideOut()->clone()),
+                                  eng::Call::create([this](eng::Node* sender) { endAniHide(sender); })));
+    }
+    if (layer) {
+        layer->stopAllActions();
+        s->onStartAniShow(aniType);
+        eng::RefPtr<BaseScreen> shown(s);
+        layer->runAction(
+            eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(s->aniShowIn()->clone()),
+                                  eng::Call::create([this, shown]() { endAniShow(shown.get()); })));
+    }
+}
+
+void ApplicationManager::endAniHide(eng::Node* sender) {
+    BaseScreen* s = popFront(hiding_);
+    if (!s) return;
+    if (BaseLayer* layer = s->getLayer()) {
+        removeChild(layer, true);
+        s->setLayer(nullptr);
+    }
+    s->release();
+}
+
+void ApplicationManager::endAniShow(BaseScreen* screen) {
+    if (screen) screen->onLayerCreated();
+}
+
+void ApplicationManager::endAniFinish() {
+    eng::logDebug("endAniFinish");
+    BaseScreen* s = popFront(finishing_);
+    if (!s) return;
+    if (BaseLayer* layer = s->getLayer()) {
+        removeChild(layer, true);
+        s->setLayer(nullptr);
+    }
+    s->onDestroy();
+    s->release();
+}
+
+void ApplicationManager::finishCurrentScreen() {
+    eng::RefPtr<eng::MoveTo> backIn;
+    BaseScreen* finished = current_;
+    // Kept to the end of this call: the log line below still names it.
+    eng::RefPtr<BaseScreen> hold(finished);
+    if (finished) {
+        BaseLayer* layer = finished->getLayer();
+        if (finished->hasSlideActions()) {
+            backIn = static_cast<eng::MoveTo*>(finished->aniBackIn()->clone());
+            finished->retain();
+            finishing_.push_back(finished);
+            if (layer) {
+                layer->runAction(eng::Sequence::create(
+                    static_cast<eng::FiniteTimeAction*>(finished->aniFinishOut()->clone()),
+                    eng::Call::create([this]() { endAniFinish(); })));
+            } else {
+                // Nothing to slide out: finish at once rather than keep the screen forever.
+                endAniFinish();
+            }
+        } else {
+            if (layer) removeChild(layer, true);
+            finished->setLayer(nullptr);
+            finished->onDestroy();
+        }
+        if (front_ && front_ == layer) front_ = nullptr;
+        screens_.pop_back();
+        current_ = nullptr;
+        finished->release();  // the stack's reference
+    }
+
+    if (screens_.empty()) {
+        logScreenChange(finished, nullptr);
+        return;
+    }
+    BaseScreen* next = screens_.back();
+    current_ = next;
+    logScreenChange(finished, next);
+    // Still sliding out under the screen that is now leaving: its old layer
+    // goes at once, or the screen would end up with two layers.
+    auto hiddenAt = std::find(hiding_.begin(), hiding_.end(), next);
+    if (hiddenAt != hiding_.end()) {
+        hiding_.erase(hiddenAt);
+        if (BaseLayer* old = next->getLayer()) {
+            removeChild(old, true);
+            next->setLayer(nullptr);
+        }
+        next->release();
+    }
+    BaseLayer* layer = next->onCreateLayer();
+    next->setLayer(layer);
+    if (layer) addChild(layer);
+    front_ = layer;
+    if (!backIn) {
+        next->onLayerCreated();
+        return;
+    }
+    if (layer) {
+        layer->stopAllActions();
+        next->onStartAniShow(2);
+        eng::RefPtr<BaseScreen> shown(next);
+        layer->runAction(
+            eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(backIn.get()),
+                                  eng::Call::create([this, shown]() { endAniShow(shown.get()); })));
+    }
+}
+
+void ApplicationManager::addDialog(BaseDialog* d) {
+    assert(d && "addDialog needs a dialog");
+    if (!d) return;
+    if (std::find(dialogs_.begin(), dialogs_.end(), d) != dialogs_.end()) {
+        eng::logError("ApplicationManager: the dialog is already shown, ignored");
+        return;
+    }
+    if (!dialogs_.empty()) {
+        dialogs_.back()->disableControl();
+    } else {
+        if (current_) current_->disableControl();
+        addtrans();
+    }
+    d->retain();
+    dialogs_.push_back(d);
+    front_ = d;
+    addChild(d, DIALOG_Z);
+    eng::logDebug("dialog shown (%zu open)", dialogs_.size());
+}
+
+void ApplicationManager::removeDialog(BaseDialog* d) {
+    if (dialogs_.empty() || !d) return;
+    auto it = std::find(dialogs_.begin(), dialogs_.end(), d);
+    if (it == dialogs_.end()) {
+        eng::logDebug("ApplicationManager: removeDialog of a dialog that is not shown, ignored");
+        return;
+    }
+    eng::RefPtr<BaseDialog> hold(d);
+    removeChild(d, true);
+    if (d == dialogs_.back()) {
+        dialogs_.pop_back();
+        d->release();
+        if (dialogs_.empty()) {
+            if (current_) {
+                front_ = current_->getLayer();
+                current_->enableControl();
+                removeTrans();
+            }
+        } else {
+            front_ = dialogs_.back();
+            dialogs_.back()->enableControl();
+        }
+    } else {
+        // Under another dialog: the top one keeps the keys and the controls.
+        dialogs_.erase(it);
+        d->release();
+    }
+    eng::logDebug("dialog closed (%zu open)", dialogs_.size());
+}
+
+void ApplicationManager::onBackPress() {
+    if (!front_) return;
+    if (!dialogs_.empty() && front_ == dialogs_.back()) {
+        BaseDialog* top = dialogs_.back();
+        if (top->isBackCancel()) removeDialog(top);
+        return;
+    }
+    if (screens_.size() >= 2 && screens_.back()->getStateBackPress() == 1) finishCurrentScreen();
+}
+
+void ApplicationManager::finishApp() {
+    eng::logInfo("ApplicationManager: the player left the game");
+    eng::Engine::instance().end();
+}
+
+void ApplicationManager::addtrans() {
+    if (getChildByTag(DIM_TAG)) return;
+    eng::ShapeNode* dim = eng::ShapeNode::create();
+    dim->drawSolidRect(eng::Vec2(0.f, 0.f), eng::Vec2(720.f, 1200.f), eng::Color4F(0.f, 0.f, 0.f, 0.2f));
+    addChild(dim, DIM_Z, DIM_TAG);
+}
+
+void ApplicationManager::removeTrans() { removeChildByTag(DIM_TAG, true); }
+
+void ApplicationManager::clearAll() {
+    // Dialogs first: their removal would otherwise re-enable a screen that is going.
+    std::vector<BaseDialog*> dialogs;
+    dialogs.swap(dialogs_);
+    for (BaseDialog* d : dialogs) {
+        removeChild(d, true);
+        d->release();
+    }
+    removeTrans();
+
+    std::vector<BaseScreen*> lists[3];
+    lists[0].swap(hiding_);
+    lists[1].swap(finishing_);
+    lists[2].swap(screens_);
+    current_ = nullptr;
+    front_ = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        for (BaseScreen* s : lists[i]) {
+            if (BaseLayer* layer = s->getLayer()) {
+                removeChild(layer, true);
+                s->setLayer(nullptr);
+            }
+            // A screen still on the stack is finished for good; one sliding
+            // out was already covered or finished and only waited for its slide.
+            if (i == 1 || i == 2) s->onDestroy();
+        }
+    }
+    for (auto& list : lists) {
+        for (BaseScreen* s : list) s->release();
+    }
+}

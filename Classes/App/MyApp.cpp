@@ -1,0 +1,121 @@
+#include "App/MyApp.h"
+
+#include "AdvGame/AdvGameHelper.h"
+#include "AdvGame/AdvHelper.h"
+#include "AdvGame/PapModel.h"
+#include "App/BaseScreen.h"
+#include "App/Res.h"
+#include "App/Sound.h"
+#include "Menu/MenuScreen.h"
+#include "Menu/SplashScreen.h"
+#include "Platform/DeviceHelper.h"
+#include "engine/core/Log.h"
+#include "engine/platform/KeyValueStore.h"
+#if __has_include("Play/NewPlay.h")
+#include "Play/NewPlay.h"
+#define ZAFIREL_HAS_NEWPLAY 1
+#endif
+
+namespace {
+// The creation reference; the engine holds another while the app runs.
+MyApp* instance = nullptr;
+// One launch in this many shows the cross-promotion screen instead of an ad.
+constexpr int PROMO_EVERY = 5;
+}  // namespace
+
+MyApp* MyApp::getInstance() {
+    if (!instance) {
+        instance = new MyApp();
+        instance->init();
+    }
+    return instance;
+}
+
+void MyApp::destroyInstance() {
+    if (!instance) return;
+    // Screens finishing here may still reach for the instance.
+    instance->clearAll();
+    MyApp* app = instance;
+    instance = nullptr;
+    app->release();
+}
+
+MyApp::~MyApp() {
+    for (PapModel* p : listPap) p->release();
+    listPap.clear();
+}
+
+void MyApp::startApp() {
+    Res::getInstance()->initRes(0);
+    AdvHelper::init();
+    musicVolume = 1.f;
+    effectVolume = 1.f;
+    deviceId = DeviceHelper::getDeviceId();
+    loadPlayer();
+    currentScore = 0;
+
+    if (launchCount % PROMO_EVERY == 0) {
+        AdvGameHelper::getInstance()->loadAdvGame(this);
+    } else {
+        AdvHelper::showFull(nullptr, false);
+    }
+    ++launchCount;
+    eng::KeyValueStore::instance().setInt(KEY_LAUNCH_COUNT.key, launchCount);
+    eng::logInfo("MyApp: launch %d", launchCount);
+
+    SplashScreen* splash = SplashScreen::create();
+    splash->createAni();
+    switchScreen(splash);
+}
+
+void MyApp::finishSplash() {
+    finishCurrentScreen();
+    MenuScreen* menu = MenuScreen::create();
+    menu->createAni();
+    switchScreen(menu);
+}
+
+void MyApp::loadPlayer() {
+    const eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    musicVolume = store.getFloat(KEY_MUSIC_VOLUME.key, KEY_MUSIC_VOLUME.def);
+    effectVolume = store.getFloat(KEY_EFFECT_VOLUME.key, KEY_EFFECT_VOLUME.def);
+    highScoreClassic = store.getInt(KEY_HIGH_SCORE_CLASSIC.key, KEY_HIGH_SCORE_CLASSIC.def);
+    highScoreTiming = store.getInt(KEY_HIGH_SCORE_TIMING.key, KEY_HIGH_SCORE_TIMING.def);
+    launchCount = store.getInt(KEY_LAUNCH_COUNT.key, KEY_LAUNCH_COUNT.def);
+}
+
+void MyApp::setValueM(float volume, bool applyOnly) {
+    if (!applyOnly) {
+        musicVolume = volume;
+        eng::KeyValueStore::instance().setFloat(KEY_MUSIC_VOLUME.key, volume);
+    }
+    setValueMusic(volume);
+    // playSoundBg itself still checks the stored volume, so a quiet game
+    // volume over a muted setting stays silent.
+    if (volume >= MIN_AUDIBLE_VOLUME && !isPlayingBG()) {
+        playSoundBg(Res::getInstance()->getSound(SOUND_BG));
+    } else if (volume < MIN_AUDIBLE_VOLUME && isPlayingBG()) {
+        stopSoundBg();
+    }
+}
+
+void MyApp::setValueE(float volume) {
+    effectVolume = volume;
+    eng::KeyValueStore::instance().setFloat(KEY_EFFECT_VOLUME.key, volume);
+    setValueEff(volume);
+}
+
+void MyApp::showGiftGetBonnus() { AdvHelper::showGift(this); }
+
+void MyApp::onShowGift(int state, int network) {
+#ifdef ZAFIREL_HAS_NEWPLAY
+    if (auto* play = dynamic_cast<NewPlay*>(current_)) {
+        eng::logInfo("MyApp: rewarded video result %d for the game", state);
+        play->onShowGift(state);
+        return;
+    }
+#endif
+    eng::logInfo("MyApp: rewarded video result %d dropped, no game on screen", state);
+}
+
+void MyApp::checkShowPap() { eng::logInfo("MyApp::checkShowPap: no free-coin list service on this build"); }
