@@ -105,6 +105,13 @@ TEST_F(EventDispatcherTest, OneTouchAtATime) {
     events().dispatchTouchEnded(1, Vec2());
     events().dispatchTouchEnded(1, Vec2());  // nothing is down any more
     EXPECT_EQ(log, (std::vector<std::string>{"n began", "n ended"}));
+
+    // The same finger beginning again means its end was lost: the old touch
+    // is cancelled rather than leaving input stuck.
+    log.clear();
+    events().dispatchTouchBegan(3, Vec2());
+    events().dispatchTouchBegan(3, Vec2());
+    EXPECT_EQ(log, (std::vector<std::string>{"n began", "n cancelled", "n began"}));
 }
 
 TEST_F(EventDispatcherTest, ListenerRemovedDuringDispatchGetsNothingMore) {
