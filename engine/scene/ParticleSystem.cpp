@@ -29,13 +29,13 @@ float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.f)); }
 
-int clampTotal(int n, const char* what) {
-    if (n < 0 || n > MAX_PARTICLES) {
-        int fixed = n < 0 ? 0 : MAX_PARTICLES;
-        logError("Particles: %s asks for %d particles, using %d", what, n, fixed);
+int clampTotal(double n, const char* what) {
+    if (!(n >= 0.0) || n > MAX_PARTICLES) {
+        int fixed = n > MAX_PARTICLES ? MAX_PARTICLES : 0;
+        logError("Particles: %s asks for %g particles, using %d", what, n, fixed);
         return fixed;
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 Color4F colorWithVariance(const Color4F& c, const Color4F& var) {
@@ -116,8 +116,8 @@ ParticleSystem* ParticleSystem::createFromFile(const std::string& plistPath) {
                      plistPath.c_str());
 
         auto num = [&](const char* key, float fallback) { return plist.number(key, fallback); };
-        c.totalParticles = clampTotal(
-            static_cast<int>(num("maxParticles", static_cast<float>(c.totalParticles))), plistPath.c_str());
+        c.totalParticles =
+            clampTotal(num("maxParticles", static_cast<float>(c.totalParticles)), plistPath.c_str());
         c.duration = num("duration", c.duration);
         c.life = num("particleLifespan", c.life);
         c.lifeVar = num("particleLifespanVariance", c.lifeVar);

@@ -90,8 +90,14 @@ void Slider::applyValue(float v) {
 void Slider::layoutValue() {
     const Size& size = getContentSize();
     const float f = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.f;
-    progress_->setTextureRect(Rect(progressRect_.origin.x, progressRect_.origin.y,
-                                   progressRect_.size.width * f, progressRect_.size.height));
+    const float w = progressRect_.size.width * f;
+    // At the minimum there is no progress to draw: hidden rather than cut to
+    // an empty region.
+    progress_->setVisible(w > 0.f);
+    if (w > 0.f) {
+        progress_->setTextureRect(
+            Rect(progressRect_.origin.x, progressRect_.origin.y, w, progressRect_.size.height));
+    }
     thumb_->setPosition(size.width * f, size.height * 0.5f);
 }
 
