@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 
@@ -133,6 +134,8 @@ void Scheduler::update(float dt) {
             Entry& e = entries_[i];
             if (e.dead || e.perFrame != perFramePass || isTargetPaused(e.target)) continue;
             if (e.perFrame) {
+                // Held for the call: a node may remove itself from its own tick.
+                RefPtr<Ref> hold(e.target);
                 e.fn(dt);
                 continue;
             }
@@ -140,6 +143,7 @@ void Scheduler::update(float dt) {
             if (e.interval <= 0.f || e.elapsed + INTERVAL_EPSILON >= e.interval) {
                 float accumulated = e.elapsed;
                 e.elapsed = 0.f;
+                RefPtr<Ref> hold(e.target);
                 e.fn(accumulated);
             }
         }

@@ -165,6 +165,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& designPoint) {
         // Earlier callbacks may have removed, disabled or detached this one.
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
         RefPtr<TouchListener> l(static_cast<TouchListener*>(entries_[i].listener));
+        RefPtr<Node> node(entries_[i].node);  // a node may remove itself from its own callback
         if (!l->isEnabled() || !l->onTouchBegan) continue;
         bool claimed = l->onTouchBegan(&touch_, &event);
         if (claimed && !entries_[i].dead) {
@@ -189,6 +190,7 @@ void EventDispatcher::deliverToClaimers(Kind kind, bool finish) {
     for (size_t i : targets) {
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
         RefPtr<TouchListener> l(static_cast<TouchListener*>(entries_[i].listener));
+        RefPtr<Node> node(entries_[i].node);  // a node may remove itself from its own callback
         if (!l->isEnabled()) continue;
         const auto& fn = kind == Kind::Moved   ? l->onTouchMoved
                          : kind == Kind::Ended ? l->onTouchEnded
@@ -223,6 +225,7 @@ void EventDispatcher::dispatchKeyPressed(int key) {
     for (size_t i : listenerOrder(false)) {
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
         RefPtr<KeyListener> l(static_cast<KeyListener*>(entries_[i].listener));
+        RefPtr<Node> node(entries_[i].node);
         if (l->isEnabled() && l->onKeyPressed) l->onKeyPressed(key, &event);
         if (event.isStopped()) break;
     }
@@ -235,6 +238,7 @@ void EventDispatcher::dispatchKeyReleased(int key) {
     for (size_t i : listenerOrder(false)) {
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
         RefPtr<KeyListener> l(static_cast<KeyListener*>(entries_[i].listener));
+        RefPtr<Node> node(entries_[i].node);
         if (l->isEnabled() && l->onKeyReleased) l->onKeyReleased(key, &event);
         if (event.isStopped()) break;
     }

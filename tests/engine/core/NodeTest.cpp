@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/core/ProbeNode.h"
@@ -175,6 +176,41 @@ TEST_F(NodeTest, RemoveAllChildrenCleansThemUp) {
     step();
     EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(destroyed);
+}
+
+}  // namespace
+
+namespace {
+
+// Run under the sanitizer build, a use after free here is a failure.
+TEST_F(NodeTest, NodeMayRemoveItselfFromItsOwnTickAndTouch) {
+    bool tickGone = false, touchGone = false;
+    int seenTag = 0;
+    Node* ticking = test::ProbeNode::create("ticking", nullptr, &tickGone);
+    Node* touched = test::ProbeNode::create("touched", nullptr, &touchGone);
+    ticking->setTag(11);
+    touched->setTag(12);
+    scene()->addChild(ticking);
+    scene()->addChild(touched);
+    step();  // now only the scene holds them
+    ticking->schedule(
+        [&, ticking](float) {
+            ticking->removeFromParent();
+            seenTag += ticking->getTag();
+        },
+        0.f, "t");
+    TouchListener* l = TouchListener::create();
+    l->onTouchBegan = [&, touched](Touch*, Event*) {
+        touched->removeFromParent();
+        seenTag += touched->getTag();
+        return true;
+    };
+    Engine::instance().eventDispatcher().addTouchListener(l, touched);
+    Engine::instance().eventDispatcher().post(EventDispatcher::Kind::Began, 0, Vec2());
+    step();
+    EXPECT_EQ(seenTag, 23);
+    EXPECT_TRUE(tickGone);
+    EXPECT_TRUE(touchGone);
 }
 
 }  // namespace
