@@ -84,10 +84,11 @@ const std::string& Files::writablePath() {
         if (g_writableMade) return g_writable;
         dir = g_writable;
     }
-    bool made = createDirectory(dir);
-    if (!made) logError("Files: cannot create the writable folder %s", dir.c_str());
+    // Tried once per folder: a folder that cannot be made is logged once, and
+    // each failed write says so on its own.
+    if (!createDirectory(dir)) logError("Files: cannot create the writable folder %s", dir.c_str());
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_writableMade = made;
+    g_writableMade = true;
     return g_writable;
 }
 
