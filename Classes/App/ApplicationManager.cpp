@@ -28,10 +28,6 @@ std::string screenName(const BaseScreen* s) {
     return i > 0 && i < n.size() ? n.substr(i) : n;
 }
 
-void logScreenChange(const BaseScreen* from, const BaseScreen* to) {
-    eng::logInfo("screen: %s -> %s", screenName(from).c_str(), screenName(to).c_str());
-}
-
 // Takes the first entry of a retaining list out; the caller owns the reference.
 BaseScreen* popFront(std::vector<BaseScreen*>& list) {
     if (list.empty()) return nullptr;
@@ -53,6 +49,12 @@ ApplicationManager::~ApplicationManager() {
     ManagerImageLoader::destroy();
 }
 
+void ApplicationManager::logScreenChange(const BaseScreen* to) {
+    const std::string name = screenName(to);
+    eng::logInfo("screen: %s -> %s", shownName_.c_str(), name.c_str());
+    shownName_ = name;
+}
+
 void ApplicationManager::update(float dt) {
     if (current_) current_->onUpdate(dt);
 }
@@ -71,7 +73,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
            "the screen is already on the stack");
     eng::RefPtr<BaseScreen> hold(s);
     BaseScreen* previous = current_;
-    logScreenChange(previous, s);
+    logScreenChange(s);
 
     if (aniType == -1) {
         if (previous && previous->getLayer()) {
@@ -179,12 +181,13 @@ void ApplicationManager::finishCurrentScreen() {
     }
 
     if (screens_.empty()) {
-        logScreenChange(finished, nullptr);
+        // The next switch (the menu after the splash) names the change.
+        eng::logDebug("screen: %s finished, none below", shownName_.c_str());
         return;
     }
     BaseScreen* next = screens_.back();
     current_ = next;
-    logScreenChange(finished, next);
+    logScreenChange(next);
     // Still sliding out under the screen that is now leaving: its old layer
     // goes at once, or the screen would end up with two layers.
     auto hiddenAt = std::find(hiding_.begin(), hiding_.end(), next);
@@ -304,6 +307,7 @@ void ApplicationManager::clearAll() {
     lists[2].swap(screens_);
     current_ = nullptr;
     front_ = nullptr;
+    shownName_ = "none";
     for (int i = 0; i < 3; ++i) {
         for (BaseScreen* s : lists[i]) {
             if (BaseLayer* layer = s->getLayer()) {

@@ -3,6 +3,7 @@
 // dialogs above them, slide animations, the dim layer and the back key.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -47,11 +48,14 @@ public:
 protected:
     ApplicationManager() = default;
     ~ApplicationManager() override;
+    void logScreenChange(const BaseScreen* to);
 
-    BaseScreen* current_ = nullptr;      // not owned: the screen stack holds it
-    std::vector<BaseScreen*> screens_;   // retained, bottom first
-    std::vector<BaseDialog*> dialogs_;   // retained, bottom first
-    std::vector<BaseScreen*> hiding_;    // retained
-    std::vector<BaseScreen*> finishing_; // retained
-    eng::Node* front_ = nullptr;         // not owned: the top dialog or the current layer
+    BaseScreen* current_ = nullptr;       // not owned: the screen stack holds it
+    std::vector<BaseScreen*> screens_;    // retained, bottom first
+    std::vector<BaseDialog*> dialogs_;    // retained, bottom first
+    std::vector<BaseScreen*> hiding_;     // retained
+    std::vector<BaseScreen*> finishing_;  // retained
+    eng::Node* front_ = nullptr;          // not owned: the top dialog or the current layer
+    // The class of the screen the player saw last, for the screen-change log.
+    std::string shownName_ = "none";
 };

@@ -12,6 +12,8 @@ constexpr float OFF_LEFT_X = -720.f;
 constexpr float OFF_RIGHT_X = 720.f;
 }  // namespace
 
+BaseScreen::BaseScreen() = default;
+
 BaseScreen::~BaseScreen() {
     unRegisterTouch();
     if (keyListener_) {

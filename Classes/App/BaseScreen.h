@@ -62,15 +62,16 @@ public:
     int getAniType() const { return aniType_; }
 
 protected:
-    BaseScreen() = default;
+    // Out of line: the slide actions are only declared here.
+    BaseScreen();
 
-    BaseLayer* layer_ = nullptr;               // not owned: the manager's scene holds the layer
+    BaseLayer* layer_ = nullptr;                   // not owned: the manager's scene holds the layer
     eng::TouchListener* touchListener_ = nullptr;  // retained while registered
     eng::KeyListener* keyListener_ = nullptr;      // retained while the keypad is on
     bool keyPadEnabled_ = false;
     std::function<void(bool)> tabChange_;
     int backPressState_ = -1;
     std::vector<eng::RefPtr<eng::MoveTo>> slideActions_;  // show-in, finish-out, back-in, hide-out
-    int pendingControl_ = 0;  // 0 none, 1 enable, 2 disable
+    int pendingControl_ = 0;                              // 0 none, 1 enable, 2 disable
     int aniType_ = 0;
 };

@@ -1,1 +1,18 @@
 # Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
+
+# The application shell, headless: screen manager, screens and dialogs, MyApp
+# and the launch, the placeholder menu.
+zafirel_test(app_tests LABEL app SOURCES
+  app/ScreenManagerTest.cpp
+  app/DialogTest.cpp
+  app/EndGameDialogTest.cpp
+  app/MyAppTest.cpp
+  app/MenuScreenTest.cpp
+)
+
+# The built game as a process.
+zafirel_test(app_process_tests LABEL app SOURCES
+  app/ProcessTest.cpp
+)
+target_compile_definitions(app_process_tests PRIVATE ZAFIREL_EXE="$<TARGET_FILE:zafirel>")
+add_dependencies(app_process_tests zafirel)

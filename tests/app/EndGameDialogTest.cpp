@@ -1,0 +1,94 @@
+// The game-over dialog: the score it is given, and its two buttons.
+#include <gtest/gtest.h>
+
+#include "Menu/EndGameDialog.h"
+#include "engine/platform/Audio.h"
+#include "engine/scene/Label.h"
+#include "tests/app/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+struct ScoreCase {
+    const char* name;
+    int score;
+    const char* shown;
+};
+
+class EndGameScoreTest : public AppTest, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(EndGameScoreTest, ShowsTheScoreItIsGiven) {
+    // A high score elsewhere must not leak into the line.
+    app->highScoreClassic = 9999;
+    app->highScoreTiming = 8888;
+    EndGameDialog* d = EndGameDialog::create(0, GetParam().score, nullptr);
+    ASSERT_NE(d->getScoreLabel(), nullptr);
+    EXPECT_EQ(d->getScoreLabel()->getString(), GetParam().shown);
+    EXPECT_EQ(d->getChildByTag(EndGameDialog::TAG_SCORE), d->getScoreLabel());
+    EXPECT_FALSE(d->isBackCancel());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, EndGameScoreTest,
+                         ::testing::Values(ScoreCase{"Zero", 0, "Your score: 0"},
+                                           ScoreCase{"Some", 1234, "Your score: 1234"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ButtonCase {
+    const char* name;
+    int tag;
+    eng::Vec2 at;
+    bool withCallback;
+};
+
+class EndGameButtonTest : public AppTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(EndGameButtonTest, ClicksThenCallsBackThenCloses) {
+    const ButtonCase& c = GetParam();
+    eng::RefPtr<ProbeScreen> s = pushProbe();
+    int calls = 0, tagSeen = -1;
+    bool openDuringCallback = false;
+    EndGameDialog* d = nullptr;
+    EndGameDialog::ClickCallback cb;
+    if (c.withCallback) {
+        cb = [&](eng::Ref* sender) {
+            ++calls;
+            if (auto* n = dynamic_cast<eng::Node*>(sender)) tagSeen = n->getTag();
+            openDuringCallback = !app->dialogs().empty() && app->dialogs().back() == d;
+        };
+    }
+    d = EndGameDialog::create(0, 50, cb);
+    d->show();
+    const int effects = eng::Audio::instance().effectsStarted();
+
+    tap(c.at);
+
+    EXPECT_TRUE(app->dialogs().empty());
+    EXPECT_EQ(eng::Audio::instance().effectsStarted(), effects + 1);
+    EXPECT_EQ(eng::Audio::instance().lastEffectPath(), Res::getInstance()->getSound(4));
+    if (c.withCallback) {
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(tagSeen, c.tag);
+        EXPECT_TRUE(openDuringCallback);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, EndGameButtonTest,
+    ::testing::Values(ButtonCase{"Menu", EndGameDialog::TAG_MENU, {217.f, 450.f}, true},
+                      ButtonCase{"Restart", EndGameDialog::TAG_RESTART, {503.f, 450.f}, true},
+                      ButtonCase{
+                          "RestartWithoutCallback", EndGameDialog::TAG_RESTART, {503.f, 450.f}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, GameOverDialogIgnoresTouchesBesideItsButtons) {
+    eng::RefPtr<ProbeScreen> s = pushProbe();
+    int calls = 0;
+    EndGameDialog::create(0, 50, [&calls](eng::Ref*) { ++calls; })->show();
+    tap(eng::Vec2(10.f, 10.f));
+    tap(eng::Vec2(360.f, 800.f));
+    EXPECT_EQ(app->dialogs().size(), 1u);
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace apptest
