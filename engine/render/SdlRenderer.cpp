@@ -134,7 +134,9 @@ Texture* SdlRenderer::createRenderTarget(int w, int h) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    // A target is made at output resolution and shown about one to one:
+    // filtering would only blur it.
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     Texture* t = Texture::createWithHandle(tex, w, h, true, &destroyHandle);
     handles()[tex] = HandleEntry{this, t};
     return t;

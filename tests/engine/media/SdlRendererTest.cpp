@@ -1,0 +1,260 @@
+// The SDL renderer on the software back end: clips, blending, batching,
+// render targets, skipped frames, screenshots and textures that outlive it.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/scene/ClipNode.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GridNode.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/media/SoftwareCanvas.h"
+
+using eng::ClipNode;
+using eng::Color4B;
+using eng::ColorLayer;
+using eng::Rect;
+using eng::Size;
+using eng::Sprite;
+using eng::Vec2;
+
+namespace {
+
+class SdlRendererTest : public test::SoftwareCanvasTest {
+protected:
+    // A red layer far larger than the screen, placed so that it covers the
+    // whole design space whatever its parent's position.
+    void addCoveringRed(eng::Node* parent) {
+        ColorLayer* red = ColorLayer::create(Color4B(255, 0, 0, 255), 4000.f, 4000.f);
+        Vec2 origin = parent->convertToNodeSpace(Vec2(-1000.f, -1000.f));
+        red->setPosition(origin);
+        parent->addChild(red);
+    }
+    ClipNode* addClip(eng::Node* parent, const Rect& worldBox) {
+        ClipNode* c = ClipNode::create(worldBox.size);
+        c->setPosition(parent->convertToNodeSpace(worldBox.origin));
+        parent->addChild(c);
+        return c;
+    }
+};
+
+TEST_F(SdlRendererTest, NestedClipsDrawOnlyInsideTheirIntersection) {
+    struct Case {
+        const char* name;
+        Rect outer, inner;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"overlapping", Rect(100, 100, 400, 400), Rect(300, 300, 400, 400), false},
+        {"inner inside outer", Rect(100, 100, 500, 800), Rect(200, 300, 100, 100), false},
+        {"disjoint", Rect(0, 0, 200, 200), Rect(400, 600, 200, 200), true},
+        {"touching edges", Rect(0, 0, 200, 200), Rect(200, 0, 200, 200), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->removeAllChildren();
+        ClipNode* inner = addClip(addClip(scene(), c.outer), c.inner);
+        addCoveringRed(inner);
+        drawFrame();
+        Rect lit;
+        if (c.empty) {
+            // SDL reads an empty clip rectangle as "no clip at all".
+            EXPECT_FALSE(litBounds(lit)) << "drew at " << lit.minX() << "," << lit.minY();
+            continue;
+        }
+        ASSERT_TRUE(litBounds(lit));
+        Rect expect = c.outer.intersection(c.inner);
+        EXPECT_NEAR(lit.minX(), expect.minX(), 2.f);
+        EXPECT_NEAR(lit.minY(), expect.minY(), 2.f);
+        EXPECT_NEAR(lit.maxX(), expect.maxX(), 2.f);
+        EXPECT_NEAR(lit.maxY(), expect.maxY(), 2.f);
+        EXPECT_EQ(sdl_->lastFrameDrawCalls(), 1);
+    }
+}
+
+TEST_F(SdlRendererTest, ClipEndsWithItsNodeAndSiblingsDrawEverywhere) {
+    ClipNode* clip = addClip(scene(), Rect(0, 0, 100, 100));
+    addCoveringRed(clip);
+    ColorLayer* after = ColorLayer::create(Color4B(0, 255, 0, 255), 100.f, 100.f);
+    after->setPosition(500.f, 900.f);
+    scene()->addChild(after);
+    drawFrame();
+    EXPECT_EQ(at(50, 50).r, 255);
+    EXPECT_EQ(at(300, 300).r, 0);
+    EXPECT_EQ(at(550, 950).g, 255);
+}
+
+TEST_F(SdlRendererTest, BlendModesOverADarkBackground) {
+    struct Case {
+        eng::BlendMode mode;
+        test::Rgba expect;
+    };
+    const Case cases[] = {{eng::BlendMode::Normal, {128, 0, 0, 255}},
+                          {eng::BlendMode::Additive, {192, 64, 64, 255}}};
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        scene()->addChild(ColorLayer::create(Color4B(64, 64, 64, 255)));
+        Sprite* s = Sprite::createWithTexture(solidTexture(8, 8, {128, 0, 0, 255}));
+        s->setScale(20.f);
+        s->setPosition(360.f, 600.f);
+        s->setBlendMode(c.mode);
+        scene()->addChild(s);
+        drawFrame();
+        test::Rgba p = at(360, 600);
+        EXPECT_NEAR(p.r, c.expect.r, 2);
+        EXPECT_NEAR(p.g, c.expect.g, 2);
+        EXPECT_NEAR(p.b, c.expect.b, 2);
+    }
+}
+
+TEST_F(SdlRendererTest, SameTextureAndBlendGoToSdlInOneCall) {
+    eng::RefPtr<eng::Texture> a(solidTexture(4, 4, {255, 0, 0, 255}));
+    eng::RefPtr<eng::Texture> b(solidTexture(4, 4, {0, 255, 0, 255}));
+    struct Case {
+        const char* name;
+        int alternateEvery;  // 0: all sprites share texture a
+        bool additiveHalf;
+        int expectCalls;
+    };
+    const Case cases[] = {
+        {"one texture", 0, false, 1},
+        {"two textures alternating", 1, false, 40},
+        {"two textures in two runs", 20, false, 2},
+        {"one texture, blend changes once", 0, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->removeAllChildren();
+        for (int i = 0; i < 40; ++i) {
+            bool useB = c.alternateEvery > 0 && (i / c.alternateEvery) % 2 == 1;
+            Sprite* s = Sprite::createWithTexture(useB ? b.get() : a.get());
+            s->setPosition(20.f + 15.f * i, 600.f);
+            s->setRotation(7.f * i);
+            if (c.additiveHalf && i >= 20) s->setBlendMode(eng::BlendMode::Additive);
+            scene()->addChild(s);
+        }
+        drawFrame();
+        EXPECT_EQ(sdl_->lastFrameDrawCalls(), c.expectCalls);
+        EXPECT_EQ(sdl_->lastFrameQuadCount(), 40);
+    }
+}
+
+TEST_F(SdlRendererTest, DrawsOnlyFramesWhereSomethingChanged) {
+    sdl_->setDrawOnlyChanges(true);
+    Sprite* s = Sprite::createWithTexture(solidTexture(8, 8, {255, 255, 255, 255}));
+    s->setPosition(100.f, 100.f);
+    scene()->addChild(s);
+    step(1);
+    const uint64_t first = sdl_->framesDrawn();
+    step(5);
+    EXPECT_EQ(sdl_->framesDrawn(), first) << "a still scene must not be drawn again";
+
+    s->setPosition(200.f, 100.f);
+    step(1);
+    EXPECT_EQ(sdl_->framesDrawn(), first + 1) << "a change is drawn in the frame that made it";
+
+    // A running action keeps frames coming even when it changes nothing.
+    s->runAction(eng::Delay::create(0.1f));
+    step(3);
+    EXPECT_EQ(sdl_->framesDrawn(), first + 4);
+    step(10);  // the delay ends, the scene is still again
+    const uint64_t settled = sdl_->framesDrawn();
+    step(5);
+    EXPECT_EQ(sdl_->framesDrawn(), settled);
+
+    sdl_->forceNextDraw();
+    step(1);
+    EXPECT_EQ(sdl_->framesDrawn(), settled + 1);
+}
+
+TEST_F(SdlRendererTest, FlatGridShowsTheSamePictureAsNoGrid) {
+    // A picture with detail: four coloured quarters.
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &rgba[(y * 64 + x) * 4];
+            p[0] = x < 32 ? 255 : 0, p[1] = y < 32 ? 255 : 0, p[2] = (x + y) % 2 ? 255 : 40, p[3] = 255;
+        }
+    eng::GridNode* grid = eng::GridNode::create();
+    Sprite* pic = Sprite::createWithTexture(sdl_->createTexture(64, 64, rgba.data()));
+    pic->setPosition(360.f, 600.f);
+    pic->setScale(8.f, 12.f);
+    grid->addChild(pic);
+    scene()->addChild(grid);
+
+    drawFrame();
+    const std::vector<uint8_t> direct = pixels_;
+    grid->setGrid(10, 10);
+    drawFrame();
+    // Filtering may differ by a shade where the picture is drawn through
+    // the target; a flipped, shifted or stretched picture differs a lot.
+    size_t differ = 0;
+    double total = 0.0;
+    for (size_t i = 0; i < direct.size(); i += 4)
+        for (int ch = 0; ch < 3; ++ch) {
+            const int d = std::abs(direct[i + ch] - pixels_[i + ch]);
+            total += d;
+            if (d > 64) ++differ;
+        }
+    EXPECT_LT(differ, direct.size() / 4 / 200) << "pixels changed through a flat grid";
+    EXPECT_LT(total / static_cast<double>(direct.size() / 4 * 3), 4.0) << "mean change through a flat grid";
+
+    // Raising a vertex towards the eye pushes it away from the screen's
+    // centre, and the picture around it with it.
+    grid->setVertex(3, 3, {216.f, 360.f, 500.f});
+    drawFrame();
+    differ = 0;
+    for (size_t i = 0; i < direct.size(); i += 4)
+        if (std::abs(direct[i + 2] - pixels_[i + 2]) > 64) ++differ;
+    EXPECT_GT(differ, direct.size() / 4 / 100);
+}
+
+TEST_F(SdlRendererTest, ScreenshotHoldsTheDrawnFrame) {
+    ColorLayer* l = ColorLayer::create(Color4B(10, 200, 30, 255), 360.f, 1200.f);
+    scene()->addChild(l);
+    drawFrame();
+    const std::string path = dataDir() + "shot.png";
+    ASSERT_TRUE(sdl_->saveScreenshot(path));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(eng::Files::readAll(path, bytes));
+    eng::DecodedImage img;
+    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img, path));
+    EXPECT_EQ(img.width, W);
+    EXPECT_EQ(img.height, H);
+    EXPECT_EQ(img.rgba, pixels_);
+    EXPECT_EQ(img.rgba[1], 200);              // left half green
+    EXPECT_EQ(img.rgba[(W - 1) * 4 + 1], 0);  // right half black
+
+    EXPECT_FALSE(sdl_->saveScreenshot(dataDir() + "no/such/folder/shot.png"));
+}
+
+TEST_F(SdlRendererTest, ForeignTexturesDrawNothing) {
+    // A texture of the headless renderer has no pixels: drawing it here
+    // must not paint a white box.
+    eng::NullRenderer headless;
+    eng::RefPtr<eng::Texture> foreign(headless.createTexture(16, 16, nullptr));
+    Sprite* s = Sprite::createWithTexture(foreign.get());
+    s->setScale(10.f);
+    s->setPosition(360.f, 600.f);
+    scene()->addChild(s);
+    drawFrame();
+    eng::Rect lit;
+    EXPECT_FALSE(litBounds(lit, 10));
+}
+
+TEST_F(SdlRendererTest, TexturesMayOutliveTheirRenderer) {
+    eng::RefPtr<eng::Texture> kept(solidTexture(4, 4, {255, 255, 255, 255}));
+    ASSERT_NE(kept->nativeHandle(), nullptr);
+    // The SDL renderer goes (its SDL textures with it); the texture object
+    // stays, forgets its handle and is freed later without touching SDL.
+    eng::Engine::instance().setRenderer(std::make_unique<eng::NullRenderer>());
+    sdl_ = nullptr;
+    EXPECT_EQ(kept->nativeHandle(), nullptr);
+    EXPECT_EQ(kept->width(), 4);
+    kept.reset();
+}
+
+}  // namespace
