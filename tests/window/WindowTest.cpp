@@ -1,0 +1,233 @@
+// The engine in a real X11 window: what the software renderer puts on
+// screen, and the platform loop's window, input mapping and screenshots.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Image.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/ClipNode.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "tests/support/Headless.h"
+
+using eng::Color4B;
+using eng::Engine;
+using eng::Vec2;
+
+namespace {
+
+constexpr const char* SANS = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+class WindowTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no DISPLAY: window tests need an X server (./test.sh runs them under xvfb-run)";
+        HeadlessTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        started_ = true;
+    }
+    void TearDown() override {
+        if (!started_) return;
+        eng::TextureCache::instance().removeAll();
+        Engine::instance().reset();
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        HeadlessTest::TearDown();
+    }
+
+    // RGBA of a design point in a frame of w x h pixels.
+    static const uint8_t* pixel(const std::vector<uint8_t>& px, int w, int h, float x, float y) {
+        int ix = static_cast<int>(x * w / 720.f), iy = static_cast<int>((1200.f - y) * h / 1200.f);
+        return px.data() + (static_cast<size_t>(iy) * w + ix) * 4;
+    }
+
+    bool started_ = false;
+    SDL_Window* window_ = nullptr;
+};
+
+TEST_F(WindowTest, SpritesLabelsAndClipsReachTheScreen) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    window_ = SDL_CreateWindow("window test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 360, 600, 0);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    auto owned = eng::SdlRenderer::create(window_, true);
+    ASSERT_NE(owned, nullptr);
+    eng::SdlRenderer* r = owned.get();
+    Engine::instance().setRenderer(std::move(owned));
+    Engine::instance().setFrameSize(eng::Size(360, 600));
+    eng::Scene* scene = Engine::instance().runningScene();
+
+    // A white 40 x 20 bar, scaled to 160 x 40, turned upright, half faded.
+    std::vector<uint8_t> white(40 * 20 * 4, 255);
+    eng::Sprite* bar = eng::Sprite::createWithTexture(r->createTexture(40, 20, white.data()));
+    bar->setScale(4.f, 2.f);
+    bar->setRotation(90.f);
+    bar->setOpacity(128);
+    bar->setPosition(150.f, 300.f);
+    scene->addChild(bar);
+
+    eng::Label* title = eng::Label::create("Zafirel", SANS, 64);
+    title->setTextColor(Color4B(255, 0, 0, 255));
+    title->setPosition(360.f, 900.f);
+    scene->addChild(title);
+
+    eng::ClipNode* clip = eng::ClipNode::create(eng::Size(200.f, 200.f));
+    clip->setPosition(450.f, 100.f);
+    eng::ColorLayer* green = eng::ColorLayer::create(Color4B(0, 255, 0, 255), 600.f, 600.f);
+    green->setPosition(-200.f, -200.f);
+    clip->addChild(green);
+    scene->addChild(clip);
+
+    r->captureNextFrame();
+    step(1);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->framePixels(px, w, h));
+    ASSERT_EQ(w, 360);
+    ASSERT_EQ(h, 600);
+
+    // The bar stands 40 wide and 160 tall around (150, 300), at half strength.
+    for (Vec2 p : {Vec2(150, 300), Vec2(150, 370), Vec2(150, 230), Vec2(135, 300)}) {
+        const uint8_t* c = pixel(px, w, h, p.x, p.y);
+        EXPECT_NEAR(c[0], 128, 3) << p.x << "," << p.y;
+        EXPECT_EQ(c[0], c[1]);
+    }
+    for (Vec2 p : {Vec2(200, 300), Vec2(100, 300), Vec2(150, 400)})
+        EXPECT_EQ(pixel(px, w, h, p.x, p.y)[0], 0);
+
+    // The title: red pixels around (360, 900) and nowhere far from it.
+    const eng::Size ts = title->getContentSize();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* c = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            if (c[0] < 128 || c[1] > 0) continue;
+            const float dx = x * 2.f - 360.f, dy = 1200.f - y * 2.f - 900.f;
+            (std::abs(dx) <= ts.width / 2 + 2 && std::abs(dy) <= ts.height / 2 + 2 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 300);
+    EXPECT_EQ(outside, 0);
+
+    // Green only inside the clip's box (450, 100) - (650, 300).
+    EXPECT_EQ(pixel(px, w, h, 550, 200)[1], 255);
+    EXPECT_EQ(pixel(px, w, h, 460, 110)[1], 255);
+    EXPECT_EQ(pixel(px, w, h, 440, 200)[1], 0);
+    EXPECT_EQ(pixel(px, w, h, 550, 310)[1], 0);
+    EXPECT_EQ(pixel(px, w, h, 660, 200)[1], 0);
+}
+
+// A small game for the loop: a blue screen that records what it hears and
+// feeds SDL events at chosen frames.
+class ProbeApp : public eng::AppDelegate {
+public:
+    std::vector<Vec2> began, ended;
+    std::vector<int> keys;
+    int frames = 0;
+    long long quitAt = -1;
+
+    bool applicationDidFinishLaunching() override {
+        eng::Scene* scene = Engine::instance().runningScene();
+        scene->addChild(eng::ColorLayer::create(Color4B(0, 0, 255, 255)));
+        auto* touch = eng::TouchListener::create();
+        touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+            began.push_back(t->getLocation());
+            return true;
+        };
+        touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { ended.push_back(t->getLocation()); };
+        Engine::instance().eventDispatcher().addTouchListener(touch, scene);
+        auto* key = eng::KeyListener::create();
+        key->onKeyPressed = [this](int k, eng::Event*) { keys.push_back(k); };
+        Engine::instance().eventDispatcher().addKeyListener(key, scene);
+        Engine::instance().scheduler().scheduleUpdate(scene, [this](float) { onFrame(); });
+        return true;
+    }
+
+    void onFrame() {
+        ++frames;
+        SDL_Event e{};
+        if (frames == 2) {
+            // A click at the middle of the upper half of a 432 x 720 window.
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 216, e.button.y = 180;
+            SDL_PushEvent(&e);
+            e.type = SDL_MOUSEBUTTONUP;
+            e.button.x = 108, e.button.y = 540;
+            SDL_PushEvent(&e);
+            SDL_Event k{};
+            k.type = SDL_KEYDOWN;
+            k.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&k);
+            k.key.keysym.sym = SDLK_BACKSPACE;
+            SDL_PushEvent(&k);
+            k.key.keysym.sym = SDLK_ESCAPE;
+            k.key.repeat = 1;  // held down: ignored
+            SDL_PushEvent(&k);
+        }
+        if (frames == quitAt) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+TEST_F(WindowTest, TheLoopMapsInputAndWritesTheScreenshot) {
+    ProbeApp app;
+    eng::LoopOptions options;
+    options.softwareRenderer = true;
+    options.maxFrames = 8;
+    options.screenshotPath = dataDir() + "frame5.png";
+    options.screenshotFrame = 5;
+    EXPECT_EQ(eng::runApplication(app, options), 0);
+    EXPECT_EQ(app.frames, 8);
+
+    // Window pixels -> design units: (216, 180) of 432 x 720 is (360, 900).
+    ASSERT_EQ(app.began.size(), 1u);
+    EXPECT_NEAR(app.began[0].x, 360.f, 0.01f);
+    EXPECT_NEAR(app.began[0].y, 900.f, 0.01f);
+    ASSERT_EQ(app.ended.size(), 1u);
+    EXPECT_NEAR(app.ended[0].x, 180.f, 0.01f);
+    EXPECT_NEAR(app.ended[0].y, 300.f, 0.01f);
+    EXPECT_EQ(app.keys, (std::vector<int>{eng::KEY_BACK, eng::KEY_BACKSPACE}));
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
+    eng::DecodedImage img;
+    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.width, 432);
+    EXPECT_EQ(img.height, 720);
+    EXPECT_EQ(img.rgba[2], 255) << "the blue screen";
+    EXPECT_EQ(img.rgba[0], 0);
+}
+
+TEST_F(WindowTest, QuittingEndsTheLoopAndTheLastFrameIsSaved) {
+    ProbeApp app;
+    app.quitAt = 4;
+    eng::LoopOptions options;
+    options.softwareRenderer = true;
+    options.screenshotPath = dataDir() + "last.png";
+    EXPECT_EQ(eng::runApplication(app, options), 0);
+    EXPECT_EQ(app.frames, 4) << "the quit event ends the loop on the next frame";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
+    eng::DecodedImage img;
+    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.rgba[2], 255);
+    EXPECT_TRUE(Engine::instance().renderer().isHeadless()) << "the loop hands back a headless renderer";
+}
+
+}  // namespace
