@@ -10,4 +10,5 @@ zafirel_test(engine_media_tests LABEL engine
     engine/media/TextureCacheTest.cpp
     engine/media/SdlRendererTest.cpp
     engine/media/GridNodeTest.cpp
+    engine/media/ApplicationTest.cpp
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)
