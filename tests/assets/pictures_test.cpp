@@ -1,0 +1,312 @@
+// The drawn pictures: one per image id, in the sizes their users lay out,
+// with clean edges where they are cut into frames, and the same bytes on
+// every run.
+#include "Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace {
+
+// The image table, ids 0 to 59 (id 24 has no picture).
+const char* const IMAGE_TABLE[60] = {
+    "common/abc.png",
+    "common/bg_black_round.png",
+    "common/bgedt_tran.png",
+    "common/bggrid.png",
+    "common/bt_close_advgame.png",
+    "common/bt_download_advgame.png",
+    "common/bt_download_select_advgame.png",
+    "common/loadding.png",
+    "common/per.jpg",
+    "common/popup_bgnormal.png",
+    "menu/bggame.jpg",
+    "menu/exitbt.png",
+    "menu/gamelogo.png",
+    "menu/menu_btads.png",
+    "menu/menu_btshare.png",
+    "menu/newbt.png",
+    "menu/rankingbt.png",
+    "menu/resumebt.png",
+    "menu/splash.jpg",
+    "menu/stars.png",
+    "play/an5.png",
+    "play/arrow.png",
+    "play/ball.png",
+    "play/bg_quangcao.png",
+    nullptr,
+    "play/bggame.jpg",
+    "play/bggame2.jpg",
+    "play/bggame3.jpg",
+    "play/bggame4.jpg",
+    "play/bggame5.jpg",
+    "play/border.png",
+    "play/diamond_pices.png",
+    "play/efx_thunder.png",
+    "play/excellent.png",
+    "play/explosion.png",
+    "play/fire.png",
+    "play/gameplay_timeout.png",
+    "play/good.png",
+    "play/khung.png",
+    "play/levelcomplete.png",
+    "play/light.png",
+    "play/lightcircle.png",
+    "play/lightrun.png",
+    "play/nice.png",
+    "play/nomove.png",
+    "play/select.png",
+    "ranking/ranking_bg.png",
+    "ranking/rankinglogo.png",
+    "setting/check.png",
+    "setting/pop_ubtmenu.png",
+    "setting/pop_up_bgmenu.png",
+    "setting/pop_up_bgpopup.png",
+    "setting/pop_up_bt1.png",
+    "setting/pop_up_bt2.png",
+    "setting/pop_up_btprogress.png",
+    "setting/pop_up_check.png",
+    "setting/pop_up_line.png",
+    "setting/pop_up_progress.png",
+    "setting/pop_up_progressline.png",
+    "setting/pop_up_resume.png",
+};
+
+class PicturesTest : public ::testing::Test {
+protected:
+    // Drawing the set takes a second or two: do it once for the suite.
+    static void SetUpTestSuite() {
+        pictures_ = new std::vector<Picture>(drawAllPictures());
+        for (const Picture& p : *pictures_) byPath_[p.path] = &p;
+    }
+    static void TearDownTestSuite() {
+        byPath_.clear();
+        delete pictures_;
+        pictures_ = nullptr;
+    }
+
+    static const Picture& pic(const std::string& path) {
+        auto it = byPath_.find(path);
+        if (it == byPath_.end()) {
+            ADD_FAILURE() << "no picture " << path;
+            static const Picture empty;
+            return empty;
+        }
+        return *it->second;
+    }
+    static int alpha(const Picture& p, int x, int y) {
+        return p.rgba[(static_cast<size_t>(y) * p.width + x) * 4 + 3];
+    }
+    // The most opaque pixel on the border of the rectangle (x, y, w, h).
+    static int borderAlpha(const Picture& p, int x, int y, int w, int h) {
+        int most = 0;
+        for (int i = 0; i < w; ++i) most = std::max({most, alpha(p, x + i, y), alpha(p, x + i, y + h - 1)});
+        for (int j = 0; j < h; ++j) most = std::max({most, alpha(p, x, y + j), alpha(p, x + w - 1, y + j)});
+        return most;
+    }
+
+    static std::vector<Picture>* pictures_;
+    static std::map<std::string, const Picture*> byPath_;
+};
+
+std::vector<Picture>* PicturesTest::pictures_ = nullptr;
+std::map<std::string, const Picture*> PicturesTest::byPath_;
+
+TEST_F(PicturesTest, EveryImageIdHasExactlyOnePicture) {
+    std::multiset<std::string> drawn;
+    for (const Picture& p : *pictures_) drawn.insert(p.path);
+    std::set<std::string> expected;
+    for (const char* path : IMAGE_TABLE)
+        if (path) expected.insert(path);
+    for (const std::string& path : expected) EXPECT_EQ(drawn.count(path), 1u) << path;
+    for (const std::string& path : drawn)
+        EXPECT_TRUE(expected.count(path)) << "not in the image table: " << path;
+    for (const Picture& p : *pictures_) {
+        ASSERT_GT(p.width, 0) << p.path;
+        ASSERT_GT(p.height, 0) << p.path;
+        EXPECT_EQ(p.rgba.size(), static_cast<size_t>(p.width) * p.height * 4) << p.path;
+    }
+}
+
+TEST_F(PicturesTest, SizesFitTheirLayouts) {
+    struct Exact {
+        const char* path;
+        int width, height;
+        const char* why;
+    };
+    const Exact exact[] = {
+        {"play/diamond_pices.png", 630, 90, "seven gem squares of 90"},
+        {"play/border.png", 630, 90, "one bomb rim per gem square"},
+        {"play/an5.png", 90, 90, "replaces a gem square"},
+        {"play/select.png", 90, 90, "frames one gem square"},
+        {"play/fire.png", 720, 90, "8 flame frames of 90"},
+        {"play/explosion.png", 1200, 150, "8 blast frames of 150"},
+        {"common/popup_bgnormal.png", 676, 638, "the dialog box"},
+        {"setting/pop_up_progress.png", 585, 46, "caps at 0 and 560 of 25, track of 535"},
+        {"setting/pop_up_progressline.png", 585, 46, "the same regions, lit"},
+        {"menu/bggame.jpg", 720, 1200, "the menu fills the design space at 1:1"},
+        {"menu/splash.jpg", 720, 1200, "the splash fills the design space at 1:1"},
+    };
+    for (const Exact& e : exact) {
+        const Picture& p = pic(e.path);
+        EXPECT_EQ(p.width, e.width) << e.path << ": " << e.why;
+        EXPECT_EQ(p.height, e.height) << e.path << ": " << e.why;
+    }
+
+    // Shown at 1.5 times around the screen's centre, they must cover 720 x 1200.
+    for (const char* bg : {"play/bggame.jpg", "play/bggame2.jpg", "play/bggame3.jpg", "play/bggame4.jpg",
+                           "play/bggame5.jpg"}) {
+        EXPECT_GE(pic(bg).width * 1.5, 720) << bg;
+        EXPECT_GE(pic(bg).height * 1.5, 1200) << bg;
+    }
+    // The board frame is a nine-slice with cap insets (0, 77, 720, 720): the
+    // board itself in the middle, and a footer deep enough for the experience
+    // bar, which shows up to 51.6 points above the frame's lower edge.
+    const Picture& frame = pic("play/khung.png");
+    EXPECT_EQ(frame.width, 720);
+    EXPECT_GT(frame.height, 77 + 720);
+    EXPECT_GE(frame.height - (77 + 720), 52);
+    // Seen from y 1050 only its lowest 150 points show; pulled down to y 260
+    // it still reaches the top of the screen.
+    const Picture& panel = pic("setting/pop_up_bgmenu.png");
+    EXPECT_EQ(panel.width, 720);
+    EXPECT_GE(panel.height, 1200 - 260);
+    // The experience picture is shown 1.6 times as tall inside a clip of 40,
+    // which grows to 696 wide.
+    const Picture& exp = pic("play/gameplay_timeout.png");
+    EXPECT_GE(exp.width, 696);
+    EXPECT_GE(exp.height * 1.6, 40);
+    EXPECT_EQ(pic("play/lightrun.png").width, 720) << "the bar sweeps the whole board";
+    // Nine-slice of caps (21, 21, 28, 28).
+    EXPECT_GE(pic("setting/pop_up_bgpopup.png").width, 49);
+    EXPECT_GE(pic("setting/pop_up_bgpopup.png").height, 49);
+    // The sign grows to 1.2 times and must stay on screen.
+    EXPECT_LE(pic("play/nomove.png").width * 1.2, 720);
+    for (const char* praise :
+         {"play/good.png", "play/excellent.png", "play/nice.png", "play/levelcomplete.png"})
+        EXPECT_LE(pic(praise).width, 720) << praise;
+    // The lightning strip is cut into 8 equal frames, each drawn along a path
+    // segment of 80 to 100 points, its height being the length it covers.
+    const Picture& bolt = pic("play/efx_thunder.png");
+    EXPECT_EQ(bolt.width % 8, 0);
+    EXPECT_GE(bolt.height, 80);
+    EXPECT_LT(bolt.width / 8, bolt.height) << "a frame is a tall strip of lightning";
+}
+
+TEST_F(PicturesTest, JpegPicturesAreOpaque) {
+    for (const Picture& p : *pictures_) {
+        if (p.path.size() < 4 || p.path.compare(p.path.size() - 4, 4, ".jpg") != 0) continue;
+        int leastAlpha = 255;
+        for (size_t i = 3; i < p.rgba.size(); i += 4) leastAlpha = std::min<int>(leastAlpha, p.rgba[i]);
+        EXPECT_EQ(leastAlpha, 255) << p.path << " has no alpha channel once stored";
+    }
+}
+
+TEST_F(PicturesTest, StripFramesFadeOutBeforeTheirEdges) {
+    // A glow that reaches a frame's edge would show as a hard line when the
+    // frame is cut out and scaled.
+    struct Strip {
+        const char* path;
+        int frames;
+    };
+    for (const Strip& s : {Strip{"play/fire.png", 8}, Strip{"play/explosion.png", 8},
+                           Strip{"play/diamond_pices.png", 7}, Strip{"play/border.png", 7}}) {
+        const Picture& p = pic(s.path);
+        const int fw = p.width / s.frames;
+        for (int f = 0; f < s.frames; ++f)
+            EXPECT_LE(borderAlpha(p, f * fw, 0, fw, p.height), 24) << s.path << " frame " << f;
+    }
+}
+
+TEST_F(PicturesTest, GemsAreSolidAndEachHasItsOwnShape) {
+    // Colour-blind players tell the gems apart by their outlines. Each gem's
+    // outline is read as its distance from its centre in 72 directions,
+    // relative to its mean; no two outlines may be close to the same.
+    const Picture& strip = pic("play/diamond_pices.png");
+    std::vector<std::vector<double>> profiles(7);
+    for (int t = 0; t < 7; ++t) {
+        EXPECT_EQ(alpha(strip, t * 90 + 45, 48), 255) << "gem " << t << " is solid in the middle";
+        double cx = 0, cy = 0, n = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 90; ++x)
+                if (alpha(strip, t * 90 + x, y) > 160) cx += x, cy += y, n += 1;
+        ASSERT_GT(n, 0);
+        cx /= n;
+        cy /= n;
+        double mean = 0;
+        for (int k = 0; k < 72; ++k) {
+            const double a = k * M_PI / 36;
+            double r = 0;
+            while (r < 44) {
+                const int x = static_cast<int>(cx + r * std::cos(a)),
+                          y = static_cast<int>(cy + r * std::sin(a));
+                if (x < 0 || y < 0 || x >= 90 || y >= 90 || alpha(strip, t * 90 + x, y) <= 160) break;
+                r += 0.25;
+            }
+            profiles[t].push_back(r);
+            mean += r / 72;
+        }
+        for (double& r : profiles[t]) r /= mean;
+    }
+    for (int a = 0; a < 7; ++a)
+        for (int b = a + 1; b < 7; ++b) {
+            double diff = 0;
+            for (int k = 0; k < 72; ++k) diff += std::fabs(profiles[a][k] - profiles[b][k]) / 72;
+            EXPECT_GT(diff, 0.03) << "gems " << a << " and " << b << " have nearly the same outline";
+        }
+}
+
+TEST_F(PicturesTest, LightningFramesJoinAtTheirEnds) {
+    // Each frame is stretched between two points of a bolt's path: it must
+    // leave its top and bottom at the centre, or the bolt breaks at every joint.
+    const Picture& bolt = pic("play/efx_thunder.png");
+    const int fw = bolt.width / 8;
+    for (int f = 0; f < 8; ++f) {
+        EXPECT_GE(alpha(bolt, f * fw + fw / 2, 0), 200) << "frame " << f << " top";
+        EXPECT_GE(alpha(bolt, f * fw + fw / 2, bolt.height - 1), 200) << "frame " << f << " bottom";
+    }
+}
+
+TEST_F(PicturesTest, BoardFrameShowsTheExperienceBarThroughItsFooter) {
+    // The bar lies under the frame, 11.6 to 51.6 points above its lower edge
+    // and from 10 to 706 across: the frame is see-through there, solid around.
+    const Picture& frame = pic("play/khung.png");
+    const int barMiddleRow = frame.height - 32;
+    for (int x : {40, 360, 680}) EXPECT_LT(alpha(frame, x, barMiddleRow), 128) << "x " << x;
+    EXPECT_GT(alpha(frame, 360, frame.height - 2), 200) << "the footer's lower trim";
+    EXPECT_GT(alpha(frame, 360, 60), 200) << "the header";
+}
+
+TEST_F(PicturesTest, CanvasHandsOverStraightAlpha) {
+    // cairo keeps colour premultiplied; the encoder wants it straight, or
+    // every soft edge turns dark.
+    Canvas c(4, 4);
+    cairo_set_source_rgba(c.cr(), 1, 0.5, 0, 0.5);
+    cairo_paint(c.cr());
+    const Picture p = c.toPicture("x.png");
+    EXPECT_EQ(p.path, "x.png");
+    ASSERT_EQ(p.rgba.size(), 4u * 4 * 4);
+    EXPECT_NEAR(p.rgba[0], 255, 1);
+    EXPECT_NEAR(p.rgba[1], 128, 2);
+    EXPECT_EQ(p.rgba[2], 0);
+    EXPECT_NEAR(p.rgba[3], 128, 1);
+}
+
+TEST_F(PicturesTest, TwoRunsDrawTheSameBytes) {
+    const std::vector<Picture> again = drawAllPictures();
+    ASSERT_EQ(again.size(), pictures_->size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].path, (*pictures_)[i].path);
+        EXPECT_TRUE(again[i].rgba == (*pictures_)[i].rgba) << again[i].path;
+    }
+}
+
+}  // namespace
