@@ -2,6 +2,7 @@
 // and that a button's callback runs before the box closes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "App/Dialog.h"
@@ -38,6 +39,7 @@ struct PlaceCase {
     std::vector<int> adds;  // tags, in the order the buttons are added
     std::vector<Placed> buttons;
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogPlacementTest : public AppTest, public ::testing::WithParamInterface<PlaceCase> {};
 
@@ -101,6 +103,7 @@ struct TouchCase {
     bool closes;
     int positiveCalls, negativeCalls;
 };
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogTouchTest : public AppTest, public ::testing::WithParamInterface<TouchCase> {};
 
@@ -157,6 +160,7 @@ struct KeyCase {
     int key;
     bool closes;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogKeyTest : public AppTest, public ::testing::WithParamInterface<KeyCase> {};
 

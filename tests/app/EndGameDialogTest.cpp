@@ -1,6 +1,8 @@
 // The game-over dialog: the score it is given, and its two buttons.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Menu/EndGameDialog.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Label.h"
@@ -14,6 +16,7 @@ struct ScoreCase {
     int score;
     const char* shown;
 };
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
 class EndGameScoreTest : public AppTest, public ::testing::WithParamInterface<ScoreCase> {};
 
@@ -39,6 +42,7 @@ struct ButtonCase {
     eng::Vec2 at;
     bool withCallback;
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class EndGameButtonTest : public AppTest, public ::testing::WithParamInterface<ButtonCase> {};
 

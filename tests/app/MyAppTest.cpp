@@ -2,6 +2,8 @@
 // and the whole headless launch from the entry object to the menu.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "App/AppDelegate.h"
 #include "App/Sound.h"
 #include "Menu/MenuScreen.h"
@@ -77,6 +79,7 @@ struct MusicCase {
     float storedAfter;
     bool playingAfter;
 };
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
 
 class MusicTest : public AppTest, public ::testing::WithParamInterface<MusicCase> {};
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "tests/support/Headless.h"
@@ -38,6 +39,7 @@ struct ProcessCase {
     int status;
     const char* expected;  // a part of the output
 };
+void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcessTest : public ::testing::TestWithParam<ProcessCase> {};
 

@@ -2,6 +2,8 @@
 // layer, the back key and the per-tick driving of the current screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "App/BaseDialog.h"
 #include "App/Dialog.h"
 #include "Menu/EndGameDialog.h"
@@ -26,6 +28,7 @@ struct FinishCase {
     int screens;
     bool slides;  // the finished screen went through createAni
 };
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
 
 class FinishTest : public AppTest, public ::testing::WithParamInterface<FinishCase> {};
 
@@ -55,6 +58,7 @@ TEST_P(FinishTest, ShowsTheScreenBelowOrLeavesNothing) {
     }
     EXPECT_EQ(top->destroyed, 1);
     EXPECT_EQ(top->getLayer(), nullptr);
+    eng::AutoreleasePool::instance().drain();
     EXPECT_EQ(top->referenceCount(), 1) << "the manager let go of the finished screen";
 
     // Dialogs and the dim layer belong to whoever opened them.
@@ -199,6 +203,7 @@ TEST_F(AppTest, RemovingADialogUnderAnotherLeavesFrontAndControlsAlone) {
     ASSERT_EQ(app->dialogs().size(), 1u);
     EXPECT_EQ(app->dialogs().back(), d2);
     EXPECT_FALSE(hasChild(app, d1.get()));
+    eng::AutoreleasePool::instance().drain();
     EXPECT_EQ(d1->referenceCount(), 1) << "the manager let go of it";
     EXPECT_EQ(app->getFrontNode(), d2);
     EXPECT_TRUE(menu2->isEnabled());
@@ -236,6 +241,7 @@ struct PendingCase {
     const char* name;
     bool enable;
 };
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
 
 class PendingControlTest : public AppTest, public ::testing::WithParamInterface<PendingCase> {};
 
@@ -279,6 +285,7 @@ struct BackCase {
     size_t dialogsAfter;
     size_t screensAfter;
 };
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 
 class BackKeyTest : public AppTest, public ::testing::WithParamInterface<BackCase> {};
 
