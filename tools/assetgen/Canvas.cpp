@@ -66,6 +66,9 @@ void Canvas::fade(double k) {
 
 void Canvas::paint(const Canvas& other, double x, double y, double alpha, cairo_operator_t op) {
     cairo_save(cr_);
+    // Layers are composited pixel for pixel, whatever transform the
+    // context is drawing with.
+    cairo_identity_matrix(cr_);
     cairo_set_operator(cr_, op);
     cairo_set_source_surface(cr_, other.surface_, x, y);
     cairo_paint_with_alpha(cr_, alpha);

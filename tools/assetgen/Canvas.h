@@ -25,7 +25,7 @@ public:
     void blur(double radius);
     // Multiplies every pixel (premultiplied) by k, fading the whole layer.
     void fade(double k);
-    // Draws `other` onto this canvas at (x, y).
+    // Draws `other` onto this canvas at pixel (x, y), ignoring the current transform.
     void paint(const Canvas& other, double x = 0, double y = 0, double alpha = 1,
                cairo_operator_t op = CAIRO_OPERATOR_OVER);
     // Draws `shape` on a scratch layer of this size, blurs it and composites it:

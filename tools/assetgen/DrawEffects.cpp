@@ -1,6 +1,8 @@
 #include "DrawEffects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Paint.h"
@@ -25,66 +27,63 @@ Colour heat(double h, double alpha) {
     return c.withAlpha(alpha);
 }
 
-// One tongue of flame rising outward from radius r0 along angle a.
-void tongue(cairo_t* cr, double cx, double cy, double a, double r0, double len, double width, double sway,
-            double hot) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, a);
-    cairo_move_to(cr, r0, -width / 2);
-    cairo_curve_to(cr, r0 + len * 0.45, -width * 0.55, r0 + len * 0.7, sway * 0.6 - width * 0.15, r0 + len,
-                   sway);
-    cairo_curve_to(cr, r0 + len * 0.7, sway * 0.6 + width * 0.15, r0 + len * 0.45, width * 0.55, r0,
-                   width / 2);
-    cairo_curve_to(cr, r0 - width * 0.35, width * 0.3, r0 - width * 0.35, -width * 0.3, r0, -width / 2);
-    cairo_close_path(cr);
-    paint::radial2(
-        cr, r0, 0, 0, r0 + len * 0.15, 0, len * 1.05,
-        {{0, heat(hot, 1)}, {0.45, heat(hot - 0.35, 0.9)}, {0.8, heat(hot - 0.65, 0.55)}, {1, heat(0, 0)}});
-    cairo_fill(cr);
-    cairo_restore(cr);
+// The flame ring is painted pixel by pixel: flame height round the ring is a
+// sum of waves whose phases advance by whole turns over the 8 frames, so the
+// strip loops without a seam.
+double flameHeight(double a, double phase) {
+    const double rise = 0.7 + 0.45 * std::max(0.0, -std::sin(a));  // fire climbs: taller on top
+    const double waves = 0.5 * std::sin(5 * a + phase) + 0.35 * std::sin(9 * a - 2 * phase + 1.3) +
+                         0.25 * std::sin(14 * a + 3 * phase + 0.4) + 0.2 * std::sin(23 * a - phase + 2.1);
+    // Peaks rather than ripples: only the crests of the waves lick outward.
+    // Clamped so the tallest tongue still ends inside its 90-point frame.
+    return std::min(14.5, (4 + 7.5 * std::pow(std::max(0.0, 0.55 + 0.6 * waves), 1.6)) * rise);
 }
 
 void flameFrame(Canvas& frame, int f) {
-    cairo_t* cr = frame.cr();
-    const double cx = 45, cy = 45;
+    const double cx = 45, cy = 45, inner = 29;
     const double phase = TAU * f / STRIP_FRAMES;
-    const int tongues = 11;
-    // A wide ember glow under the flames.
+    Canvas fire(frame.width(), frame.height());
+    cairo_surface_flush(fire.surface());
+    uint8_t* px = cairo_image_surface_get_data(fire.surface());
+    const int stride = cairo_image_surface_get_stride(fire.surface());
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::hypot(dx, dy);
+            const double a = std::atan2(dy, dx);
+            // Tongues lean upward: sample the height a little toward the top.
+            const double lean = 0.05 * std::cos(a) * (d - inner) / 10;
+            const double h = std::max(2.0, flameHeight(a + lean, phase));
+            double heatAt;
+            if (d >= inner)
+                heatAt = 1 - (d - inner) / h;
+            else
+                heatAt = std::exp(-(inner - d) / 2.2) * 0.95;  // a soft inner edge over the gem's rim
+            if (heatAt <= 0) continue;
+            const Colour c = heat(heatAt * 1.05, std::min(1.0, std::pow(heatAt, 0.7) * 1.1));
+            const uint32_t A = static_cast<uint32_t>(std::lround(c.a * 255));
+            const auto pre = [&](double v) { return static_cast<uint32_t>(std::lround(v * c.a * 255)); };
+            *reinterpret_cast<uint32_t*>(px + y * stride + x * 4) =
+                (A << 24) | (pre(c.r) << 16) | (pre(c.g) << 8) | pre(c.b);
+        }
+    cairo_surface_mark_dirty(fire.surface());
+    // A wide ember glow under the flames, then the flames softened a touch.
     frame.glow(
         [&](cairo_t* k) {
             cairo_arc(k, cx, cy, 33, 0, TAU);
-            paint::source(k, Colour::hex(0xFF6A00, 0.85));
+            paint::source(k, Colour::hex(0xFF5A00, 0.7));
             cairo_set_line_width(k, 7);
             cairo_stroke(k);
         },
-        4, 0.9);
-    // Two rings of tongues that flicker out of step; each frame of the loop
-    // is one eighth of every tongue's cycle, so frame 8 would be frame 0 again.
-    Canvas outer(90, 90);
-    for (int j = 0; j < tongues; ++j) {
-        const double a = TAU * j / tongues + 0.2 * std::sin(phase + j * 1.7) * 0.3;
-        const double len =
-            7.5 + 3.5 * (0.5 + 0.5 * std::sin(phase * 2 + j * 2.3)) + 1.5 * std::sin(phase + j);
-        tongue(outer.cr(), cx, cy, a, 29, len, 10, 3.5 * std::sin(phase + j * 0.9), 0.8);
-    }
-    outer.blur(1.2);
-    frame.paint(outer, 0, 0, 1, CAIRO_OPERATOR_ADD);
-    for (int j = 0; j < tongues; ++j) {
-        const double a = TAU * (j + 0.5) / tongues;
-        const double len = 6 + 3.5 * (0.5 + 0.5 * std::sin(-phase * 2 + j * 1.3));
-        tongue(cr, cx, cy, a, 30.5, len, 6.5, 2.2 * std::cos(phase + j * 1.1), 1.0);
-    }
-    // Three hot spots circle the ring once every 24 frames (a third per loop).
+        4);
+    fire.blur(0.8);
+    frame.paint(fire, 0, 0, 1, CAIRO_OPERATOR_ADD);
+    // Three hot sparks circle the ring once every 24 frames (a third per loop).
     for (int k = 0; k < 3; ++k) {
         const double a = TAU * (k + double(f) / STRIP_FRAMES) / 3;
-        paint::softDot(cr, cx + 33 * std::cos(a), cy + 33 * std::sin(a), 8, Colour::hex(0xFFF6C8, 0.9));
+        paint::softDot(frame.cr(), cx + 31 * std::cos(a), cy + 31 * std::sin(a), 6,
+                       Colour::hex(0xFFFBE0, 0.9));
     }
-    // A thin bright circle ties the ring together.
-    cairo_arc(cr, cx, cy, 33, 0, TAU);
-    paint::source(cr, Colour::hex(0xFFE6A0, 0.55));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
 }
 
 void blastFrame(Canvas& frame, int f) {

@@ -93,8 +93,10 @@ void radialFacets(Cut& cut, const std::vector<Pt>& ring, const std::vector<Pt>& 
         cut.facets.push_back({{q0, q1, k}, 0.8 * facing({-starDir.x, -starDir.y}) + 0.1, int(i) * 2});
         const Pt gl = centroid({q0, k, p0});
         const Pt gr = centroid({q1, p1, k});
-        cut.facets.push_back({{q0, k, p0}, 1.1 * facing({gl.x - c.x, gl.y - c.y}) + flicker, int(i) * 2 + 1});
-        cut.facets.push_back({{q1, p1, k}, 1.1 * facing({gr.x - c.x, gr.y - c.y}) - flicker, int(i) * 2 + 1});
+        cut.facets.push_back(
+            {{q0, k, p0}, 1.25 * facing({gl.x - c.x, gl.y - c.y}) + flicker, int(i) * 2 + 1});
+        cut.facets.push_back(
+            {{q1, p1, k}, 1.25 * facing({gr.x - c.x, gr.y - c.y}) - flicker, int(i) * 2 + 1});
     }
     cut.table = table;
 }
@@ -223,12 +225,14 @@ void silhouettePath(cairo_t* cr, const Cut& cut) {
 
 Colour shade(const Palette& pal, double t) {
     t = std::clamp(t, -1.0, 1.0);
-    return t >= 0 ? pal.base.mix(pal.light, t * 0.9) : pal.base.mix(pal.deep, -t * 0.85);
+    // A little contrast curve: facets turned to the light flash, the others
+    // drop quickly into the deep colour.
+    return t >= 0 ? pal.base.mix(pal.light, std::pow(t, 0.8)) : pal.base.mix(pal.deep, std::pow(-t, 0.85));
 }
 
 // The colour gem's facets each show one hue of the spectrum.
 Colour spectral(int hue, double t) {
-    const Colour c = Colour::hsv(hue * 15.0 + 10, 0.62, 0.95);
+    const Colour c = Colour::hsv(hue * 15.0 + 10, 0.78, 0.95);
     t = std::clamp(t, -1.0, 1.0);
     return t >= 0 ? c.lighter(t * 0.6) : c.darker(-t * 0.5);
 }
@@ -269,14 +273,20 @@ void drawGemCell(Canvas& canvas, int type) {
         const Pt tc = centroid(cut.table);
         paint::polygon(cr, cut.table);
         if (prism) {
-            paint::radial2(
-                cr, tc.x - 6, tc.y - 7, 1, tc.x, tc.y, 22,
-                {{0, Colour::hex(0xFFFFFF)}, {0.5, Colour::hex(0xF4E8FF)}, {1, Colour::hex(0xB5A2FF)}});
+            // A pale rainbow of wedges round a white-hot core.
+            cairo_fill(cr);
+            for (size_t i = 0; i < cut.table.size(); ++i) {
+                paint::polygon(cr, {tc, cut.table[i], cut.table[(i + 1) % cut.table.size()]});
+                paint::source(cr, spectral(int(i) * 2 + 1, 0.45 + 0.25 * ((i % 3) - 1)));
+                cairo_fill(cr);
+            }
+            paint::polygon(cr, cut.table);
+            paint::radial2(cr, tc.x - 3, tc.y - 4, 0, tc.x, tc.y, 17,
+                           {{0, Colour{1, 1, 1, 1}}, {0.45, Colour{1, 1, 1, 0.75}}, {1, Colour{1, 1, 1, 0}}});
         } else {
-            paint::linear(cr, tc.x - 18, tc.y - 20, tc.x + 14, tc.y + 18,
-                          {{0, pal.light.mix(pal.base, 0.15)},
-                           {0.45, pal.base.mix(pal.light, 0.35)},
-                           {1, pal.base.mix(pal.deep, 0.25)}});
+            paint::linear(
+                cr, tc.x - 18, tc.y - 20, tc.x + 14, tc.y + 18,
+                {{0, pal.light}, {0.4, pal.base.mix(pal.light, 0.3)}, {1, pal.base.mix(pal.deep, 0.45)}});
         }
         cairo_fill(cr);
         cairo_save(cr);
@@ -335,8 +345,19 @@ void drawGemCell(Canvas& canvas, int type) {
     cairo_rotate(cr, -0.7);
     cairo_scale(cr, 1, 0.5);
     paint::radial(cr, 0, 0, 0, 22,
-                  {{0, Colour{1, 1, 1, 0.6}}, {0.6, Colour{1, 1, 1, 0.2}}, {1, Colour{1, 1, 1, 0}}});
+                  {{0, Colour{1, 1, 1, 0.4}}, {0.6, Colour{1, 1, 1, 0.12}}, {1, Colour{1, 1, 1, 0}}});
     cairo_arc(cr, 0, 0, 22, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // A crisp window reflection on the upper left, the brightest spot of the stone.
+    cairo_save(cr);
+    cairo_translate(cr, cut.glint.x, cut.glint.y);
+    cairo_rotate(cr, -0.75);
+    cairo_move_to(cr, -11, -1.5);
+    cairo_curve_to(cr, -6, -4.5, 6, -4.5, 11, -1.5);
+    cairo_curve_to(cr, 6, -0.5, -6, -0.5, -11, -1.5);
+    cairo_close_path(cr);
+    paint::source(cr, Colour{1, 1, 1, 0.7});
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_restore(cr);  // drops the clip
@@ -344,7 +365,7 @@ void drawGemCell(Canvas& canvas, int type) {
     // A dark outline keeps every gem readable on any background.
     silhouettePath(cr, cut);
     paint::source(cr, pal.deep.darker(0.55));
-    cairo_set_line_width(cr, 2.4);
+    cairo_set_line_width(cr, 2.6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
 

@@ -146,10 +146,10 @@ void drawLogo(Canvas& c) {
     const double w = c.width(), h = c.height();
     // The crown: a large sapphire between a ruby and an emerald.
     // Everything stays well inside the picture so no glow is cut at its edge.
-    paint::softDot(cr, w / 2, 56, 52, Colour::hex(0x6AB8FF, 0.35));
-    drawGem(cr, 0, w / 2 - 96, 30, 0.6);
-    drawGem(cr, 3, w / 2 + 42, 30, 0.6);
-    drawGem(cr, 4, w / 2 - 40, 12, 0.9);
+    paint::softDot(cr, w / 2, 58, 54, Colour::hex(0x6AB8FF, 0.35));
+    drawGem(cr, 0, w / 2 - 104, 30, 0.66);
+    drawGem(cr, 3, w / 2 + 45, 30, 0.66);
+    drawGem(cr, 4, w / 2 - 44, 10, 0.98);
     drawTitle(c, w / 2, h * 0.64, w - 100);
     paint::sparkle(cr, w * 0.16, h * 0.42, 20, Colour{1, 1, 1, 0.95});
     paint::sparkle(cr, w * 0.86, h * 0.8, 16, Colour{1, 1, 1, 0.9});

@@ -46,7 +46,7 @@ const Job JOBS[] = {
     {"common/popup_bgnormal.png", 676, 638, drawDialogBox},
     {"menu/bggame.jpg", 720, 1200, drawMenuBackground},
     {"menu/exitbt.png", 480, 124, drawExitButton},
-    {"menu/gamelogo.png", 560, 300, drawLogo},
+    {"menu/gamelogo.png", 620, 320, drawLogo},
     {"menu/menu_btads.png", 100, 100, drawAdsButton},
     {"menu/menu_btshare.png", 100, 100, drawShareButton},
     {"menu/newbt.png", 480, 124, drawTimingButton},
