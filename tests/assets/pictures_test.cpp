@@ -210,15 +210,51 @@ TEST_F(PicturesTest, JpegPicturesAreOpaque) {
     }
 }
 
-TEST_F(PicturesTest, StripFramesFadeOutBeforeTheirEdges) {
-    // A glow that reaches a frame's edge would show as a hard line when the
-    // frame is cut out and scaled.
+TEST_F(PicturesTest, FramesAndFloatingPicturesFadeOutBeforeTheirEdges) {
+    // A glow or shadow that reaches a frame's or a picture's edge shows as a
+    // hard line when the frame is cut out, scaled or laid over the screen.
     struct Strip {
         const char* path;
         int frames;
     };
-    for (const Strip& s : {Strip{"play/fire.png", 8}, Strip{"play/explosion.png", 8},
-                           Strip{"play/diamond_pices.png", 7}, Strip{"play/border.png", 7}}) {
+    const Strip strips[] = {
+        {"play/fire.png", 8},
+        {"play/explosion.png", 8},
+        {"play/diamond_pices.png", 7},
+        {"play/border.png", 7},
+        {"play/an5.png", 1},
+        {"play/select.png", 1},
+        {"play/arrow.png", 1},
+        {"play/ball.png", 1},
+        {"menu/stars.png", 1},
+        {"play/light.png", 1},
+        {"play/lightcircle.png", 1},
+        {"common/loadding.png", 1},
+        {"play/good.png", 1},
+        {"play/excellent.png", 1},
+        {"play/nice.png", 1},
+        {"play/levelcomplete.png", 1},
+        {"play/nomove.png", 1},
+        {"menu/gamelogo.png", 1},
+        {"ranking/rankinglogo.png", 1},
+        {"common/popup_bgnormal.png", 1},
+        {"ranking/ranking_bg.png", 1},
+        {"common/bt_close_advgame.png", 1},
+        {"common/bt_download_advgame.png", 1},
+        {"common/bt_download_select_advgame.png", 1},
+        {"menu/exitbt.png", 1},
+        {"menu/newbt.png", 1},
+        {"menu/rankingbt.png", 1},
+        {"menu/resumebt.png", 1},
+        {"menu/menu_btads.png", 1},
+        {"menu/menu_btshare.png", 1},
+        {"setting/pop_ubtmenu.png", 1},
+        {"setting/pop_up_resume.png", 1},
+        {"setting/pop_up_bt1.png", 1},
+        {"setting/pop_up_bt2.png", 1},
+        {"setting/pop_up_btprogress.png", 1},
+    };
+    for (const Strip& s : strips) {
         const Picture& p = pic(s.path);
         const int fw = p.width / s.frames;
         for (int f = 0; f < s.frames; ++f)

@@ -68,11 +68,11 @@ void drawRankingBoard(Canvas& c) {
     const double m = 8, w = c.width() - 2 * m, h = c.height() - 2 * m;
     c.glow(
         [&](cairo_t* k) {
-            paint::roundedRect(k, m, m + 4, w, h, 40);
+            paint::roundedRect(k, m, m + 3, w, h, 40);
             paint::source(k, Colour{0, 0, 0, 0.6});
             cairo_fill(k);
         },
-        6);
+        2.5);
     paint::roundedRect(cr, m, m, w, h, 40);
     paint::linear(cr, 0, m, 0, m + h, {{0, Colour::hex(0x34246E)}, {1, Colour::hex(0x120C30)}});
     cairo_fill(cr);

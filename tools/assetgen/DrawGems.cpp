@@ -206,7 +206,7 @@ Cut makeCut(int type) {
             break;
         }
         default: {  // the colour gem: a round cut of many spectral facets
-            cut.silhouette = superellipse(c, 39, 39, 2, 96);
+            cut.silhouette = superellipse(c, 38, 38, 2, 96);
             const auto ring = paint::regularPoints(45, 45, 44, 12, M_PI / 12);
             radialFacets(cut, ring, paint::regularPoints(44.5, 43.5, 19, 12, M_PI / 12), c);
             cut.glint = {31, 30};
@@ -461,11 +461,11 @@ void drawSelect(Canvas& c) {
     cairo_t* cr = c.cr();
     const Colour gold = Colour::hex(0xFFD75A);
     // A faint lit square behind the gem and four bright corner brackets.
-    paint::roundedRect(cr, 4, 4, 82, 82, 14);
-    paint::radial(cr, 45, 45, 10, 58, {{0, Colour{1, 1, 1, 0.0}}, {1, Colour{1, 0.95, 0.7, 0.28}}});
+    paint::roundedRect(cr, 7, 7, 76, 76, 13);
+    paint::radial(cr, 45, 45, 10, 54, {{0, Colour{1, 1, 1, 0.0}}, {1, Colour{1, 0.95, 0.7, 0.28}}});
     cairo_fill(cr);
     auto brackets = [&](cairo_t* k, double width, const Colour& col) {
-        const double a = 4, b = 86, len = 22, r = 12;
+        const double a = 7, b = 83, len = 21, r = 11;
         cairo_new_path(k);
         for (int corner = 0; corner < 4; ++corner) {
             const double sx = (corner == 1 || corner == 2) ? -1 : 1;
@@ -481,12 +481,12 @@ void drawSelect(Canvas& c) {
         cairo_set_line_cap(k, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(k);
     };
-    c.glow([&](cairo_t* k) { brackets(k, 7, gold); }, 3, 0.9);
+    c.glow([&](cairo_t* k) { brackets(k, 6, gold); }, 2.5, 0.9);
     brackets(cr, 5.5, Colour::hex(0x6B3A00));
     brackets(cr, 3.5, gold);
     brackets(cr, 1.4, Colour::hex(0xFFFBE0));
     // A thin rounded line joins the brackets so the frame reads as one piece.
-    paint::roundedRect(cr, 4, 4, 82, 82, 12);
+    paint::roundedRect(cr, 7, 7, 76, 76, 11);
     paint::source(cr, gold.withAlpha(0.45));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
@@ -495,9 +495,11 @@ void drawSelect(Canvas& c) {
 void drawArrow(Canvas& c) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
-    const std::vector<Pt> shape = {{w / 2, 3},        {w - 4, h * 0.52}, {w * 0.67, h * 0.52},
-                                   {w * 0.67, h - 4}, {w * 0.33, h - 4}, {w * 0.33, h * 0.52},
-                                   {4, h * 0.52}};
+    // Inset far enough for the glow round it to fade before the edge.
+    const double m = 6.5;
+    const std::vector<Pt> shape = {{w / 2, m},        {w - m, h * 0.52}, {w * 0.66, h * 0.52},
+                                   {w * 0.66, h - m}, {w * 0.34, h - m}, {w * 0.34, h * 0.52},
+                                   {m, h * 0.52}};
     c.glow(
         [&](cairo_t* k) {
             paint::roundedPolygon(k, shape, 2.5);
@@ -516,8 +518,8 @@ void drawArrow(Canvas& c) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     // A shine down the left side of the head.
-    cairo_move_to(cr, w / 2, 8);
-    cairo_line_to(cr, 10, h * 0.48);
+    cairo_move_to(cr, w / 2, m + 5);
+    cairo_line_to(cr, m + 6, h * 0.49);
     cairo_line_to(cr, w / 2, h * 0.48);
     cairo_close_path(cr);
     paint::source(cr, Colour{1, 1, 1, 0.35});

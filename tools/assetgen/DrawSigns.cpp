@@ -89,14 +89,14 @@ void drawLevelComplete(Canvas& c) {
 
 void drawNoMove(Canvas& c) {
     cairo_t* cr = c.cr();
-    const double m = 10, w = c.width() - 2 * m, h = c.height() - 2 * m;
+    const double m = 16, w = c.width() - 2 * m, h = c.height() - 2 * m;
     c.glow(
         [&](cairo_t* k) {
             paint::roundedRect(k, m, m + 5, w, h, h / 2);
             paint::source(k, Colour{0, 0, 0, 0.6});
             cairo_fill(k);
         },
-        6);
+        5);
     paint::roundedRect(cr, m, m, w, h, h / 2);
     paint::linear(cr, 0, m, 0, m + h,
                   {{0, Colour::hex(0x6A1030)}, {0.5, Colour::hex(0x3A0618)}, {1, Colour::hex(0x22020C)}});

@@ -1,5 +1,6 @@
 #include "DrawUi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DrawGems.h"
@@ -68,9 +69,9 @@ void goldRim(cairo_t* cr, double x, double y, double w, double h, double r, doub
 }
 
 void roundButton(Canvas& c, const Colour& base, Glyph g, double glyphScale = 0.5) {
-    const double m = 5;
+    const double m = 7;
     const double s = std::min(c.width(), c.height()) - 2 * m;
-    glossyBody(c, m, m - 1, s, s, s / 2, base);
+    glossyBody(c, m, m - 3, s, s, s / 2, base);
     drawGlyph(c, g, c.width() / 2.0, c.height() / 2.0 - 2, s * glyphScale);
 }
 
@@ -90,13 +91,18 @@ void glossyBody(Canvas& c, double x, double y, double w, double h, double r, con
     cairo_t* cr = c.cr();
     const double sink = pressed ? 3 : 0;
     const Colour face = pressed ? base.darker(0.18) : base;
+    // The shadow falls into the margin below the body and fades out before
+    // the picture's edge, so it never shows as a cut line.
+    const double below = c.height() - (y + h) - 1;
+    const double drop = std::clamp(below * 0.35, 1.0, 4.0);
+    const double soft = std::clamp((below - drop) / 1.9, 1.0, pressed ? 2.5 : 4.5);
     c.glow(
         [&](cairo_t* k) {
-            paint::roundedRect(k, x + 1, y + 4 + sink * 0.3, w - 2, h, r);
+            paint::roundedRect(k, x + 1, y + drop + sink * 0.3, w - 2, h, r);
             paint::source(k, Colour{0, 0, 0, pressed ? 0.35 : 0.55});
             cairo_fill(k);
         },
-        pressed ? 2.5 : 4.5);
+        soft);
     y += sink;
     // Gold rim with a dark outer hairline.
     paint::roundedRect(cr, x, y, w, h, r);
@@ -188,11 +194,11 @@ void drawDialogBox(Canvas& c) {
     const double m = 8, w = c.width() - 2 * m, h = c.height() - 2 * m, r = 42;
     c.glow(
         [&](cairo_t* k) {
-            paint::roundedRect(k, m, m + 4, w, h, r);
+            paint::roundedRect(k, m, m + 3, w, h, r);
             paint::source(k, Colour{0, 0, 0, 0.6});
             cairo_fill(k);
         },
-        6);
+        2.5);
     glassSheet(cr, m, m, w, h, r, Colour::hex(0x34246E), Colour::hex(0x120C30));
     // An inner well, a shade darker, framed by a fine light line.
     paint::roundedRect(cr, m + 22, m + 22, w - 44, h - 44, r - 18);
@@ -331,14 +337,14 @@ void drawHandleDown(Canvas& c) { roundButton(c, Colour::hex(0x5B3FD0), Glyph::Ch
 
 void drawSliderThumb(Canvas& c) {
     cairo_t* cr = c.cr();
-    const double r = c.width() / 2.0 - 5, cx = c.width() / 2.0, cy = c.height() / 2.0 - 1;
+    const double r = c.width() / 2.0 - 7, cx = c.width() / 2.0, cy = c.height() / 2.0 - 1;
     c.glow(
         [&](cairo_t* k) {
-            cairo_arc(k, cx, cy + 3, r, 0, 2 * M_PI);
+            cairo_arc(k, cx, cy + 2, r, 0, 2 * M_PI);
             paint::source(k, Colour{0, 0, 0, 0.6});
             cairo_fill(k);
         },
-        3);
+        2.5);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     paint::source(cr, Colour::hex(0x3A1C00));
     cairo_fill(cr);
