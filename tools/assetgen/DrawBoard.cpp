@@ -116,10 +116,10 @@ void drawBoardFrame(Canvas& c) {
     const double px = TROUGH_X + 4, py = troughTop + 4, pw = TROUGH_W - 8, ph = troughH - 8;
     paint::roundedRect(cr, px, py, pw, ph, ph / 2);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    paint::linear(cr, 0, py, 0, py + ph,
-                  {{0, Colour::hex(0x000010, 0.3)},
-                   {0.3, Colour::hex(0x000010, 0.05)},
-                   {1, Colour::hex(0x000010, 0.12)}});
+    // Only a shadow under the upper rim; the bar itself shows at full strength.
+    paint::linear(
+        cr, 0, py, 0, py + ph,
+        {{0, Colour::hex(0x000010, 0.3)}, {0.25, Colour::hex(0x000010, 0)}, {1, Colour::hex(0x000010, 0)}});
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     paint::roundedRect(cr, px + 10, py + 3, pw - 20, ph * 0.3, ph * 0.15);
@@ -130,20 +130,23 @@ void drawBoardFrame(Canvas& c) {
 void drawExpFill(Canvas& c) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
-    // Shown stretched 1.6 times in height, so the shading runs in bands.
+    // The game shows it at opacity 180 over a dark board, so the colours are
+    // lighter than they should read, with a white-hot core along the middle.
     cairo_rectangle(cr, 0, 0, w, h);
     paint::linear(cr, 0, 0, w, 0,
-                  {{0, Colour::hex(0x00C8FF)},
-                   {0.35, Colour::hex(0x2CFF9A)},
-                   {0.7, Colour::hex(0xD8FF3A)},
-                   {1, Colour::hex(0xFFD21A)}});
+                  {{0, Colour::hex(0x40E0FF)},
+                   {0.35, Colour::hex(0x5CFFB0)},
+                   {0.7, Colour::hex(0xE4FF66)},
+                   {1, Colour::hex(0xFFE04A)}});
     cairo_fill(cr);
+    // Shown stretched 1.6 times in height, so the shading runs in soft bands.
     cairo_rectangle(cr, 0, 0, w, h);
     paint::linear(cr, 0, 0, 0, h,
-                  {{0, Colour{1, 1, 1, 0.65}},
-                   {0.4, Colour{1, 1, 1, 0.15}},
-                   {0.55, Colour{0, 0, 0, 0.0}},
-                   {1, Colour{0, 0.05, 0.2, 0.3}}});
+                  {{0, Colour{1, 1, 1, 0.5}},
+                   {0.3, Colour{1, 1, 1, 0.15}},
+                   {0.5, Colour{1, 1, 1, 0.45}},
+                   {0.7, Colour{1, 1, 1, 0.05}},
+                   {1, Colour{0, 0.1, 0.25, 0.25}}});
     cairo_fill(cr);
     // Slanted light stripes give the bar a sense of motion.
     cairo_set_line_width(cr, 7);
@@ -151,7 +154,7 @@ void drawExpFill(Canvas& c) {
         cairo_move_to(cr, x, h);
         cairo_line_to(cr, x + h, 0);
     }
-    paint::source(cr, Colour{1, 1, 1, 0.12});
+    paint::source(cr, Colour{1, 1, 1, 0.14});
     cairo_stroke(cr);
 }
 
