@@ -15,8 +15,11 @@ public:
     std::string name;   // not used by the game
     std::string extra;  // stays empty
     int offset = 0;
-    int size = 0;       // 0: the picture is loaded from its own path
-    int type = 0;       // 1 PNG, 2 JPEG, other: used as stored
+    int size = 0;  // 0: the picture is loaded from its own path
+    int type = 0;  // 1 PNG, 2 JPEG, other: used as stored
+    // Set once the picture could not be made (missing container, bytes past
+    // its end, undecodable): the failure is logged once, not on every request.
+    bool failed = false;
 
 protected:
     DataResZip() = default;
@@ -47,7 +50,8 @@ public:
     void loadZip();
     void loadZipFromBinary();
 
-    // The record for an image id, or null when the index has none.
+    // The record for an image id, or null when the index has none (or its
+    // record was broken; the loader has logged it).
     DataResZip* getRecord(int id) const;
     const std::vector<DataResZip*>& records() const { return zipRecords_; }
     int getLanguage() const { return language_; }
@@ -57,6 +61,9 @@ private:
     const char* const* soundTable_ = ResDefault::R_Sound;
     const char* const* imgTable_ = ResDefault::R_Img;
     std::string* stringTable_ = ResDefault::R_String;
-    std::vector<DataResZip*> zipRecords_;  // retained, in file order
+    // Retained, in file order; a broken record keeps its place as a null, so
+    // that the records after it still line up with their ids.
+    std::vector<DataResZip*> zipRecords_;
+    void clearRecords();
     int language_ = 0;
 };

@@ -8,4 +8,8 @@ list(APPEND GAME_SOURCES
   App/BaseDialog.cpp
   App/Dialog.cpp
   App/AppDelegate.cpp
+  App/Res.cpp
+  App/ResTables.cpp
+  App/MySprite.cpp
+  App/Sound.cpp
 )

@@ -1,4 +1,5 @@
 # Sources of Classes/Util, relative to Classes/.
 list(APPEND GAME_SOURCES
   Util/ManagerImageLoader.cpp
+  Util/Util.cpp
 )

@@ -1,0 +1,130 @@
+#include "App/MySprite.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "App/Res.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace {
+
+constexpr int TYPE_PNG = 1;
+constexpr int TYPE_JPEG = 2;
+
+// What a packed picture's first bytes really are. The containers hold junk
+// there, so the pictures decode only through this loader.
+const uint8_t PNG_HEADER[16] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A,
+                                0x00, 0x00, 0x00, 0x0D, 'I',  'H',  'D',  'R'};
+// Start of image, a JFIF 1.02 segment (no units, 1:1, no thumbnail) and the
+// start of the first quantisation table.
+const uint8_t JPEG_HEADER[22] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00,
+                                 0x01, 0x02, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xDB};
+
+void repairHeader(std::vector<uint8_t>& bytes, int type) {
+    const uint8_t* header = nullptr;
+    size_t n = 0;
+    if (type == TYPE_PNG) {
+        header = PNG_HEADER;
+        n = sizeof(PNG_HEADER);
+    } else if (type == TYPE_JPEG) {
+        header = JPEG_HEADER;
+        n = sizeof(JPEG_HEADER);
+    }
+    if (n > bytes.size()) n = bytes.size();  // too short to decode anyway; the decoder says so
+    if (n > 0) std::memcpy(bytes.data(), header, n);
+}
+
+eng::Rect wholeTexture(const eng::Texture* t) {
+    return t ? eng::Rect(0.f, 0.f, static_cast<float>(t->width()), static_cast<float>(t->height()))
+             : eng::Rect();
+}
+
+// The picture of a packed record, decoded and cached under `key`; null (and
+// the record marked failed) when it cannot be had.
+eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
+    std::vector<uint8_t> container;
+    if (!eng::Files::readAll(record->path, container)) {
+        eng::logError("MySprite: container %s of picture %d (%s) cannot be read; the picture is missing",
+                      record->path.c_str(), id, key.c_str());
+        record->failed = true;
+        return nullptr;
+    }
+    const int64_t offset = record->offset, size = record->size;
+    if (offset < 0 || size < 0 || offset + size > static_cast<int64_t>(container.size())) {
+        eng::logError(
+            "MySprite: picture %d (%s) lies at %lld + %lld, past the end of %s (%zu bytes); the "
+            "picture is missing",
+            id, key.c_str(), static_cast<long long>(offset), static_cast<long long>(size),
+            record->path.c_str(), container.size());
+        record->failed = true;
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(container.begin() + offset, container.begin() + offset + size);
+    repairHeader(bytes, record->type);
+    eng::Texture* texture = eng::TextureCache::instance().addImageFromBytes(bytes.data(), bytes.size(), key);
+    if (!texture) {
+        eng::logError("MySprite: picture %d (%s) from %s does not decode; the picture is missing", id,
+                      key.c_str(), record->path.c_str());
+        record->failed = true;
+    }
+    return texture;
+}
+
+}  // namespace
+
+eng::Texture* MySprite::getTexttureCacle(int id) {
+    if (id < 0 || id >= ResDefault::IMG_COUNT) {
+        eng::logError("MySprite: no picture has id %d", id);
+        return nullptr;
+    }
+    const std::string key = Res::getInstance()->getImg(id);
+    if (key.empty()) {
+        eng::logError("MySprite: image id %d has no picture", id);
+        return nullptr;
+    }
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    if (eng::Texture* cached = cache.getTextureForKey(key)) return cached;
+
+    DataResZip* record = Res::getInstance()->getRecord(id);
+    if (!record) {
+        eng::logDebug("MySprite: picture %d (%s) has no record in the index", id, key.c_str());
+        return nullptr;
+    }
+    if (record->failed) return nullptr;  // logged when it first failed
+    if (record->size == 0) {
+        eng::Texture* texture = cache.addImage(key);  // the cache logs a missing file
+        if (!texture) record->failed = true;
+        return texture;
+    }
+    return loadPacked(id, record, key);
+}
+
+eng::Sprite* MySprite::create(int id) { return eng::Sprite::createWithTexture(getTexttureCacle(id)); }
+
+eng::Sprite* MySprite::create(int id, const eng::Rect& rect) {
+    return eng::Sprite::createWithTexture(getTexttureCacle(id), rect);
+}
+
+eng::SpriteFrame* MySprite::createSpriteFrame(int id, const eng::Rect& rect) {
+    return eng::SpriteFrame::create(getTexttureCacle(id), rect);
+}
+
+eng::NineSliceSprite* MySprite::createUiScale(const eng::Rect& capInsets, int id) {
+    return eng::NineSliceSprite::createWithSprite(create(id), capInsets);
+}
+
+void MySprite::setTexture(eng::Sprite* sprite, int id) {
+    assert(sprite && "MySprite::setTexture: no sprite given");
+    if (!sprite) return;
+    eng::Texture* texture = getTexttureCacle(id);
+    sprite->setTexture(texture);
+    sprite->setTextureRect(wholeTexture(texture));
+}
