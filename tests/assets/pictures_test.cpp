@@ -321,7 +321,7 @@ TEST_F(PicturesTest, BoardFrameShowsTheExperienceBarThroughItsFooter) {
     EXPECT_GT(alpha(frame, 360, 60), 200) << "the header";
 }
 
-TEST_F(PicturesTest, CanvasHandsOverStraightAlpha) {
+TEST(CanvasTest, HandsOverStraightAlpha) {
     // cairo keeps colour premultiplied; the encoder wants it straight, or
     // every soft edge turns dark.
     Canvas c(4, 4);
