@@ -1,3 +1,4 @@
 # Sources of Classes/Play, relative to Classes/.
 list(APPEND GAME_SOURCES
+  Play/NewPlay.cpp
 )

@@ -2,4 +2,5 @@
 list(APPEND GAME_SOURCES
   Util/ManagerImageLoader.cpp
   Util/Util.cpp
+  Util/Vec2I.cpp
 )

@@ -1,0 +1,381 @@
+// The visible side of clearing and the four board sequences, in their first,
+// plain form: every rule that changes the game (points, level, the special
+// kinds on show, the bomb's blast lift, the offers and the game-over record)
+// is here; most of the eye candy (bursts, floating numbers, lightning, the
+// sweeping light bar) joins later.
+#include <algorithm>
+#include <cstdio>
+
+#include "AdvGame/AdvHelper.h"
+#include "App/BaseLayer.h"
+#include "App/Dialog.h"
+#include "App/MyApp.h"
+#include "App/MySprite.h"
+#include "App/Res.h"
+#include "App/Sound.h"
+#include "Board/BoardTypes.h"
+#include "Board/DiaMice.h"
+#include "Menu/EndGameDialog.h"
+#include "Platform/GameHelper.h"
+#include "Play/NewPlay.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Log.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+// Picture kind of aniPlusExp that also asks for a full-screen advertisement.
+constexpr int KIND_LEVEL_COMPLETE = 3;
+const eng::Vec2 SCREEN_CENTRE(360.f, 600.f);
+const eng::Vec2 BOARD_FRAME_HOME(0.f, 555.f);
+constexpr float FRAME_SLIDE = 0.5f;
+
+// The bomb's blast lifts the gems above it: more in its own column.
+constexpr float BLAST_DELAY = 0.23f;
+constexpr float BLAST_LIFT_TIME = 0.22f;
+constexpr float BLAST_LIFT_SIDE = 40.f;
+constexpr float BLAST_LIFT_MIDDLE = 65.f;
+
+constexpr float GAME_OVER_WAIT = 3.5f;
+constexpr float LEVEL_COMPLETE_WAIT = 1.8f;
+// After the drain or a gain, the clock waits this long before it runs again.
+constexpr float DRAIN_PAUSE = 0.5f;
+
+constexpr int LEVEL_EXP_STEP = 5;
+constexpr int EXP_PASS_PER_LEVEL = 1000;
+
+std::string format(const char* fmt, int v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+}  // namespace
+
+int NewPlay::playEffect(int soundId, bool loop) {
+    return playSoundEffect(Res::getInstance()->getSound(soundId), loop);
+}
+
+eng::Node* NewPlay::sequenceHost() const {
+    if (boardFrame) return boardFrame;
+    return getLayer();
+}
+
+// ---- clearing animations -----------------------------------------------------
+
+void NewPlay::aniEndEat(const eng::Vec2& position) {}
+
+void NewPlay::aniPlusExp(const eng::Vec2& position, int kind, int value, bool bonus) {
+    if (value <= 0 && kind == 0) return;
+    if (kind != 0) {
+        if (kind == KIND_LEVEL_COMPLETE) AdvHelper::showFull(nullptr, false);
+        return;
+    }
+    const int m = expStepBase;
+    const int extra = bonus ? 3 * m : 0;
+    const int base = value < 4 ? value * m : 6 * m;
+    int total = extra + base;
+    if (value > 4) total += (value - 4) * m;
+    MyApp::getInstance()->currentScore += total;
+    levelExp += static_cast<float>(total);
+}
+
+void NewPlay::ani4(ContainDia cell) {
+    DiaMice* gem = cell.dia;
+    if (!gem || gem->type < 0) return;
+    eng::Sprite* border = MySprite::create(board::IMG_BORDER, DiaMice::stripRect(gem->type));
+    if (!border) return;
+    border->setPosition(board::CELL_SIZE / 2.f, board::CELL_SIZE / 2.f);
+    gem->addChild(border);
+}
+
+void NewPlay::ani5l(eng::Node* layer, ContainDia cell) {}
+
+void NewPlay::ani5I(ContainDia cell) {}
+
+void NewPlay::aniBomb(const Vec2I& c) {
+    playEffect(board::SOUND_BOMB);
+    for (int col = c.y - 1; col <= c.y + 1; ++col) {
+        if (col < 0 || col >= board::COLS) continue;
+        const float lift = col == c.y ? BLAST_LIFT_MIDDLE : BLAST_LIFT_SIDE;
+        for (int row = c.x + 1; row < board::ROWS; ++row) {
+            ContainDia& cell = board[row][col];
+            DiaMice* gem = cell.dia;
+            const eng::Vec2 to(static_cast<float>(cell.posOriginX), gem->getPositionY() + lift);
+            gem->runActionEBomd(eng::Sequence::create(eng::Delay::create(BLAST_DELAY),
+                                                      eng::MoveTo::create(BLAST_LIFT_TIME, to)));
+        }
+    }
+}
+
+void NewPlay::aniLazer(const Vec2I& c) { playEffect(board::SOUND_THUNDER); }
+
+void NewPlay::revealBoard() {
+    for (auto& row : board) {
+        for (ContainDia& cell : row) {
+            DiaMice* gem = cell.dia;
+            if (!gem) continue;
+            gem->setScale(1.f);
+            gem->setOpacity(255);
+            gem->removeDecorations();
+            if (gem->bonnus == Bomb) {
+                ani4(cell);
+            } else if (gem->bonnus == Lazer) {
+                ani5l(getLayer(), cell);
+            } else if (gem->bonnus == SameColor) {
+                gem->becomeSameColor();
+                ani5I(cell);
+            }
+        }
+    }
+}
+
+// ---- sequences ---------------------------------------------------------------
+
+void NewPlay::onAniStart() {
+    if (aniStep != 0) return;
+    aniStep = 1;
+    initLevel();
+}
+
+void NewPlay::aniGameStart(float dt) {
+    if (aniStep != 1) return;
+    revealBoard();
+    setInfoPlayer();
+    gameState = Playing;
+    aniStep = 4;
+    // The new board is judged on the next tick: dealt lines clear at once.
+    ContainDia::checkAuto = 0;
+}
+
+void NewPlay::onAniRefresh() {}
+
+void NewPlay::aniGameRefesh(float dt) {
+    if (aniStep == 0) {
+        if (eng::Node* layer = getLayer()) initNewBoard(layer);
+        playEffect(board::SOUND_REFRESH);
+        aniStep = 3;
+    }
+    if (aniStep == 3) {
+        revealBoard();
+        gameState = Playing;
+        aniStep = 4;
+        ContainDia::checkAuto = 0;
+    }
+}
+
+void NewPlay::aniGameOver(float dt) {
+    for (int x = 0; x < board::ROWS; ++x)
+        for (int y = 0; y < board::COLS; ++y)
+            if (board[x][y].dia && board[x][y].getState() == Falling) updateDown(dt, x, y);
+    if (aniStep == 0) {
+        aniStep = 1;
+        for (auto& row : board)
+            for (ContainDia& cell : row)
+                if (cell.dia) cell.setOver();
+        if (eng::Node* host = sequenceHost()) {
+            host->runAction(eng::Sequence::create(eng::Delay::create(GAME_OVER_WAIT),
+                                                  eng::Call::create([this]() { onAniGameOver(); })));
+        }
+    }
+    for (int x = 0; x < board::ROWS; ++x)
+        for (int y = 0; y < board::COLS; ++y) updateOver(dt, x, y);
+}
+
+void NewPlay::onAniGameOver() {
+    if (aniStep != 1) return;
+    aniStep = 2;
+    eng::logInfo("NewPlay: game over, score %d", MyApp::getInstance()->currentScore);
+    AdvHelper::showFull(nullptr, false);
+    EndGameDialog* dialog = EndGameDialog::create(0, MyApp::getInstance()->currentScore,
+                                                  [this](eng::Ref* button) { onClickEndGame(button); });
+    if (dialog) dialog->show();
+    processOverGame();
+}
+
+void NewPlay::aniGameComplete(float dt) {
+    if (aniStep != 20) return;
+    aniStep = 21;
+    aniPlusExp(SCREEN_CENTRE, KIND_LEVEL_COMPLETE, 1, false);
+    if (eng::Node* host = sequenceHost()) {
+        host->runAction(eng::Sequence::create(eng::Delay::create(LEVEL_COMPLETE_WAIT),
+                                              eng::Call::create([this]() { onAniGameComplete(); })));
+    }
+}
+
+void NewPlay::onAniGameComplete() {
+    if (aniStep != 21) return;
+    aniStep = 5;
+    // The next background, the next level, a fresh board, then the opening again.
+    if (!bgOrder.empty()) {
+        bgIndex = (bgIndex + 1) % static_cast<int>(bgOrder.size());
+        if (bgSprite) MySprite::setTexture(bgSprite, bgOrder[bgIndex]);
+    }
+    level += 1;
+    initLevel();
+    gameState = Start;
+    if (eng::Node* layer = getLayer()) initNewBoard(layer);
+    aniStep = 0;
+    eng::Node* host = sequenceHost();
+    if (!host) {
+        onAniStart();
+        return;
+    }
+    eng::FiniteTimeAction* slide =
+        boardFrame ? static_cast<eng::FiniteTimeAction*>(eng::MoveTo::create(FRAME_SLIDE, BOARD_FRAME_HOME))
+                   : eng::Delay::create(FRAME_SLIDE);
+    host->runAction(eng::Sequence::create(slide, eng::Call::create([this]() { onAniStart(); })));
+}
+
+// ---- level, score and clock ------------------------------------------------
+
+void NewPlay::calculateExpPass() {
+    const int l = level;
+    expStepBase = LEVEL_EXP_STEP * l;
+    int pass = EXP_PASS_PER_LEVEL * l;
+    if (l > 5) pass += EXP_PASS_PER_LEVEL * (l / 5);
+    if (gameMode == MODE_TIMING) {
+        float c = 0.1f * static_cast<float>((l + 1) / 2);
+        if (c > 1.2f) c = 1.2f;
+        timeDrain = static_cast<float>(l) * c;
+        expPass = pass * 2;
+    } else {
+        expPass = pass;
+    }
+}
+
+void NewPlay::initLevel() {
+    if (AdvHelper::nextShowBanner() != -1) AdvHelper::showBanner(1, nullptr);
+    calculateExpPass();
+    chainExp = 0;
+    reSetBonnus(false);
+    if (gameMode == MODE_TIMING) {
+        if (levelExp == -1.f) levelExp = static_cast<float>(expPass / 2);
+        displayExp = levelExp;
+    } else {
+        if (levelExp == -1.f) levelExp = 0.f;
+        displayExp = 0.f;
+    }
+    levelCompletePending = false;
+}
+
+void NewPlay::setInfoPlayer() {
+    if (levelLabel) levelLabel->setString(format("Lv.%d", level));
+    if (scoreLabel) scoreLabel->setString(format("Score: %d", displayScore));
+}
+
+void NewPlay::updateInfoP(float dt) {
+    if (gameState == Start) return;
+    const int step = (expStepBase + expStepBase / 3) / 2;
+    if (drainDelay > 0.f) drainDelay -= dt;
+
+    const int score = MyApp::getInstance()->currentScore;
+    if (displayScore < score) {
+        displayScore = std::min(displayScore + step, score);
+        if (scoreLabel) scoreLabel->setString(format("Score: %d", displayScore));
+    }
+
+    if (displayExp < levelExp) {
+        displayExp += static_cast<float>(step);
+        drainDelay = DRAIN_PAUSE;
+        if (levelExp >= static_cast<float>(expPass)) levelCompletePending = true;
+        if (displayExp > levelExp) displayExp = levelExp;
+    } else if (gameMode == MODE_TIMING && gameState == Playing && drainDelay <= 0.f && !isSpecialRunning) {
+        displayExp -= timeDrain;
+        levelExp = displayExp;
+        if (levelExp <= 0.f) {
+            if (!plusPlayUsed) {
+                gameState = Waiting;
+                plusPlayUsed = true;
+                showConfirmPlusPlay();
+            } else {
+                gameState = Over;
+                playEffect(board::SOUND_GAME_OVER);
+                aniStep = 0;
+                reSetBonnus(false);
+            }
+        }
+    }
+
+    if (gameState == Complete && displayExp >= levelExp && displayScore >= score && aniStep == 0) {
+        aniStep = 20;
+        playEffect(board::SOUND_NEXT_LEVEL);
+    }
+}
+
+void NewPlay::showConfirmPlusPlay() {
+    Dialog* dialog = Dialog::create(
+        MSG_MORE_TIME, "Watch", [this](eng::Ref* button) { onWatch(button); }, "Close",
+        [this](eng::Ref* button) { onCloseWatch(button); });
+    if (!dialog) {
+        eng::logError("NewPlay: the continue offer could not be made; the game ends");
+        onCloseWatch(nullptr);
+        return;
+    }
+    dialog->setCancelAble(false);
+    dialog->show();
+}
+
+void NewPlay::onWatch(eng::Ref* button) { MyApp::getInstance()->showGiftGetBonnus(); }
+
+void NewPlay::onCloseWatch(eng::Ref* button) {
+    gameState = Over;
+    playEffect(board::SOUND_GAME_OVER);
+    aniStep = 0;
+    removeHint();
+}
+
+void NewPlay::processOverGame() {
+    MyApp* app = MyApp::getInstance();
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    const int s = app->currentScore;
+    if (gameMode == MODE_TIMING) {
+        store.setBool(KEY_RESUME_TIMING, false);
+        if (s > app->highScoreTiming) {
+            app->highScoreTiming = s;
+            store.setInt(MyApp::KEY_HIGH_SCORE_TIMING.key, s);
+            GameHelper::submitScore(s, LEADERBOARD_TIMING);
+        }
+    } else {
+        store.setBool(KEY_RESUME_CLASSIC, false);
+        if (s > app->highScoreClassic) {
+            app->highScoreClassic = s;
+            store.setInt(MyApp::KEY_HIGH_SCORE_CLASSIC.key, s);
+            GameHelper::submitScore(s, LEADERBOARD_CLASSIC);
+        }
+    }
+}
+
+void NewPlay::onClickEndGame(eng::Ref* button) {
+    auto* node = dynamic_cast<eng::Node*>(button);
+    if (!node) return;
+    if (node->getTag() == EndGameDialog::TAG_MENU) {
+        finish();
+        return;
+    }
+    if (node->getTag() != EndGameDialog::TAG_RESTART) return;
+
+    // A new game from level 1 with score 0, through the reshuffle sequence.
+    gameState = Refresh;
+    levelExp = -1.f;
+    MyApp::getInstance()->currentScore = 0;
+    displayScore = 0;
+    level = 1;
+    plusPlayUsed = false;
+    removeHint();
+    initLevel();
+    for (auto& row : board) {
+        for (ContainDia& cell : row) {
+            if (!cell.dia) continue;
+            cell.dia->stopAllActions();
+            cell.dia->keptBonnus = BonnusNone;
+        }
+    }
+    if (eng::Node* layer = getLayer()) initNewBoard(layer);
+    aniStep = 3;
+    playEffect(board::SOUND_REFRESH);
+    setInfoPlayer();
+}

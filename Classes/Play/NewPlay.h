@@ -1,0 +1,241 @@
+// The play screen: one object per game. It owns the 8 x 8 board, the score
+// and level, and one game state that decides what each tick does. The board
+// operations are members too, split by concern over Classes/Board/NewPlay*.cpp;
+// the screen's life cycle, tick and touches live in NewPlay.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "App/BaseScreen.h"
+#include "Board/ContainDia.h"
+#include "Util/Vec2I.h"
+#include "engine/core/Geometry.h"
+
+namespace eng {
+class Action;
+class Label;
+class NineSliceSprite;
+class Node;
+class Sprite;
+}  // namespace eng
+class EatOB;
+
+class NewPlay : public BaseScreen {
+public:
+    enum GameState : int {
+        Start = 0,     // the level's opening sequence
+        Waiting = 2,   // the continue offer waits for an answer; only falling gems move
+        Playing = 3,   // the player may move
+        Refresh = 4,   // the no-move reshuffle
+        Complete = 5,  // the level-complete sequence
+        Over = 6,      // the game-over sequence
+    };
+    enum GameMode : int { MODE_CLASSIC = 0, MODE_TIMING = 1 };
+
+    // Stored keys of the saved games ("is there a game to resume").
+    static constexpr const char* KEY_RESUME_CLASSIC = "isresumebasicdia";
+    static constexpr const char* KEY_RESUME_TIMING = "isResumeTimingdia";
+    // The platform leaderboards of the two modes.
+    static constexpr const char* LEADERBOARD_CLASSIC = "zafirel_classic";
+    static constexpr const char* LEADERBOARD_TIMING = "zafirel_timing";
+    static constexpr const char* MSG_MORE_TIME = "Watch video to get more time";
+    // Rewarded-video result meaning "watched to the end".
+    static constexpr int GIFT_WATCHED = 5;
+
+    static NewPlay* create(bool isResume, int level, int gameMode);
+
+    // ---- screen life cycle, tick and touches (Play/NewPlay.cpp) ------------
+    void onUpdate(float dt) override;
+    void enableControl() override;
+    void disableControl() override;
+    void onCreate() override;
+    BaseLayer* onCreateLayer() override;
+    void onLayerCreated() override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    // The back key is ignored on the play screen.
+    void onKeyReleased(int key, eng::Event* event) override;
+    // The rewarded video's result, relayed by MyApp.
+    void onShowGift(int state);
+
+    // ---- board model (Board/NewPlayModel.cpp) ------------------------------
+    Vec2I point2Idx(const eng::Vec2& point) const;
+    static bool isInArr(const Vec2I& c) { return c.x >= 0 && c.x <= 7 && c.y >= 0 && c.y <= 7; }
+    ContainDia& cellAt(const Vec2I& c) { return board[c.x][c.y]; }
+    const ContainDia& cellAt(const Vec2I& c) const { return board[c.x][c.y]; }
+    // Where a gem of the cell looks centred: its current position, raised by half a cell.
+    eng::Vec2 gemCentre(const Vec2I& c) const;
+    eng::Vec2 homeOf(const Vec2I& c) const;
+    // The board as text: 8 rows, the top row (row 7) first, one character per
+    // column, left to right. R O Y G B P W are plain gems of colours 0..6, the
+    // same letters in lower case are Bombs of that colour, the digits 0..6 are
+    // Lazers of that colour, '*' is a SameColor gem (and '-' a colourless gem
+    // without a special, which only a firing SameColor gem is).
+    // Loading a board puts every gem at rest at its home, stops every running
+    // clear and hands the board to the next tick to judge (checkAuto 0).
+    bool setBoardFromText(const std::vector<std::string>& rows);
+    std::string boardToText() const;
+    // States, same layout: '.' Idle, 'f' Falling, 'e' Eating, 'u' WaitUp,
+    // 'w' WaitFree, 's' Swapping, 'o' trembling, 'x' flying off.
+    std::string statesToText() const;
+
+    // ---- dealing (Board/NewPlayDeal.cpp) -------------------------------------
+    void reFreshBoard(eng::Node* layer);
+    // Deals until the board has a move, 11 deals at most; true when it has one.
+    bool initNewBoard(eng::Node* layer);
+
+    // ---- swap and matching (Board/NewPlaySwap.cpp) ---------------------------
+    bool checkSwapTouch(const Vec2I& c) const;
+    void swapDiamond1(const Vec2I& a, const Vec2I& b);
+    void onSwap1(const ContainDia& cellA);
+    void swapDiamond2(const Vec2I& a, const Vec2I& b);
+    void onSwap2(const ContainDia& cellA);
+    void swapPiceDia(const Vec2I& a, const Vec2I& b);
+    std::vector<Vec2I> checkEat(const Vec2I& p) const;
+    std::vector<Vec2I> checkEatWithDir(const Vec2I& p, bool vertical) const;
+    bool autoCheck();
+    int checkBonnustype(const std::vector<Vec2I>& group) const;
+    Vec2I getIdxBunnus(const Vec2I& preferred, const std::vector<Vec2I>& group) const;
+    void checkGoog(bool busy);
+    void reSetBonnus(bool isFinal);
+
+    // ---- clearing and specials (Board/NewPlayClear.cpp) ----------------------
+    int eat3(int group, std::vector<Vec2I> cells);
+    int eat3Auto(int group, std::vector<Vec2I> cells);
+    int eat4(int group, Vec2I centre, std::vector<Vec2I> cells);
+    int eat5(int group, Vec2I centre, std::vector<Vec2I> cells);
+    int eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells);
+    int eatLazer(int group, Vec2I centre, std::vector<Vec2I> cells);
+    // One frame of a colour strike; works on sameColorList (`cells` is unused).
+    void eatSameColor(int group, Vec2I from, const std::vector<Vec2I>& cells, float dt);
+    std::vector<Vec2I> getListBomb(const Vec2I& c) const;
+    std::vector<Vec2I> getListLazer(const Vec2I& c) const;
+    std::vector<Vec2I> getListSameColor(const Vec2I& c);
+    void onFinishAniEat(EatOB* eatOB);
+    void onFinishAniEatLazer(EatOB* eatOB);
+    void onFinishAniEatSameColor(EatOB* eatOB);
+
+    // ---- gravity and refill (Board/NewPlayGravity.cpp) -----------------------
+    bool updateDown(float dt, int x, int y);
+    bool updateWAitUp(float dt, int x, int y);
+    bool updateWAitFree(float dt, int x, int y);
+    void updateOver(float dt, int x, int y);
+    eng::Action* createAcFall();
+
+    // ---- moves and hints (Board/NewPlayHint.cpp) -----------------------------
+    bool checkEatAble();
+    Vec2I checkEatAbleItem(const Vec2I& c) const;
+    void hint(const eng::Vec2& pos);
+    void removeHint();
+
+    // ---- animations, sequences, level and score (Board/NewPlayVisuals.cpp) ---
+    void aniEndEat(const eng::Vec2& position);
+    void aniPlusExp(const eng::Vec2& position, int kind, int value, bool bonus);
+    void ani4(ContainDia cell);
+    void ani5l(eng::Node* layer, ContainDia cell);
+    void ani5I(ContainDia cell);
+    void aniBomb(const Vec2I& c);
+    void aniLazer(const Vec2I& c);
+    void aniGameStart(float dt);
+    void onAniStart();
+    void aniGameRefesh(float dt);
+    void onAniRefresh();
+    void aniGameOver(float dt);
+    void onAniGameOver();
+    void aniGameComplete(float dt);
+    void onAniGameComplete();
+    void calculateExpPass();
+    void initLevel();
+    void setInfoPlayer();
+    void updateInfoP(float dt);
+    void showConfirmPlusPlay();
+    void onWatch(eng::Ref* button);
+    void onCloseWatch(eng::Ref* button);
+    void processOverGame();
+    void onClickEndGame(eng::Ref* button);
+
+    // ---- state of the screen ---------------------------------------------------
+    bool isResume = false;
+    int gameMode = MODE_CLASSIC;
+    int gameState = Start;
+    int aniStep = 0;
+    bool levelCompletePending = false;
+    bool plusPlayUsed = false;
+    Vec2I selectedCell{-1, -1};
+    eng::Vec2 touchStartPos;
+    int64_t lastTouchTime = 0;
+    bool bannerPending = false;
+    int64_t bannerTimerStart = 0;
+
+    // ---- the board ------------------------------------------------------------
+    ContainDia board[8][8];
+    float idleTime = 0.f;
+    eng::Vec2 hintPos;
+    bool isHintShown = false;
+    int64_t hintShownAt = 0;
+    bool isSpecialRunning = false;
+    Vec2I sameColorCell{-1, -1};
+    Vec2I sameColorTarget{-1, -1};
+    std::vector<Vec2I> sameColorList;
+    int sameColorFired = 0;
+    float sameColorTimer = -1.f;
+    int sameColorSoundId = -1;
+    int sameColorCount = 0;
+    int eatGroupCounter = 0;
+    int chainExp = 0;
+    bool isGoodShown = false;
+    bool isExcellentShown = false;
+    bool isNiceShown = false;
+    int64_t lastFallSoundTime = 0;
+
+    // ---- level, score and clock --------------------------------------------
+    int level = 1;
+    float levelExp = -1.f;
+    float displayExp = 0.f;
+    int expPass = 0;
+    int expStepBase = 0;
+    float timeDrain = 0.f;
+    float drainDelay = 0.5f;
+    int displayScore = 0;
+
+    // ---- nodes of the layer ---------------------------------------------------
+    eng::Sprite* bgSprite = nullptr;             // not owned: a child of the layer
+    eng::NineSliceSprite* boardFrame = nullptr;  // not owned: a child of the layer
+    eng::Sprite* selectMarker = nullptr;         // not owned: a child of the layer
+    eng::Label* scoreLabel = nullptr;            // not owned: a child of the layer
+    eng::Label* levelLabel = nullptr;            // not owned: a child of the layer
+    std::vector<int> bgOrder;
+    int bgIndex = 0;
+
+protected:
+    NewPlay() = default;
+
+private:
+    // Plays a resource sound; the effect's id, 0 when nothing played.
+    static int playEffect(int soundId, bool loop = false);
+    // Touch helpers (NewPlay.cpp).
+    static bool onBoard(const eng::Vec2& p);
+    Vec2I touchedCell(const eng::Vec2& p) const;
+    void applyMoveStart();
+    void startSwapFromSelection(const Vec2I& target);
+    // A swap's group: cleared as a three, a four or a five; returns its points.
+    int eatSwapGroup(const Vec2I& p, const std::vector<Vec2I>& group);
+    // The Bombs and Lazers of `cells` go off; returns the points they made.
+    int setOffSpecials(int group, const std::vector<Vec2I>& cells);
+    // A three from a swap or from the cascade: the two differ only in timing.
+    int eatLine(int group, const std::vector<Vec2I>& cells, bool cascade);
+    // A four or five gathers into its centre, which stays; the others are
+    // returned in `rest`. Returns the points of all of them.
+    int gatherToCentre(int group, const Vec2I& centre, const std::vector<Vec2I>& cells,
+                       std::vector<Vec2I>& rest);
+    // The special the centre held before the gathering goes off there.
+    int fireOldSpecial(int group, const Vec2I& centre, int oldSpecial);
+    // The board shown again after a deal, with the decorations of its specials.
+    void revealBoard();
+    // Where the sequences hang their timed steps: the frame, else the layer.
+    eng::Node* sequenceHost() const;
+};
