@@ -114,7 +114,7 @@ protected:
     }
 
     static std::vector<Picture>* pictures_;
-    static std::map<std::string, const Picture*> byPath_;
+    static std::map<std::string, const Picture*> byPath_;  // not owned: points into pictures_
 };
 
 std::vector<Picture>* PicturesTest::pictures_ = nullptr;

@@ -39,6 +39,6 @@ public:
 private:
     int width_;
     int height_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    cairo_surface_t* surface_;  // owned
+    cairo_t* cr_;               // owned, draws on surface_
 };

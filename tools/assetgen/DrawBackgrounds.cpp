@@ -196,7 +196,7 @@ void drawSplash(Canvas& c) {
                     Colour::hex(0xFFD27A), Colour::hex(0x8AD8FF), Pattern::Rays};
     Rng rng(2024);
     const double w = c.width(), h = c.height();
-    ground(c, mood, h * 0.42, h * 0.7, rng, 0.3);
+    ground(c, mood, h * 0.42, h * 0.7, rng, 0.2);
     bokeh(c, rng, mood.bokeh1, mood.bokeh2, 50, 1.1);
     vignette(c.cr(), w, h, 0.7);
     cairo_t* cr = c.cr();

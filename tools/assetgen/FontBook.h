@@ -22,7 +22,9 @@ private:
     FontBook();
     ~FontBook();
 
-    cairo_font_face_t* faces_[3] = {};
-    void* library_ = nullptr;  // FT_Library, kept opaque to keep FreeType out of this header
-    void* ftFaces_[3] = {};    // FT_Face of each face, or null for a fallback
+    cairo_font_face_t* faces_[3] = {};  // owned
+    // FreeType's library and faces (kept opaque to keep FreeType out of this
+    // header), owned and kept to the process end: cairo's caches use them.
+    void* library_ = nullptr;
+    void* ftFaces_[3] = {};  // null for a fallback face
 };
