@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -94,6 +95,24 @@ public:
         cairo_show_text(cr_, text);
         cairo_restore(cr_);
     }
+    // One lightning segment from a to b (design space), the way the bolt
+    // effect draws it: a strip frame stretched along the segment.
+    void segment(double ax, double ay, double bx, double by, int frame) {
+        const Surface& s = pics_.at("play/efx_thunder.png");
+        const double fw = s.w / 8.0, fh = s.h;
+        const double dx = bx - ax, dy = -(by - ay);  // to cairo's downward y
+        const double len = std::hypot(dx, dy);
+        cairo_save(cr_);
+        cairo_translate(cr_, (ax + bx) / 2, SCREEN_H - (ay + by) / 2);
+        cairo_rotate(cr_, std::atan2(-dx, dy));
+        cairo_scale(cr_, len / fh, len / fh);
+        cairo_translate(cr_, -fw / 2, -fh / 2);
+        cairo_rectangle(cr_, 0, 0, fw, fh);
+        cairo_clip(cr_);
+        cairo_set_source_surface(cr_, s.s, -frame * fw, 0);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+    }
     void dim(double alpha) {
         cairo_set_source_rgba(cr_, 0, 0, 0, alpha);
         cairo_paint(cr_);
@@ -161,6 +180,22 @@ int main(int argc, char** argv) {
         Sheet s(pics, 720, 1200);
         playScreen(s, "play/bggame.jpg", 5);
         s.put("play/lightrun.png", 0, 640, 0, 0);
+        // A horizontal band of three bolts through row 4, and one bolt
+        // between two gems, walked at random like the game's paths.
+        Rng walk(31);
+        for (int line = 0; line < 3; ++line) {
+            const double y = 4 * 90 + 195 + 45 - 21 + line * 21;
+            double px = 0, py = y;
+            while (px < 720) {
+                const double nx = std::min(720.0, px + walk.range(80, 100));
+                const double ny = nx >= 720 ? y : y + walk.range(-14, 14);
+                s.segment(px, py, nx, ny, walk.below(7));
+                px = nx;
+                py = ny;
+            }
+        }
+        s.segment(45, 240, 120, 300, 2);
+        s.segment(120, 300, 215, 330, 5);
         s.put("play/good.png", 250, 500);
         s.put("play/explosion.png", 560, 780, 0.5, 0.5, 2.3, 2.3, 1, 150 * 2, 0, 150, 150);
         s.write(dir + "sheet_play.png");
