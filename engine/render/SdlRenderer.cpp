@@ -23,6 +23,7 @@ namespace {
 struct HandleEntry {
     const SdlRenderer* owner;  // not owned
     Texture* texture;          // not owned: the texture unregisters itself when destroyed
+    bool opaque;               // every pixel has full alpha
 };
 std::unordered_map<SDL_Texture*, HandleEntry>& handles() {
     // Never destroyed: cached textures may be freed by other singletons at exit.
@@ -37,6 +38,62 @@ void destroyHandle(void* native) {
 
 SDL_BlendMode sdlBlend(BlendMode m) {
     return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// SDL's software back end copies a quad as a (scaled) rectangle, far faster
+// than two textured triangles, but only when the quad is split along the
+// diagonal from its top-left to its bottom-right corner. A quad split along
+// the other diagonal (particles are) is split again along that one; for an
+// upright rectangle of one colour the picture is the same.
+void splitForSoftwareBlit(const std::vector<SDL_Vertex>& v, int* idx, size_t count) {
+    for (size_t t = 0; t + 6 <= count; t += 6) {
+        int* a = idx + t;
+        int* b = idx + t + 3;
+        // The two vertices the triangles share, and the one each has alone.
+        int shared[2], n = 0, onlyA = -1, onlyB = -1;
+        for (int i = 0; i < 3; ++i) {
+            bool inB = a[i] == b[0] || a[i] == b[1] || a[i] == b[2];
+            if (inB && n < 2)
+                shared[n++] = a[i];
+            else if (!inB)
+                onlyA = a[i];
+        }
+        if (n != 2 || onlyA < 0) continue;
+        for (int i = 0; i < 3; ++i)
+            if (b[i] != shared[0] && b[i] != shared[1]) onlyB = b[i];
+        if (onlyB < 0) continue;
+        const SDL_Vertex &s0 = v[static_cast<size_t>(shared[0])], &s1 = v[static_cast<size_t>(shared[1])];
+        const SDL_Vertex &p = v[static_cast<size_t>(onlyA)], &q = v[static_cast<size_t>(onlyB)];
+        const float dx = s1.position.x - s0.position.x, dy = s1.position.y - s0.position.y;
+        if (dx == 0.f || dy == 0.f || (dx > 0.f) == (dy > 0.f)) continue;  // already the right diagonal
+        // An upright rectangle: p and q are the two other corners.
+        const bool upright = (p.position.x == s0.position.x && p.position.y == s1.position.y &&
+                              q.position.x == s1.position.x && q.position.y == s0.position.y) ||
+                             (p.position.x == s1.position.x && p.position.y == s0.position.y &&
+                              q.position.x == s0.position.x && q.position.y == s1.position.y);
+        if (!upright || !sameColor(p.color, q.color) || !sameColor(p.color, s0.color) ||
+            !sameColor(p.color, s1.color))
+            continue;
+        // The texture must be laid on evenly, or the new split would bend it.
+        if (std::fabs(p.tex_coord.x + q.tex_coord.x - s0.tex_coord.x - s1.tex_coord.x) > 1e-6f ||
+            std::fabs(p.tex_coord.y + q.tex_coord.y - s0.tex_coord.y - s1.tex_coord.y) > 1e-6f)
+            continue;
+        const int pa = onlyA, qb = onlyB, c0 = shared[0], c1 = shared[1];
+        a[0] = pa, a[1] = qb, a[2] = c0;
+        b[0] = pa, b[1] = c1, b[2] = qb;
+    }
+}
+
+bool allOpaque(const uint8_t* rgba, int w, int h) {
+    if (!rgba) return false;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    for (size_t i = 3; i < n; i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
 }
 
 }  // namespace
@@ -97,10 +154,12 @@ SdlRenderer::Mapping SdlRenderer::windowMapping() const {
     return m;
 }
 
-bool SdlRenderer::ownsHandle(const Texture* texture) const {
+bool SdlRenderer::ownsHandle(const Texture* texture, bool* opaque) const {
     if (!texture || !texture->nativeHandle()) return false;
     auto it = handles().find(static_cast<SDL_Texture*>(texture->nativeHandle()));
-    return it != handles().end() && it->second.owner == this;
+    if (it == handles().end() || it->second.owner != this) return false;
+    if (opaque) *opaque = it->second.opaque;
+    return true;
 }
 
 Texture* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
@@ -119,7 +178,7 @@ Texture* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
     // Sprites are rotated and scaled all the time: filter them.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture* t = Texture::createWithHandle(tex, w, h, false, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t};
+    handles()[tex] = HandleEntry{this, t, allOpaque(rgba, w, h)};
     return t;
 }
 
@@ -138,7 +197,7 @@ Texture* SdlRenderer::createRenderTarget(int w, int h) {
     // filtering would only blur it.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     Texture* t = Texture::createWithHandle(tex, w, h, true, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t};
+    handles()[tex] = HandleEntry{this, t, false};
     return t;
 }
 
@@ -202,10 +261,11 @@ void SdlRenderer::endFrame() {
 
 void SdlRenderer::flush() {
     if (batchIndices_.empty()) return;
+    const auto mode = static_cast<SDL_BlendMode>(batchBlend_);
     if (batchTexture_)
-        SDL_SetTextureBlendMode(batchTexture_, sdlBlend(batchBlend_));
+        SDL_SetTextureBlendMode(batchTexture_, mode);
     else
-        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
     if (SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(),
                            static_cast<int>(batchVertices_.size()), batchIndices_.data(),
                            static_cast<int>(batchIndices_.size())) != 0)
@@ -223,14 +283,24 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
     if (vertexCount <= 0 || (indices && indexCount <= 0)) return;
     // A texture of another renderer (or of the headless one) has nothing to
     // show here; drawing it untextured would paint a white box.
-    if (texture && !ownsHandle(texture)) return;
+    bool opaque = !texture;
+    if (texture && !ownsHandle(texture, &opaque)) return;
     if (dropDraws_) return;
 
     SDL_Texture* tex = texture ? static_cast<SDL_Texture*>(texture->nativeHandle()) : nullptr;
-    if (tex != batchTexture_ || blend != batchBlend_) {
+    int mode = sdlBlend(blend);
+    if (mode == SDL_BLENDMODE_BLEND && opaque) {
+        // Nothing shows through an opaque picture drawn at full strength:
+        // copying is the same picture, and far cheaper on the software
+        // back end (a full-screen background costs a third).
+        bool full = true;
+        for (int i = 0; i < vertexCount && full; ++i) full = vertices[i].a == 255;
+        if (full) mode = SDL_BLENDMODE_NONE;
+    }
+    if (tex != batchTexture_ || mode != batchBlend_) {
         flush();
         batchTexture_ = tex;
-        batchBlend_ = blend;
+        batchBlend_ = mode;
     }
     const Mapping& m = targets_.back().map;
     const int base = static_cast<int>(batchVertices_.size());
@@ -245,10 +315,13 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
         batchVertices_.push_back(out);
     }
     if (indices) {
+        const size_t first = batchIndices_.size();
         for (int i = 0; i < indexCount; ++i) {
             assert(indices[i] >= 0 && indices[i] < vertexCount && "drawTriangles index out of range");
             batchIndices_.push_back(base + indices[i]);
         }
+        if (software_)
+            splitForSoftwareBlit(batchVertices_, batchIndices_.data() + first, batchIndices_.size() - first);
         quads_ += indexCount / 6;
     } else {
         for (int i = 0; i < vertexCount; ++i) batchIndices_.push_back(base + i);

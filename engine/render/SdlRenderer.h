@@ -97,7 +97,9 @@ private:
     // Sets SDL's clip for the top level and whether draws are dropped.
     void applyClip();
     Mapping windowMapping() const;
-    bool ownsHandle(const Texture* texture) const;
+    // True for a texture of this renderer; `opaque` tells whether it has no
+    // transparent pixel.
+    bool ownsHandle(const Texture* texture, bool* opaque = nullptr) const;
 
     SDL_Renderer* renderer_ = nullptr;  // owned
     bool software_ = false;
@@ -115,7 +117,7 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;  // not owned
-    BlendMode batchBlend_ = BlendMode::Normal;
+    int batchBlend_ = 0;  // the SDL_BlendMode the batch is drawn with
 
     int quads_ = 0, drawCalls_ = 0;
     int lastQuads_ = 0, lastDrawCalls_ = 0;

@@ -1,6 +1,7 @@
 // The SDL renderer on the software back end: clips, blending, batching,
 // render targets, skipped frames, screenshots and textures that outlive it.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Action.h"
@@ -139,6 +140,46 @@ TEST_F(SdlRendererTest, SameTextureAndBlendGoToSdlInOneCall) {
         drawFrame();
         EXPECT_EQ(sdl_->lastFrameDrawCalls(), c.expectCalls);
         EXPECT_EQ(sdl_->lastFrameQuadCount(), 40);
+    }
+}
+
+TEST_F(SdlRendererTest, QuadsSplitAlongEitherDiagonalDrawTheSamePicture) {
+    // A picture with a gradient, so a bent or mirrored mapping shows.
+    std::vector<uint8_t> rgba(16 * 16 * 4);
+    for (int i = 0; i < 16 * 16; ++i) {
+        rgba[i * 4] = static_cast<uint8_t>(i % 16 * 16), rgba[i * 4 + 1] = static_cast<uint8_t>(i / 16 * 16);
+        rgba[i * 4 + 2] = 90, rgba[i * 4 + 3] = 200;
+    }
+    eng::RefPtr<eng::Texture> t(sdl_->createTexture(16, 16, rgba.data()));
+    auto frameOf = [&](const int* order, float turn) {
+        // Corners top-left, top-right, bottom-left, bottom-right of a
+        // 300 x 200 quad around (360, 600), turned by `turn` radians.
+        const float cx[4] = {-150, 150, -150, 150}, cy[4] = {100, 100, -100, -100};
+        const float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
+        eng::Vertex q[4];
+        for (int k = 0; k < 4; ++k) {
+            const float x = cx[k] * std::cos(turn) - cy[k] * std::sin(turn);
+            const float y = cx[k] * std::sin(turn) + cy[k] * std::cos(turn);
+            q[k] = eng::Vertex{360.f + x, 600.f + y, 255, 255, 255, 255, u[k], v[k]};
+        }
+        sdl_->captureNextFrame();
+        sdl_->beginFrame(Color4B(0, 0, 0, 255));
+        sdl_->drawTriangles(t.get(), eng::BlendMode::Normal, q, 4, order, 6);
+        sdl_->endFrame();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(sdl_->framePixels(px, w, h));
+        return px;
+    };
+    const int mainDiagonal[6] = {0, 1, 3, 0, 3, 2};
+    const int otherDiagonal[6] = {0, 1, 2, 2, 1, 3};
+    for (float turn : {0.f, 0.3f}) {
+        SCOPED_TRACE(turn);
+        const std::vector<uint8_t> a = frameOf(mainDiagonal, turn), b = frameOf(otherDiagonal, turn);
+        size_t differ = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            if (std::abs(a[i] - b[i]) > 24 || std::abs(a[i + 1] - b[i + 1]) > 24) ++differ;
+        EXPECT_LT(differ, a.size() / 4 / 200);
     }
 }
 
