@@ -70,8 +70,20 @@ void NewPlay::swapDiamond2(const Vec2I& a, const Vec2I& b) {
     playEffect(board::SOUND_SWAP);
 }
 
+bool NewPlay::callOffCaughtSwap(const Vec2I& a, const Vec2I& b) {
+    if (cellAt(a).getState() == Swapping && cellAt(b).getState() == Swapping) return false;
+    // A clear caught one of the gems on its way; that clear will empty the
+    // cell the gem still belongs to. Exchanging the gems now would empty the
+    // other gem's cell instead and leave the caught gem clearing for ever, so
+    // the swap is called off and the other gem rests where it belongs.
+    if (cellAt(a).getState() == Swapping) cellAt(a).changeState(Idle);
+    if (cellAt(b).getState() == Swapping) cellAt(b).changeState(Idle);
+    return true;
+}
+
 void NewPlay::onSwap2(const ContainDia& cellA) {
     const Vec2I a = cellA.swapFrom, b = cellA.swapTo;
+    if (callOffCaughtSwap(a, b)) return;
     swapPiceDia(a, b);
     cellAt(a).changeState(Idle);
     cellAt(b).changeState(Idle);
@@ -90,6 +102,7 @@ int NewPlay::eatSwapGroup(const Vec2I& p, const std::vector<Vec2I>& group) {
 
 void NewPlay::onSwap1(const ContainDia& cellA) {
     const Vec2I a = cellA.swapFrom, b = cellA.swapTo;
+    if (callOffCaughtSwap(a, b)) return;
     cellAt(a).dia->stopAllActionsByTag(board::TAG_FALL_BOUNCE);
     cellAt(b).dia->stopAllActionsByTag(board::TAG_FALL_BOUNCE);
     swapPiceDia(a, b);

@@ -222,6 +222,8 @@ private:
     Vec2I touchedCell(const eng::Vec2& p) const;
     void applyMoveStart();
     void startSwapFromSelection(const Vec2I& target);
+    // True (and the swap called off) when a clear caught one of its gems on the way.
+    bool callOffCaughtSwap(const Vec2I& a, const Vec2I& b);
     // A swap's group: cleared as a three, a four or a five; returns its points.
     int eatSwapGroup(const Vec2I& p, const std::vector<Vec2I>& group);
     // The Bombs and Lazers of `cells` go off; returns the points they made.
