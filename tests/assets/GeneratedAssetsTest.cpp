@@ -237,16 +237,21 @@ TEST_F(GeneratedSoundsTest, EverySoundDecodesAtItsLength) {
         EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(want), 2.0)
             << "the decoder trims the encoder's delay and padding";
         if (made.loop) {
-            // Where the loop meets itself the wave goes on smoothly: the step
-            // from the last frame to the first is no bigger than the wave's
-            // steepest ordinary step.
+            // Where the loop meets itself the wave bends no harder than it
+            // does on either side: a cut would show as a spike in the second
+            // difference right at the seam.
             const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
-            const size_t n = frames * static_cast<size_t>(channels);
-            int steepest = 0;
-            for (size_t i = static_cast<size_t>(channels); i < n; ++i)
-                steepest = std::max(steepest, std::abs(s[i] - s[i - static_cast<size_t>(channels)]));
-            for (int c = 0; c < channels; ++c)
-                EXPECT_LE(std::abs(s[c] - s[n - static_cast<size_t>(channels) + c]), steepest);
+            const size_t ch = static_cast<size_t>(channels);
+            const size_t near = 400;
+            ASSERT_GT(frames, 4 * near);
+            for (size_t c = 0; c < ch; ++c) {
+                auto at = [&](size_t f) { return static_cast<int>(s[(f % frames) * ch + c]); };
+                auto bend = [&](size_t f) { return std::abs(at(f + 1) - 2 * at(f) + at(f + frames - 1)); };
+                int around = 0;
+                for (size_t f = 2; f < near; ++f) around = std::max({around, bend(f), bend(frames - f)});
+                const int seam = std::max(bend(0), bend(frames - 1));
+                EXPECT_LE(seam, around + around / 2) << "channel " << c;
+            }
         }
         Mix_FreeChunk(chunk);
     }

@@ -39,6 +39,20 @@ bool Output::write(const std::string& relPath, const std::vector<uint8_t>& bytes
     return true;
 }
 
+void Output::removeLeftovers() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_, ec)) return;
+    std::vector<std::filesystem::path> stale;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t mark = name.rfind(".part");
+        if (mark == std::string::npos || mark + 5 == name.size()) continue;
+        if (name.find_first_not_of("0123456789", mark + 5) == std::string::npos) stale.push_back(it->path());
+    }
+    for (const auto& path : stale) std::filesystem::remove(path, ec);
+}
+
 bool Output::write(const std::string& relPath, const std::string& text) {
     return write(relPath, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -18,6 +18,9 @@ public:
     bool write(const std::string& relPath, const std::vector<uint8_t>& bytes);
     bool write(const std::string& relPath, const std::string& text);
 
+    // Deletes temporary files a stopped earlier run left behind.
+    void removeLeftovers();
+
     const std::string& error() const { return error_; }
     int files() const { return files_; }
     uint64_t bytes() const { return bytes_; }

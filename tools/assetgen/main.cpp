@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
     files.push_back({std::string("Particles/") + SUN_TEXTURE, std::move(sunPng)});
 
     Output out(outDir);
+    out.removeLeftovers();
     for (const BundleFile& f : files) {
         if (!out.write(f.path, f.bytes)) {
             std::fprintf(stderr, "assetgen: %s\n", out.error().c_str());
