@@ -1,18 +1,172 @@
+// Cells, gems and the busy count: the small operations everything else uses.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
+#include "engine/actions/Action.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/PlayHarness.h"
 
 namespace {
 
 using test::PlayTest;
+using test::STUCK_BOARD;
 
-TEST_F(PlayTest, SmokeGameStartsAndSettles) {
-    startGame();
-    ASSERT_EQ(play->gameState, NewPlay::Playing);
-    EXPECT_TRUE(settle());
-    EXPECT_EQ(test::boardFault(*play), "");
+class BoardModel : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        startWith(STUCK_BOARD);
+    }
+    ContainDia& cell(int x, int y) { return play->board[x][y]; }
+};
+
+TEST_F(BoardModel, PointToCellTruncatesTowardZero) {
+    struct Case {
+        eng::Vec2 p;
+        Vec2I cell;
+    };
+    const Case cases[] = {
+        {{45.f, 240.f}, {0, 0}},    {{90.f, 285.f}, {1, 1}},  {{719.9f, 914.9f}, {7, 7}},
+        {{-50.f, 150.f}, {0, 0}},  // up to a cell below or left of the board still reads 0
+        {{-91.f, 100.f}, {-1, -1}}, {{400.f, 555.f}, {4, 4}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(play->point2Idx(c.p), c.cell) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(BoardModel, EqsComparesTheFirstStateAndEachPresentAlternative) {
+    struct Case {
+        int state;
+        int a, b, c, d;
+        bool expected;
+    };
+    const Case cases[] = {
+        {Idle, Idle, -100, -100, -100, true},
+        {Falling, Idle, Falling, WaitFree, -100, true},
+        {WaitFree, Idle, Falling, WaitFree, -100, true},
+        {Eating, Idle, Falling, WaitFree, -100, false},
+        // -100 marks an absent alternative, never a state.
+        {Eating, Idle, -100, -100, -100, false},
+        {Swapping, Eating, WaitUp, -100, Swapping, true},
+    };
+    for (const Case& c : cases) {
+        cell(0, 0).dia->state = c.state;
+        EXPECT_EQ(cell(0, 0).eqs(c.a, c.b, c.c, c.d), c.expected) << "state " << c.state;
+    }
+    cell(0, 0).dia->state = Idle;
+}
+
+TEST_F(BoardModel, ChangeStateKeepsTheBusyCount) {
+    ContainDia::checkAuto = -1;
+    ContainDia& a = cell(2, 3);
+    ContainDia& b = cell(5, 6);
+    a.dia->state = WaitUp;  // as a cleared gem leaves it
+    a.dia->fallSpeed = 900;
+
+    // The first gem to move after a handled rest restarts the count at 1.
+    a.changeState(Falling);
+    EXPECT_EQ(ContainDia::checkAuto, 1);
+    EXPECT_EQ(a.dia->fallSpeed, 700);
+    b.changeState(Eating);
+    EXPECT_EQ(ContainDia::checkAuto, 2);
+    // Between two busy states, and to the same state, nothing changes.
+    b.changeState(Eating);
+    b.changeState(WaitUp);
+    EXPECT_EQ(ContainDia::checkAuto, 2);
+
+    a.dia->setPosition(10.f, 1000.f);
+    a.dia->setScale(0.3f);
+    a.changeState(Idle);
+    b.changeState(Idle);
+    EXPECT_EQ(ContainDia::checkAuto, 0);
+    // Coming to rest snaps the gem home, at scale 1 and normal speed.
+    EXPECT_EQ(a.dia->getPosition(), eng::Vec2(3 * 90 + 45, 2 * 90 + 195));
+    EXPECT_FLOAT_EQ(a.dia->getScale(), 1.f);
+}
+
+TEST_F(BoardModel, ComingToRestStopsTheBlastLiftButNotOtherActions) {
+    DiaMice* gem = cell(1, 1).dia;
+    cell(1, 1).changeState(Falling);
+    gem->runActionEBomd(eng::MoveTo::create(1.f, eng::Vec2(0.f, 0.f)));
+    gem->runAction(eng::Delay::create(1.f));
+    EXPECT_EQ(gem->getNumberOfRunningActions(), 2u);
+    cell(1, 1).changeState(Idle);
+    EXPECT_EQ(gem->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(gem->getActionByTag(board::TAG_BOMB_BLAST), nullptr);
+}
+
+TEST_F(BoardModel, SetOverTremblesWithoutCountingTheGemBusy) {
+    ContainDia::checkAuto = -1;
+    std::set<float> delays;
+    for (int y = 0; y < 8; ++y) {
+        cell(0, y).setOver();
+        EXPECT_EQ(cell(0, y).getState(), OverWaiting);
+        EXPECT_GE(cell(0, y).overDelay, 1.f);
+        EXPECT_LT(cell(0, y).overDelay, 2.f);
+        delays.insert(cell(0, y).overDelay);
+    }
+    EXPECT_EQ(ContainDia::checkAuto, -1);
+    EXPECT_GT(delays.size(), 1u);
+}
+
+TEST_F(BoardModel, ACopiedCellPointsAtTheSameGem) {
+    ContainDia copy = cell(4, 4);
+    copy.dia->type = 5;
+    EXPECT_EQ(cell(4, 4).dia, copy.dia);
+    EXPECT_EQ(cell(4, 4).dia->type, 5);
+    EXPECT_EQ(copy.posOriginX, cell(4, 4).posOriginX);
+}
+
+TEST_F(BoardModel, RandomRecolourGivesEveryColourAndDropsTheSpecial) {
+    DiaMice* gem = cell(3, 3).dia;
+    std::set<int> seen;
+    for (int i = 0; i < 300; ++i) {
+        gem->bonnus = Bomb;
+        gem->keptBonnus = Bomb;
+        gem->addChild(eng::Sprite::create());
+        gem->setOpacity(0);
+        gem->nextType(-1, 6);
+        seen.insert(gem->type);
+        ASSERT_EQ(gem->bonnus, BonnusNone);
+        ASSERT_EQ(gem->keptBonnus, Bomb);  // a reshuffle gives it back
+        ASSERT_EQ(gem->getChildrenCount(), 0u);
+        ASSERT_EQ(gem->getOpacity(), 255);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+    // The picture follows the colour: square `type` of the strip.
+    EXPECT_EQ(gem->getTextureRect().origin.x, gem->type * 90.f);
+}
+
+TEST_F(BoardModel, BoardTextRoundTripsEverySpecial) {
+    const std::vector<std::string> rows = {
+        "RObgYPW0", "123456RO", "*ROYGBPW", "rygbpwoR", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROY*",
+    };
+    ASSERT_TRUE(play->setBoardFromText(rows));
+    EXPECT_EQ(play->boardToText(), test::joined(rows));
+    EXPECT_EQ(cell(7, 2).dia->bonnus, Bomb);
+    EXPECT_EQ(cell(7, 2).dia->type, 4);
+    EXPECT_EQ(cell(6, 0).dia->bonnus, Lazer);
+    EXPECT_EQ(cell(6, 0).dia->type, 1);
+    EXPECT_EQ(cell(5, 0).dia->bonnus, SameColor);
+    EXPECT_EQ(cell(5, 0).dia->type, -1);
+    // Bombs wear their border from the start.
+    EXPECT_EQ(cell(7, 2).dia->getChildrenCount(), 1u);
+    EXPECT_EQ(ContainDia::checkAuto, 0);
+}
+
+TEST_F(BoardModel, BadBoardTextIsRefusedAndChangesNothing) {
+    const std::string before = play->boardToText();
+    std::vector<std::string> shortBoard(STUCK_BOARD.begin(), STUCK_BOARD.begin() + 7);
+    std::vector<std::string> badChar = STUCK_BOARD;
+    badChar[3][4] = 'X';
+    std::vector<std::string> longRow = STUCK_BOARD;
+    longRow[0] += "R";
+    for (const auto& rows : {shortBoard, badChar, longRow}) {
+        EXPECT_FALSE(play->setBoardFromText(rows));
+        EXPECT_EQ(play->boardToText(), before);
+    }
 }
 
 }  // namespace

@@ -8,4 +8,5 @@ zafirel_warnings(play_harness)
 zafirel_test(board_tests LABEL board
   SOURCES
     board/BoardModelTest.cpp
+    board/MatchTest.cpp
   LIBS play_harness)

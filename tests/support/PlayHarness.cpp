@@ -15,6 +15,11 @@ const std::vector<std::string> STUCK_BOARD = {
     "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG",
 };
 
+std::vector<std::string> place(std::vector<std::string> rows, const std::vector<Vec2I>& cells, char ch) {
+    for (const Vec2I& c : cells) rows[7 - c.x][c.y] = ch;
+    return rows;
+}
+
 eng::Vec2 cellPoint(const Vec2I& c) {
     return eng::Vec2(
         static_cast<float>(c.y * board::CELL_SIZE + board::CELL_SIZE / 2),

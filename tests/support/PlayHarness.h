@@ -3,6 +3,7 @@
 // board's invariants. Shared by the board, play and soak suites.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 
 class MyApp;
 
+// Cells read as "(x, y)" in test messages.
+inline void PrintTo(const Vec2I& v, std::ostream* os) { *os << v.toString(); }
+
 namespace test {
 
 // 8 rows, top first, without any move or line: four colours in a pattern
@@ -19,6 +23,8 @@ namespace test {
 // are free for a test to place its own pattern.
 extern const std::vector<std::string> STUCK_BOARD;
 
+// `rows` with `ch` put in each of `cells` (row x is line 7 - x).
+std::vector<std::string> place(std::vector<std::string> rows, const std::vector<Vec2I>& cells, char ch);
 // The screen point at the visual centre of a cell.
 eng::Vec2 cellPoint(const Vec2I& c);
 // A whole board as text, rows joined with '\n' (as boardToText gives it).
