@@ -35,10 +35,15 @@ constexpr int NO_PICTURE_ID = 24;
 
 class GeneratedAssetsTest : public test::HeadlessTest {
 protected:
-    static void SetUpTestSuite() {
-        for (Picture& p : drawAllPictures()) drawn[p.path] = std::move(p);
+    // The drawings, made once per process and only by the tests that compare with them.
+    static const Picture& drawing(const std::string& path) {
+        static const std::map<std::string, Picture> drawn = [] {
+            std::map<std::string, Picture> all;
+            for (Picture& p : drawAllPictures()) all[p.path] = std::move(p);
+            return all;
+        }();
+        return drawn.at(path);
     }
-    static void TearDownTestSuite() { drawn.clear(); }
 
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -66,11 +71,8 @@ protected:
         return bytes;
     }
 
-    static std::map<std::string, Picture> drawn;
     std::vector<std::string> errors;
 };
-
-std::map<std::string, Picture> GeneratedAssetsTest::drawn;
 
 TEST_F(GeneratedAssetsTest, EveryPictureLoadsAtItsDrawnSize) {
     const Res* res = Res::getInstance();
@@ -90,7 +92,7 @@ TEST_F(GeneratedAssetsTest, EveryPictureLoadsAtItsDrawnSize) {
 
         eng::Texture* t = MySprite::getTexttureCacle(id);
         ASSERT_NE(t, nullptr);
-        const Picture& want = drawn.at(path);
+        const Picture& want = drawing(path);
         EXPECT_EQ(t->width(), want.width);
         EXPECT_EQ(t->height(), want.height);
     }
@@ -114,7 +116,7 @@ TEST_F(GeneratedAssetsTest, PackedPicturesAreSpoiledAndRepairFaithfully) {
         const std::vector<uint8_t> bytes = repairedBytes(*r);
         eng::DecodedImage img;
         ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img, r->name));
-        const Picture& want = drawn.at(res->getImg(id));
+        const Picture& want = drawing(res->getImg(id));
         ASSERT_EQ(img.rgba.size(), want.rgba.size());
         if (r->type == assetgen::TYPE_PNG) {
             EXPECT_TRUE(img.rgba == want.rgba) << "PNG keeps every pixel";
