@@ -11,17 +11,17 @@
 
 namespace {
 
-struct Run {
+struct GameRun {
     int status = -1;
     std::string output;  // stdout and stderr together
 };
 
-Run runGame(const std::string& args) {
+GameRun runGame(const std::string& args) {
     const std::string dataDir = test::makeTempDir();
     // A folder of its own, so that a test never touches the player's settings.
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(ZAFIREL_EXE) +
                             "' --data-dir '" + dataDir + "' " + args + " 2>&1";
-    Run run;
+    GameRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;
     char buf[4096];
@@ -45,7 +45,7 @@ class ProcessTest : public ::testing::TestWithParam<ProcessCase> {};
 
 TEST_P(ProcessTest, ExitsWithTheRightStatus) {
     const ProcessCase& c = GetParam();
-    const Run run = runGame(c.args);
+    const GameRun run = runGame(c.args);
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
     if (c.status == 2) EXPECT_NE(run.output.find("usage: zafirel"), std::string::npos) << run.output;
