@@ -120,6 +120,7 @@ bool NewPlay::setBoardFromText(const std::vector<std::string>& rows) {
     assert(layer && "setBoardFromText: the play layer is not built yet");
 
     removeHint();
+    reSetBonnus(false);
     isSpecialRunning = false;
     sameColorCell = Vec2I(-1, -1);
     sameColorTarget = Vec2I(-1, -1);

@@ -76,7 +76,8 @@ public:
     // Lazers of that colour, '*' is a SameColor gem (and '-' a colourless gem
     // without a special, which only a firing SameColor gem is).
     // Loading a board puts every gem at rest at its home, stops every running
-    // clear and hands the board to the next tick to judge (checkAuto 0).
+    // clear, starts a new chain and hands the board to the next tick to judge
+    // (checkAuto 0).
     bool setBoardFromText(const std::vector<std::string>& rows);
     std::string boardToText() const;
     // States, same layout: '.' Idle, 'f' Falling, 'e' Eating, 'u' WaitUp,

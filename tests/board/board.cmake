@@ -9,4 +9,5 @@ zafirel_test(board_tests LABEL board
   SOURCES
     board/BoardModelTest.cpp
     board/MatchTest.cpp
+    board/SwapTest.cpp
   LIBS play_harness)
