@@ -36,6 +36,10 @@ private:
     void enterForeground();
     Vec2 windowToDesign(float x, float y) const;
     void updateFrameSize();
+    bool scripted() const {
+        return options_.maxFrames >= 0 || !options_.screenshotPath.empty() ||
+               (options_.fixedStep > 0.f && !options_.paced);
+    }
     // The SDL renderer, while it is still the engine's (a test may swap it).
     SdlRenderer* sdl() const;
     void writeLastFrame();
@@ -152,6 +156,8 @@ void Loop::enterForeground() {
 }
 
 void Loop::handleWindow(const SDL_WindowEvent& w) {
+    // Events of a window that is gone (an earlier run in this process) are not ours.
+    if (!window_ || w.windowID != SDL_GetWindowID(window_)) return;
     switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE:
             Engine::instance().end();
@@ -163,15 +169,21 @@ void Loop::handleWindow(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Without a window manager (a virtual display) the window may
             // never have had focus; losing what it never had means nothing.
-            if (hadFocus_) enterBackground();
+            // A scripted run (a frame count, a screenshot, autoplay) must
+            // end whatever window takes the focus, so it does not pause.
+            if (hadFocus_ && !scripted()) enterBackground();
             break;
+        // X11 hides and shows a new window once while mapping it: only
+        // minimising sends the game to the background. A hidden window is
+        // not drawn (see the frame loop) but keeps its logic running.
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
             enterForeground();
+            if (SdlRenderer* r = sdl()) r->forceNextDraw();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
             if (SdlRenderer* r = sdl()) r->forceNextDraw();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -138,6 +140,7 @@ public:
     std::vector<int> keys;
     int frames = 0;
     long long quitAt = -1;
+    std::function<void(int)> onFrameHook;
 
     bool applicationDidFinishLaunching() override {
         eng::Scene* scene = Engine::instance().runningScene();
@@ -158,6 +161,7 @@ public:
 
     void onFrame() {
         ++frames;
+        if (onFrameHook) onFrameHook(frames);
         SDL_Event e{};
         if (frames == 2) {
             // A click at the middle of the upper half of a 432 x 720 window.
@@ -228,6 +232,69 @@ TEST_F(WindowTest, QuittingEndsTheLoopAndTheLastFrameIsSaved) {
     ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
     EXPECT_EQ(img.rgba[2], 255);
     EXPECT_TRUE(Engine::instance().renderer().isHeadless()) << "the loop hands back a headless renderer";
+}
+
+// The id of the window the loop opened (titled "Zafirel").
+Uint32 loopWindowId() {
+    for (Uint32 id = 1; id < 256; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            if (std::string(SDL_GetWindowTitle(w)) == "Zafirel") return id;
+    return 0;
+}
+
+// Pushes a window event from SDL's timer thread (the loop is asleep then).
+Uint32 pushFocusGained(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = loopWindowId();
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+// Another window on the display (a parallel test) may take the focus too:
+// every pause is ended by a focus event from a timer, and the counts below
+// hold for any number of pauses.
+class PausingApp : public ProbeApp {
+public:
+    int backgrounds = 0, foregrounds = 0, framesInBackground = 0;
+    bool inBackground = false;
+    bool pushed = false;  // the test's own focus loss was sent
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        inBackground = true;
+        SDL_AddTimer(150, pushFocusGained, nullptr);
+    }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        inBackground = false;
+        if (pushed) quitAt = frames + 2;
+    }
+};
+
+TEST_F(WindowTest, LosingTheFocusStopsThePlayerLoopUntilItComesBack) {
+    PausingApp app;
+    // A player's run: no frame count, no screenshot.
+    eng::LoopOptions options;
+    options.softwareRenderer = true;
+    SDL_Event gained{};
+    gained.type = SDL_WINDOWEVENT;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_Event lost = gained;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    app.onFrameHook = [&](int frame) {
+        if (app.inBackground) ++app.framesInBackground;
+        if (frame != 2) return;
+        gained.window.windowID = lost.window.windowID = loopWindowId();
+        SDL_PushEvent(&gained), SDL_PushEvent(&lost);
+        app.pushed = true;
+    };
+    EXPECT_EQ(eng::runApplication(app, options), 0);
+    EXPECT_GE(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, app.backgrounds);
+    EXPECT_EQ(app.framesInBackground, 0);
+    EXPECT_GE(app.frames, 4);
+    EXPECT_TRUE(Engine::instance().isEnded());
 }
 
 }  // namespace
