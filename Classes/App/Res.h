@@ -58,6 +58,7 @@ public:
 
 private:
     Res() = default;
+    // Not owned: the tables in use point at the static tables above.
     const char* const* soundTable_ = ResDefault::R_Sound;
     const char* const* imgTable_ = ResDefault::R_Img;
     std::string* stringTable_ = ResDefault::R_String;

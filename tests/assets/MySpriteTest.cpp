@@ -98,6 +98,17 @@ TEST_F(MySpriteTest, TheToolsJpegHeaderIsTheOneTheLoaderWrites) {
     EXPECT_TRUE(
         std::equal(assetgen::JPEG_HEADER, assetgen::JPEG_HEADER + assetgen::JPEG_HEADER_BYTES, bytes.begin()))
         << "the repaired JPEG header must be the encoder's own";
+    // Baseline: the one frame header is SOF0 (no progressive or extended frames).
+    std::vector<int> frames;
+    for (size_t i = 2; i + 4 <= bytes.size() && bytes[i] == 0xFF;) {
+        const int marker = bytes[i + 1];
+        if (marker == 0xDA) break;  // the scan starts; no more headers
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            frames.push_back(marker);
+        i += 2 + ((bytes[i + 2] << 8) | bytes[i + 3]);
+    }
+    EXPECT_EQ(frames, std::vector<int>{0xC0});
+
     const std::vector<uint8_t> pngBytes = png(4, 4);
     EXPECT_TRUE(std::equal(assetgen::PNG_HEADER, assetgen::PNG_HEADER + assetgen::PNG_HEADER_BYTES,
                            pngBytes.begin()));
