@@ -10,4 +10,5 @@ zafirel_test(board_tests LABEL board
     board/BoardModelTest.cpp
     board/MatchTest.cpp
     board/SwapTest.cpp
+    board/ClearTest.cpp
   LIBS play_harness)

@@ -98,9 +98,7 @@ protected:
             ++totals.moves;
         }
         // Leave the game; the next one starts in a fresh app.
-        MyApp::destroyInstance();
-        app = MyApp::getInstance();
-        eng::Engine::instance().runWithScene(app);
+        freshApp();
     }
 };
 

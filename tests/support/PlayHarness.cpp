@@ -126,6 +126,13 @@ void PlayTest::TearDown() {
     HeadlessTest::TearDown();
 }
 
+void PlayTest::freshApp() {
+    play = nullptr;
+    MyApp::destroyInstance();
+    app = MyApp::getInstance();
+    eng::Engine::instance().runWithScene(app);
+}
+
 NewPlay* PlayTest::startGame(int mode) {
     play = NewPlay::create(false, 1, mode);
     app->switchScreen(play);

@@ -48,6 +48,9 @@ protected:
     NewPlay* startGame(int mode = NewPlay::MODE_CLASSIC);
     // A started game with this board loaded and nothing in flight.
     NewPlay* startWith(const std::vector<std::string>& rows, int mode = NewPlay::MODE_CLASSIC);
+    // Drops the app and its screens and runs a fresh one, for the next case
+    // of a table that needs a game of its own.
+    void freshApp();
     // Steps until every gem is at rest and the rest has been judged.
     bool settle(int maxFrames = 3000);
 
