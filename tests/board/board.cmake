@@ -11,4 +11,5 @@ zafirel_test(board_tests LABEL board
     board/MatchTest.cpp
     board/SwapTest.cpp
     board/ClearTest.cpp
+    board/GravityTest.cpp
   LIBS play_harness)
