@@ -12,4 +12,5 @@ zafirel_test(board_tests LABEL board
     board/SwapTest.cpp
     board/ClearTest.cpp
     board/GravityTest.cpp
+    board/HintTest.cpp
   LIBS play_harness)
