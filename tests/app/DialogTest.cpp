@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"EachOnlyOnce",
                                 {POSITIVE, POSITIVE, NEUTRAL, NEUTRAL},
                                 {{POSITIVE, 338.f, 175.f}, {NEUTRAL, 338.f, 80.f}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(AppTest, MessageBoxIsCentredOnTheScreen) {
     Dialog* d = Dialog::create("Leave the game?", "Yes", nullptr, "No", nullptr);
@@ -137,9 +137,12 @@ TEST_P(DialogTouchTest, ClosesOnlyFromOutsideOrThroughAButton) {
     EXPECT_EQ(app->dialogs().empty(), c.closes);
     EXPECT_EQ(positive, c.positiveCalls);
     EXPECT_EQ(negative, c.negativeCalls);
-    if (positive + negative > 0)
+    if (positive + negative > 0) {
         EXPECT_TRUE(shownDuringCallback) << "the callback runs before the box closes";
-    if (c.closes) EXPECT_TRUE(s->hasTouchListener()) << "the screen below takes touches again";
+    }
+    if (c.closes) {
+        EXPECT_TRUE(s->hasTouchListener()) << "the screen below takes touches again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"InsideAwayFromTheButtons", true, {360.f, 850.f}, false, 0, 0},
         TouchCase{"OnThePositiveButton", true, BOX_ORIGIN + eng::Vec2(200.f, 175.f), true, 1, 0},
         TouchCase{"OnTheNegativeButton", false, BOX_ORIGIN + eng::Vec2(476.f, 175.f), true, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // ---- keys --------------------------------------------------------------------
 
@@ -184,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogKeyTest,
                          ::testing::Values(KeyCase{"BackOnCancellable", true, eng::KEY_BACK, true},
                                            KeyCase{"BackspaceOnCancellable", true, eng::KEY_BACKSPACE, false},
                                            KeyCase{"BackOnFixed", false, eng::KEY_BACK, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace
 }  // namespace apptest

@@ -34,7 +34,7 @@ TEST_P(EndGameScoreTest, ShowsTheScoreItIsGiven) {
 INSTANTIATE_TEST_SUITE_P(Scores, EndGameScoreTest,
                          ::testing::Values(ScoreCase{"Zero", 0, "Your score: 0"},
                                            ScoreCase{"Some", 1234, "Your score: 1234"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 struct ButtonCase {
     const char* name;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"Restart", EndGameDialog::TAG_RESTART, {503.f, 450.f}, true},
                       ButtonCase{
                           "RestartWithoutCallback", EndGameDialog::TAG_RESTART, {503.f, 450.f}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(AppTest, GameOverDialogIgnoresTouchesBesideItsButtons) {
     eng::RefPtr<ProbeScreen> s = pushProbe();

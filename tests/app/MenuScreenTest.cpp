@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MenuButtonTest,
                                            ButtonCase{"TIMING", MenuScreen::TAG_TIMING, 580.f},
                                            ButtonCase{"Rank", MenuScreen::TAG_RANK, 420.f},
                                            ButtonCase{"Exit game", MenuScreen::TAG_EXIT, 260.f}),
-                         [](const auto& info) { return std::to_string(info.param.tag); });
+                         [](const auto& tp) { return std::to_string(tp.param.tag); });
 
 TEST_F(MenuTest, ExitGameEndsTheEngine) {
     tap(eng::Vec2(360.f, 260.f));

@@ -44,9 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, LaunchTest,
                          ::testing::Values(LaunchCase{0, true}, LaunchCase{1, false}, LaunchCase{2, false},
                                            LaunchCase{3, false}, LaunchCase{4, false}, LaunchCase{5, true},
                                            LaunchCase{6, false}),
-                         [](const auto& info) {
-                             return "After" + std::to_string(info.param.earlierLaunches);
-                         });
+                         [](const auto& tp) { return "After" + std::to_string(tp.param.earlierLaunches); });
 
 TEST_F(AppTest, PlayerDataReadsItsDefaultsThenWhatIsStored) {
     app->loadPlayer();
@@ -109,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, MusicTest,
                              MusicCase{"MutingStopsAndStores", 1.f, true, 0.03f, false, 0.03f, false},
                              MusicCase{"UnmutingStartsAgain", 0.03f, false, 0.3f, false, 0.3f, true},
                              MusicCase{"AtTheThresholdItPlays", 0.f, false, 0.05f, false, 0.05f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(AppTest, EffectVolumeIsStoredAndApplied) {
     app->setValueE(0.4f);

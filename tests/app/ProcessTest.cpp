@@ -48,7 +48,9 @@ TEST_P(ProcessTest, ExitsWithTheRightStatus) {
     const GameRun run = runGame(c.args);
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
-    if (c.status == 2) EXPECT_NE(run.output.find("usage: zafirel"), std::string::npos) << run.output;
+    if (c.status == 2) {
+        EXPECT_NE(run.output.find("usage: zafirel"), std::string::npos) << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcessCase{"BadFrameCount", "--headless --frames ten", 2, "--frames"},
                       ProcessCase{"MissingValue", "--headless --seed", 2, "--seed needs a value"},
                       ProcessCase{"Version", "--version", 0, "zafirel "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FinishTest,
                                            FinishCase{"OnlyScreenSliding", 1, true},
                                            FinishCase{"TwoScreensAtOnce", 2, false},
                                            FinishCase{"TwoScreensSliding", 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // ---- switching -----------------------------------------------------------------
 
@@ -270,7 +270,7 @@ TEST_P(PendingControlTest, AppliesToTheNextLayer) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, PendingControlTest,
                          ::testing::Values(PendingCase{"Enable", true}, PendingCase{"Disable", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // ---- the back key --------------------------------------------------------------
 
@@ -319,7 +319,9 @@ TEST_P(BackKeyTest, ClosesOnlyWhatMayBeClosed) {
     EXPECT_EQ(app->dialogs().size(), c.dialogsAfter);
     EXPECT_EQ(app->screens().size(), c.screensAfter);
     EXPECT_EQ(callbacks, 0) << "the back key runs no button's callback";
-    if (c.dialogsAfter == 0) EXPECT_EQ(dimLayerCount(), 0);
+    if (c.dialogsAfter == 0) {
+        EXPECT_EQ(dimLayerCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                                2},
                       BackCase{"NotCancellableMessageBoxStays", Shown::DialogNotCancellable, 2, false,
                                eng::KEY_BACK, 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace
 }  // namespace apptest
