@@ -22,8 +22,9 @@ namespace {
 // Opened fonts by (file, point size), kept for the whole run: the game uses a
 // handful of faces and sizes, and opening one parses the whole file.
 TTF_Font* cachedFont(const std::string& file, int pointSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::set<std::pair<std::string, int>> failed;
+    // Never destroyed: labels may be freed by other singletons at exit.
+    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
+    static auto& failed = *new std::set<std::pair<std::string, int>>();
     auto key = std::make_pair(file, pointSize);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
