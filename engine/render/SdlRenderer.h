@@ -117,7 +117,7 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;  // not owned
-    int batchBlend_ = 0;  // the SDL_BlendMode the batch is drawn with
+    int batchBlend_ = 0;                   // the SDL_BlendMode the batch is drawn with
 
     int quads_ = 0, drawCalls_ = 0;
     int lastQuads_ = 0, lastDrawCalls_ = 0;
