@@ -1,1 +1,6 @@
 # Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
+# The play screen: its states, the offer, levels and points, touches.
+zafirel_test(play_tests LABEL play
+  SOURCES
+    play/PlayStateTest.cpp
+  LIBS play_harness)

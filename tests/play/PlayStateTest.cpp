@@ -1,0 +1,336 @@
+// The play screen's states: the opening, the decisions taken when the board
+// comes to rest, the continue offer, level targets and points, the clock of
+// the timed mode, and the end of a game.
+#include <gtest/gtest.h>
+
+#include "AdvGame/AdvHelper.h"
+#include "App/Dialog.h"
+#include "App/MyApp.h"
+#include "Board/BoardTypes.h"
+#include "Board/DiaMice.h"
+#include "Menu/EndGameDialog.h"
+#include "Util/Util.h"
+#include "engine/core/Engine.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/ImageButton.h"
+#include "tests/support/PlayHarness.h"
+
+namespace {
+
+using test::place;
+using test::PlayTest;
+using test::STUCK_BOARD;
+
+// A board at rest with one move (for B at (0, 2)).
+std::vector<std::string> oneMove() { return place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}}, 'B'); }
+
+class PlayState : public PlayTest {
+protected:
+    Dialog* offer() const {
+        return app->dialogs().empty() ? nullptr : dynamic_cast<Dialog*>(app->dialogs().back());
+    }
+    EndGameDialog* gameOverDialog() const {
+        return app->dialogs().empty() ? nullptr : dynamic_cast<EndGameDialog*>(app->dialogs().back());
+    }
+};
+
+TEST_F(PlayState, TheOpeningRevealsTheBoardThenPlayBegins) {
+    play = NewPlay::create(false, 1, NewPlay::MODE_CLASSIC);
+    app->switchScreen(play);
+    EXPECT_EQ(play->gameState, NewPlay::Start);
+    EXPECT_EQ(play->board[0][0].dia->getOpacity(), 0);
+    step(20);
+    EXPECT_EQ(play->gameState, NewPlay::Start);  // the frame is still sliding in
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 20));
+    for (const auto& row : play->board)
+        for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255);
+    EXPECT_EQ(play->expPass, 1000);
+    // Lines dealt by chance clear on the first tick of play, and count.
+    EXPECT_EQ(play->levelExp, static_cast<float>(app->currentScore));
+    EXPECT_EQ(play->levelLabel->getString(), "Lv.1");
+}
+
+TEST_F(PlayState, ClassicWithoutAMoveOffersAVideoOnceThenEnds) {
+    startWith(STUCK_BOARD);
+    step(1);
+    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_TRUE(play->plusPlayUsed);
+    Dialog* d = offer();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getMessageLabel()->getString(), NewPlay::MSG_MORE_TIME);
+    EXPECT_FALSE(d->isCancelAble());
+    // Watched: the board is reshuffled and play goes on.
+    d->onClickBt(d->getButtonMenu()->getChildByTag(1));
+    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    play->onShowGift(NewPlay::GIFT_WATCHED);
+    EXPECT_EQ(play->gameState, NewPlay::Refresh);
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
+    EXPECT_TRUE(play->checkEatAble());
+    EXPECT_EQ(play->board[3][3].dia->getOpacity(), 255);
+
+    // Stuck again: no second offer.
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
+    step(1);
+    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(play->aniStep, 0);
+    step(1);
+    EXPECT_EQ(play->aniStep, 1);  // the game-over show has begun
+}
+
+TEST_F(PlayState, RefusingTheOfferEndsTheGameAndRecordsTheScore) {
+    startWith(STUCK_BOARD);
+    app->currentScore = 420;
+    app->highScoreClassic = 100;
+    eng::KeyValueStore::instance().setBool(NewPlay::KEY_RESUME_CLASSIC, true);
+    step(1);
+    Dialog* d = offer();
+    ASSERT_NE(d, nullptr);
+    d->onClickBt(d->getButtonMenu()->getChildByTag(3));
+    EXPECT_EQ(play->gameState, NewPlay::Over);
+    step(100);
+    EXPECT_EQ(gameOverDialog(), nullptr);  // the gems tremble and fly first
+    for (const auto& row : play->board)
+        for (const ContainDia& cell : row) EXPECT_TRUE(cell.eqs(OverWaiting, OverFlying));
+    step(80);
+    ASSERT_NE(gameOverDialog(), nullptr);
+    EXPECT_EQ(app->highScoreClassic, 420);
+    EXPECT_EQ(eng::KeyValueStore::instance().getInt(MyApp::KEY_HIGH_SCORE_CLASSIC.key, 0), 420);
+    EXPECT_FALSE(eng::KeyValueStore::instance().getBool(NewPlay::KEY_RESUME_CLASSIC, true));
+}
+
+TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
+    startWith(STUCK_BOARD);
+    play->plusPlayUsed = true;
+    play->level = 3;
+    app->currentScore = 700;
+    step(1);
+    ASSERT_EQ(play->gameState, NewPlay::Over);
+    ASSERT_TRUE(stepUntil([this]() { return gameOverDialog() != nullptr; }, 200));
+    EndGameDialog* d = gameOverDialog();
+    d->onClick(d->getButtonMenu()->getChildByTag(EndGameDialog::TAG_RESTART));
+    EXPECT_EQ(play->gameState, NewPlay::Refresh);
+    EXPECT_EQ(play->level, 1);
+    EXPECT_EQ(app->currentScore, 0);
+    EXPECT_FALSE(play->plusPlayUsed);
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
+    EXPECT_EQ(test::boardFault(*play), "");
+    EXPECT_TRUE(settle());
+    // Every gem is back from its flight, at rest at home.
+    for (const auto& row : play->board) {
+        for (const ContainDia& cell : row) {
+            EXPECT_EQ(cell.getState(), Idle);
+            EXPECT_EQ(cell.dia->getPosition(), eng::Vec2(cell.posOriginX, cell.posOriginY));
+            EXPECT_EQ(cell.dia->getOpacity(), 255);
+        }
+    }
+}
+
+TEST_F(PlayState, MenuAfterGameOverLeavesTheScreen) {
+    startWith(STUCK_BOARD);
+    play->plusPlayUsed = true;
+    step(1);
+    ASSERT_TRUE(stepUntil([this]() { return gameOverDialog() != nullptr; }, 200));
+    eng::RefPtr<NewPlay> hold(play);
+    EndGameDialog* d = gameOverDialog();
+    d->onClick(d->getButtonMenu()->getChildByTag(EndGameDialog::TAG_MENU));
+    EXPECT_NE(app->getCurrentScreen(), play);
+}
+
+TEST_F(PlayState, TimingWithoutAMoveReshufflesAndNeverEnds) {
+    startWith(STUCK_BOARD, NewPlay::MODE_TIMING);
+    step(1);
+    EXPECT_EQ(play->gameState, NewPlay::Refresh);
+    EXPECT_FALSE(play->plusPlayUsed);
+    EXPECT_EQ(offer(), nullptr);
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
+    EXPECT_TRUE(play->checkEatAble());
+}
+
+TEST_F(PlayState, AReachedTargetWinsOverAMissingMove) {
+    startWith(STUCK_BOARD);
+    play->levelExp = 1000.f;
+    play->displayExp = 997.f;
+    step(1);
+    EXPECT_EQ(play->gameState, NewPlay::Complete);
+    EXPECT_EQ(play->levelExp, -1.f);
+    EXPECT_EQ(offer(), nullptr);
+    // The counters catch up, the fanfare plays, and the next level opens.
+    ASSERT_TRUE(stepUntil([this]() { return play->level == 2; }, 1000));
+    EXPECT_EQ(play->gameState, NewPlay::Start);
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+    EXPECT_EQ(play->expPass, 2000);
+    EXPECT_LT(play->levelExp, 2000.f);  // a fresh level, with what its dealt lines made
+    EXPECT_FALSE(play->levelCompletePending);
+}
+
+TEST_F(PlayState, TheTargetWaitsForTheBoardToRest) {
+    startWith(oneMove());
+    play->levelExp = 1000.f;
+    play->cellAt({5, 5}).changeState(Falling);
+    play->board[5][5].dia->setPositionY(play->board[5][5].dia->getPositionY() + 300.f);
+    step(1);
+    EXPECT_TRUE(play->levelCompletePending);
+    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    // Touches wait too.
+    eng::Touch t;
+    t.begin(0, test::cellPoint({1, 0}));
+    EXPECT_FALSE(play->onTouchBegan(&t, nullptr));
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Complete; }, 100));
+}
+
+TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
+    struct Case {
+        int mode;
+        int result;
+        int state;
+        float expGain;
+    };
+    const Case cases[] = {
+        {NewPlay::MODE_CLASSIC, 5, NewPlay::Refresh, 0.f},
+        {NewPlay::MODE_TIMING, 5, NewPlay::Playing, 500.f},  // a quarter of 2000
+        {NewPlay::MODE_CLASSIC, 3, NewPlay::Over, 0.f},
+        {NewPlay::MODE_TIMING, 0, NewPlay::Over, 0.f},
+    };
+    for (const Case& c : cases) {
+        startWith(oneMove(), c.mode);
+        play->gameState = NewPlay::Waiting;
+        const float exp = play->levelExp;
+        play->onShowGift(c.result);
+        EXPECT_EQ(play->gameState, c.state) << "mode " << c.mode << " result " << c.result;
+        EXPECT_FLOAT_EQ(play->levelExp - exp, c.expGain) << "mode " << c.mode << " result " << c.result;
+        freshApp();
+    }
+}
+
+TEST_F(PlayState, AVideoResultWithNoOfferOpenChangesNothing) {
+    startWith(oneMove());
+    play->onShowGift(NewPlay::GIFT_WATCHED);
+    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    play->onShowGift(2);
+    EXPECT_EQ(play->gameState, NewPlay::Playing);
+}
+
+TEST_F(PlayState, LevelTargetsGrowWithTheLevel) {
+    struct Case {
+        int level;
+        int classicPass, timingPass;
+        float drain;
+        int step;
+    };
+    const Case cases[] = {
+        {1, 1000, 2000, 0.1f, 3},      {2, 2000, 4000, 0.2f, 6},      {3, 3000, 6000, 0.6f, 10},
+        {5, 5000, 10000, 1.5f, 16},    {6, 7000, 14000, 1.8f, 20},    {10, 12000, 24000, 5.f, 33},
+        {23, 27000, 54000, 27.6f, 76}, {30, 36000, 72000, 36.f, 100},
+    };
+    startGame();
+    for (const Case& c : cases) {
+        play->level = c.level;
+        play->gameMode = NewPlay::MODE_CLASSIC;
+        play->calculateExpPass();
+        EXPECT_EQ(play->expPass, c.classicPass) << "level " << c.level;
+        play->gameMode = NewPlay::MODE_TIMING;
+        play->calculateExpPass();
+        EXPECT_EQ(play->expPass, c.timingPass) << "level " << c.level;
+        EXPECT_NEAR(play->timeDrain, c.drain, 1e-4f) << "level " << c.level;
+        EXPECT_EQ((play->expStepBase + play->expStepBase / 3) / 2, c.step) << "level " << c.level;
+    }
+}
+
+TEST_F(PlayState, PointsGrowWithTheGroupAndItsBonus) {
+    struct Case {
+        int level, value;
+        bool bonus;
+        int points;
+    };
+    const Case cases[] = {
+        {1, 3, false, 15}, {1, 4, false, 30}, {1, 5, false, 35}, {1, 8, false, 50},
+        {1, 3, true, 30},  {2, 3, false, 30}, {1, 0, false, 0},  {1, 1, false, 5},
+    };
+    startWith(oneMove());
+    for (const Case& c : cases) {
+        play->level = c.level;
+        play->calculateExpPass();
+        const int score = app->currentScore;
+        const float exp = play->levelExp;
+        play->aniPlusExp({100.f, 100.f}, 0, c.value, c.bonus);
+        EXPECT_EQ(app->currentScore - score, c.points) << c.value << (c.bonus ? " with bonus" : "");
+        EXPECT_FLOAT_EQ(play->levelExp - exp, static_cast<float>(c.points));
+    }
+    // A praise picture adds nothing.
+    const int score = app->currentScore;
+    play->aniPlusExp({360.f, 555.f}, 1, 1, false);
+    EXPECT_EQ(app->currentScore, score);
+}
+
+TEST_F(PlayState, TheScoreOnScreenCountsUpInSteps) {
+    startWith(oneMove());
+    play->displayScore = app->currentScore;
+    app->currentScore += 10;
+    step(1);
+    EXPECT_EQ(play->displayScore, app->currentScore - 7);  // a step of 3 at level 1
+    step(3);
+    EXPECT_EQ(play->displayScore, app->currentScore);
+    EXPECT_EQ(play->scoreLabel->getString(), "Score: " + std::to_string(app->currentScore));
+}
+
+TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
+    play = NewPlay::create(false, 1, NewPlay::MODE_TIMING);
+    app->switchScreen(play);
+    EXPECT_EQ(play->levelExp, 1000.f);
+    EXPECT_EQ(play->displayExp, 1000.f);
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+    ASSERT_TRUE(play->setBoardFromText(oneMove()));
+    ASSERT_TRUE(
+        stepUntil([this]() { return play->drainDelay <= 0.f && play->displayExp >= play->levelExp; }, 100));
+    const float start = play->levelExp;
+    step(10);
+    EXPECT_NEAR(start - play->levelExp, 1.0f, 1e-3f);
+    // A gain counts up, then the clock waits half a second.
+    play->aniPlusExp({0.f, 0.f}, 0, 3, false);
+    const float afterGain = play->levelExp;
+    step(5);
+    EXPECT_FLOAT_EQ(play->displayExp, afterGain);
+    step(24);
+    EXPECT_FLOAT_EQ(play->levelExp, afterGain);
+    step(3);
+    EXPECT_LT(play->levelExp, afterGain);
+}
+
+TEST_F(PlayState, TimeRunningOutOffersOnceThenEnds) {
+    startWith(oneMove(), NewPlay::MODE_TIMING);
+    ASSERT_TRUE(settle());
+    play->levelExp = play->displayExp = 0.15f;
+    play->drainDelay = 0.f;
+    step(2);
+    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    ASSERT_NE(offer(), nullptr);
+    offer()->onClickBt(offer()->getButtonMenu()->getChildByTag(1));
+    play->onShowGift(NewPlay::GIFT_WATCHED);
+    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    ASSERT_TRUE(stepUntil([this]() { return play->displayExp >= play->levelExp; }, 400));
+    play->levelExp = play->displayExp = 0.15f;
+    play->drainDelay = 0.f;
+    step(2);
+    EXPECT_EQ(play->gameState, NewPlay::Over);
+}
+
+TEST_F(PlayState, TheBackKeyIsIgnored) {
+    startWith(oneMove());
+    eng::Engine::instance().eventDispatcher().dispatchKeyReleased(eng::KEY_BACK);
+    step(1);
+    EXPECT_EQ(app->getCurrentScreen(), play);
+}
+
+TEST_F(PlayState, ABannerIsAskedForFiveSecondsAfterTheLayerIsBuilt) {
+    AdvHelper::resetCalls();
+    const int64_t built = Util::systemCurrentMilisecond();
+    startGame();
+    const int atStart = AdvHelper::calls().showBanner;
+    ASSERT_TRUE(stepUntil([&]() { return AdvHelper::calls().showBanner > atStart; }, 400));
+    EXPECT_NEAR(static_cast<double>(Util::systemCurrentMilisecond() - built), 5000.0, 40.0);
+}
+
+}  // namespace
