@@ -3,4 +3,5 @@
 zafirel_test(play_tests LABEL play
   SOURCES
     play/PlayStateTest.cpp
+    play/TouchTest.cpp
   LIBS play_harness)
