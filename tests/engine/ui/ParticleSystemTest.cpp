@@ -135,7 +135,9 @@ TEST_F(ParticleTest, EndlessEmitterKeepsEmittingAndRedrawing) {
     for (int i = 0; i < 500; ++i) {
         const uint64_t before = eng::Engine::revision();
         step();
-        if (i > 0) ASSERT_GT(eng::Engine::revision(), before) << "live particles must mark the frame dirty";
+        if (i > 0) {
+            ASSERT_GT(eng::Engine::revision(), before) << "live particles must mark the frame dirty";
+        }
     }
     EXPECT_TRUE(ps->isActive());
     EXPECT_NEAR(ps->emittedCount(), 500, 1);

@@ -60,7 +60,9 @@ TEST_F(SliderTest, SetValueClampsLaysOutAndReportsChanges) {
         slider->setValue(c.set);
         EXPECT_FLOAT_EQ(slider->getValue(), c.value);
         EXPECT_EQ(values.size(), c.reported ? 1u : 0u);
-        if (c.reported) EXPECT_FLOAT_EQ(values.back(), c.value) << "the callback sees the new value";
+        if (c.reported) {
+            EXPECT_FLOAT_EQ(values.back(), c.value) << "the callback sees the new value";
+        }
         EXPECT_FLOAT_EQ(progressWidth(), 200.f * c.value);
         EXPECT_FLOAT_EQ(thumbX(), 200.f * c.value);
     }
