@@ -1,6 +1,8 @@
 // Whether the player still has a move, and the hint that points at one after
 // ten idle seconds.
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 #include "App/BaseLayer.h"
 #include "App/MySprite.h"
@@ -14,39 +16,45 @@
 namespace {
 
 // The colours of the board with a border of two cells that match nothing, so
-// that the pattern tests need no bounds checks. Indices are cell + 2.
+// that the pattern tests need no bounds checks. Indices are cell + 2. Small
+// and flat: the search runs on every rest of the board and in every deal.
 constexpr int PAD = 2;
-constexpr int OUTSIDE = -100;
+constexpr int8_t OUTSIDE = -100;
 struct TypeGrid {
-    int t[board::ROWS + 2 * PAD][board::COLS + 2 * PAD];
+    int8_t t[board::ROWS + 2 * PAD][board::COLS + 2 * PAD];
+    bool sameColor[board::ROWS][board::COLS];
     int at(int x, int y) const { return t[x + PAD][y + PAD]; }
 };
 
 void fillGrid(const ContainDia (&cells)[8][8], TypeGrid& g) {
-    for (auto& row : g.t)
-        for (int& v : row) v = OUTSIDE;
-    for (int x = 0; x < board::ROWS; ++x)
-        for (int y = 0; y < board::COLS; ++y) g.t[x + PAD][y + PAD] = cells[x][y].dia->type;
+    std::memset(g.t, OUTSIDE, sizeof g.t);
+    for (int x = 0; x < board::ROWS; ++x) {
+        for (int y = 0; y < board::COLS; ++y) {
+            const DiaMice* gem = cells[x][y].dia;
+            g.t[x + PAD][y + PAD] = static_cast<int8_t>(gem->type);
+            g.sameColor[x][y] = gem->bonnus == SameColor;
+        }
+    }
 }
 
 // A cell whose gem can move one step to make a line of three with (x, y)'s
 // colour, or (-1, -1).
 Vec2I findMoveAround(const TypeGrid& g, int x, int y) {
-    static const int DX[4] = {1, -1, -1, 1};
-    static const int DY[4] = {1, 1, -1, -1};
     const int t = g.at(x, y);
-    bool found[4] = {false, false, false, false};
-    for (int k = 0; k < 4; ++k) {
-        const int dx = DX[k], dy = DY[k];
-        if (g.at(x + dx, y + dy) == t) {
-            found[k] = true;
-            // Stepping sideways lines it up with the diagonal and the one beyond.
-            if (g.at(x + 2 * dx, y + dy) == t) return Vec2I(x, y);
-            if (g.at(x + dx, y + 2 * dy) == t) return Vec2I(x, y);
-        }
-        // Two diagonals on one side: stepping between them makes the line.
-        if (k >= 1 && found[k - 1] && found[k]) return Vec2I(x, y);
-        if (k == 3 && found[3] && found[0]) return Vec2I(x, y);
+    // The diagonal neighbours d0 (+1, +1), d1 (-1, +1), d2 (-1, -1), d3 (+1, -1).
+    const bool f0 = g.at(x + 1, y + 1) == t;
+    const bool f1 = g.at(x - 1, y + 1) == t;
+    const bool f2 = g.at(x - 1, y - 1) == t;
+    const bool f3 = g.at(x + 1, y - 1) == t;
+    if (f0 | f1 | f2 | f3) {
+        // Stepping sideways or up/down lines the gem up with a diagonal and
+        // the gem beyond it; or two diagonals on one side take it between them.
+        const bool beyond = (f0 && (g.at(x + 2, y + 1) == t || g.at(x + 1, y + 2) == t)) ||
+                            (f1 && (g.at(x - 2, y + 1) == t || g.at(x - 1, y + 2) == t)) ||
+                            (f2 && (g.at(x - 2, y - 1) == t || g.at(x - 1, y - 2) == t)) ||
+                            (f3 && (g.at(x + 2, y - 1) == t || g.at(x + 1, y - 2) == t));
+        const bool between = (f0 && f1) || (f1 && f2) || (f2 && f3) || (f3 && f0);
+        if (beyond || between) return Vec2I(x, y);
     }
     // A gap in a straight line: the far gem steps into it.
     if (y <= 4 && g.at(x, y + 1) == t && g.at(x, y + 3) == t) return Vec2I(x, y + 3);
@@ -56,6 +64,38 @@ Vec2I findMoveAround(const TypeGrid& g, int x, int y) {
     return Vec2I(-1, -1);
 }
 
+// The same search over all cells at once, one bit per cell (bit x * 8 + y),
+// one mask per colour. It only says which cells have a move; the first of
+// them in board order is then looked at cell by cell for the gem to point at.
+using Mask = uint64_t;
+constexpr Mask EVERY_ROW = 0x0101010101010101ULL;
+
+// The cells whose neighbour at (dx, dy) is in `m`.
+template <int dx, int dy>
+constexpr Mask neighbourIn(Mask m) {
+    constexpr int shift = 8 * dx + dy;
+    Mask n = shift >= 0 ? m >> shift : m << -shift;
+    // A step past the right or left edge would wrap into the next row.
+    if constexpr (dy > 0) n &= ~((((1ULL << dy) - 1) << (8 - dy)) * EVERY_ROW);
+    if constexpr (dy < 0) n &= ~(((1ULL << -dy) - 1) * EVERY_ROW);
+    return n;
+}
+
+// The cells of `m` that findMoveAround would find a move for.
+constexpr Mask cellsWithMove(Mask m) {
+    const Mask f0 = neighbourIn<1, 1>(m), f1 = neighbourIn<-1, 1>(m);
+    const Mask f2 = neighbourIn<-1, -1>(m), f3 = neighbourIn<1, -1>(m);
+    const Mask beyond = (f0 & (neighbourIn<2, 1>(m) | neighbourIn<1, 2>(m))) |
+                        (f1 & (neighbourIn<-2, 1>(m) | neighbourIn<-1, 2>(m))) |
+                        (f2 & (neighbourIn<-2, -1>(m) | neighbourIn<-1, -2>(m))) |
+                        (f3 & (neighbourIn<2, -1>(m) | neighbourIn<1, -2>(m)));
+    const Mask between = (f0 & f1) | (f1 & f2) | (f2 & f3) | (f3 & f0);
+    const Mask gaps =
+        (neighbourIn<0, 1>(m) & neighbourIn<0, 3>(m)) | (neighbourIn<0, -1>(m) & neighbourIn<0, -3>(m)) |
+        (neighbourIn<1, 0>(m) & neighbourIn<3, 0>(m)) | (neighbourIn<-1, 0>(m) & neighbourIn<-3, 0>(m));
+    return m & (beyond | between | gaps);
+}
+
 constexpr float ARROW_NEAR = 50.f;
 constexpr float ARROW_FAR = 70.f;
 constexpr float ARROW_BOB = 0.5f;
@@ -63,23 +103,33 @@ constexpr float ARROW_BOB = 0.5f;
 }  // namespace
 
 bool NewPlay::checkEatAble() {
-    TypeGrid grid;
-    fillGrid(board, grid);
+    // Colours -1..6 (-1: colourless) in masks 0..7.
+    Mask colours[board::MAX_TYPE + 2] = {};
+    Mask sameColor = 0;
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
-            // A SameColor gem can always be swapped.
-            if (board[x][y].dia->bonnus == SameColor) {
-                hintPos = gemCentre(Vec2I(x, y));
-                return true;
-            }
-            const Vec2I v = findMoveAround(grid, x, y);
-            if (v.x != -1) {
-                hintPos = gemCentre(v);
-                return true;
-            }
+            const DiaMice* gem = board[x][y].dia;
+            assert(gem->type >= board::NO_TYPE && gem->type <= board::MAX_TYPE &&
+                   "a gem colour out of range");
+            const Mask bit = 1ULL << (x * board::COLS + y);
+            colours[(gem->type + 1) & 7] |= bit;
+            if (gem->bonnus == SameColor) sameColor |= bit;
         }
     }
-    return false;
+    Mask found = sameColor;
+    for (Mask m : colours) found |= cellsWithMove(m);
+    if (!found) return false;
+
+    // The first such cell in board order, from the bottom left.
+    const int first = __builtin_ctzll(found);
+    const Vec2I c(first / board::COLS, first % board::COLS);
+    // A SameColor gem can always be swapped.
+    if (sameColor & (1ULL << first)) {
+        hintPos = gemCentre(c);
+        return true;
+    }
+    hintPos = gemCentre(checkEatAbleItem(c));
+    return true;
 }
 
 Vec2I NewPlay::checkEatAbleItem(const Vec2I& c) const {

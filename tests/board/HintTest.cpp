@@ -44,6 +44,50 @@ TEST_F(Hint, TheSearchFindsEveryKindOfMoveAndPointsAtTheGemToMove) {
     }
 }
 
+TEST_F(Hint, TheWholeBoardSearchAgreesWithTheSearchCellByCell) {
+    startWith(STUCK_BOARD);
+    int stuck = 0;
+    for (int round = 0; round < 3000; ++round) {
+        eng::Random::seed(500 + static_cast<uint64_t>(round));
+        play->reFreshBoard(play->getLayer());
+        // Sparse boards: a few gems of a fifth colour on the stuck pattern.
+        if (round % 4 == 1) {
+            std::vector<Vec2I> blue;
+            for (int k = 0; k < 3; ++k) blue.emplace_back(eng::Random::range(0, 7), eng::Random::range(0, 7));
+            ASSERT_TRUE(play->setBoardFromText(place(STUCK_BOARD, blue, 'B')));
+        }
+        // Fewer colours now and then, for boards crowded with moves, and a
+        // SameColor gem on some.
+        for (auto& row : play->board) {
+            for (ContainDia& cell : row) {
+                if (round % 3 == 0) cell.dia->type %= 3;
+                if (round % 7 == 0 && eng::Random::range(0, 40) == 0) {
+                    cell.dia->bonnus = SameColor;
+                    cell.dia->type = -1;
+                }
+            }
+        }
+        Vec2I expected(-1, -1);
+        for (int i = 0; i < 64 && expected.x < 0; ++i) {
+            const Vec2I c(i / 8, i % 8);
+            if (play->cellAt(c).dia->bonnus == SameColor) {
+                expected = c;
+            } else if (play->checkEatAbleItem(c).x >= 0) {
+                expected = play->checkEatAbleItem(c);
+            }
+        }
+        const bool playable = play->checkEatAble();
+        ASSERT_EQ(playable, expected.x >= 0) << "round " << round << "\n" << play->boardToText();
+        if (!playable) {
+            ++stuck;
+            continue;
+        }
+        ASSERT_EQ(play->point2Idx(play->hintPos), expected) << "round " << round << "\n"
+                                                            << play->boardToText();
+    }
+    EXPECT_GT(stuck, 0);
+}
+
 TEST_F(Hint, ASameColorGemIsAlwaysAMove) {
     startWith(place(STUCK_BOARD, {{5, 6}}, '*'));
     EXPECT_TRUE(play->checkEatAble());
