@@ -273,9 +273,11 @@ std::vector<Vec2I> NewPlay::getListSameColor(const Vec2I& c) {
 void NewPlay::onFinishAniEat(EatOB* eatOB) {
     for (const Vec2I& c : eatOB->getCells()) {
         ContainDia& cell = cellAt(c);
-        // A cell caught by two clears may already have been refilled by the
-        // first one; the second must not take its new gem away.
-        if (cell.eqs(Idle, Falling, WaitFree)) continue;
+        // Only a gem still being cleared (or the SameColor gem, which clears
+        // while Swapping) goes. A cell caught by two clears may already hold a
+        // new gem from the first one, and a game that ended meanwhile owns
+        // its gems for the game-over show.
+        if (!cell.eqs(Eating, Swapping)) continue;
         cell.changeState(WaitUp);
     }
 }

@@ -207,12 +207,16 @@ TEST_F(Clear, TheEndOfAClearLeavesARefilledCellAlone) {
     startWith(STUCK_BOARD);
     setState({2, 2}, Eating);
     eng::RefPtr<EatOB> eob(EatOB::create(1));
-    eob->add({{2, 2}, {3, 3}, {4, 4}});
+    eob->add({{2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
     setState({4, 4}, Swapping);  // the SameColor gem ends its strike Swapping
+    setState({5, 5}, Falling);
+    setState({6, 6}, OverWaiting);
     play->onFinishAniEat(eob.get());
     EXPECT_EQ(state({2, 2}), WaitUp);
     EXPECT_EQ(state({3, 3}), Idle);
     EXPECT_EQ(state({4, 4}), WaitUp);
+    EXPECT_EQ(state({5, 5}), Falling);
+    EXPECT_EQ(state({6, 6}), OverWaiting);
 }
 
 }  // namespace

@@ -317,6 +317,23 @@ TEST_F(PlayState, TimeRunningOutOffersOnceThenEnds) {
     EXPECT_EQ(play->gameState, NewPlay::Over);
 }
 
+TEST_F(PlayState, TimeRunningOutMidClearStillShowsEveryGemLeaving) {
+    startWith(oneMove(), NewPlay::MODE_TIMING);
+    ASSERT_TRUE(settle());
+    play->plusPlayUsed = true;
+    play->swapDiamond1({0, 2}, {1, 2});
+    step(10);
+    ASSERT_EQ(play->cellAt({1, 0}).getState(), Eating);
+    play->levelExp = play->displayExp = 0.05f;
+    play->drainDelay = 0.f;
+    step(1);
+    ASSERT_EQ(play->gameState, NewPlay::Over);
+    // The clear's end comes during the show; it must not take gems out of it.
+    step(60);
+    for (const auto& row : play->board)
+        for (const ContainDia& cell : row) EXPECT_TRUE(cell.eqs(OverWaiting, OverFlying));
+}
+
 TEST_F(PlayState, TheBackKeyIsIgnored) {
     startWith(oneMove());
     eng::Engine::instance().eventDispatcher().dispatchKeyReleased(eng::KEY_BACK);
