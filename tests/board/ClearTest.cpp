@@ -80,6 +80,20 @@ TEST_F(Clear, AFourOverAnOldBombFiresItAndLeavesAPlainGem) {
     for (const Vec2I& c : Cells{{1, 2}, {1, 3}, {1, 4}}) EXPECT_EQ(state(c), Eating) << c.toString();
 }
 
+TEST_F(Clear, ACentreAlreadyCaughtByAClearStopsShrinking) {
+    const Cells line = {{2, 2}, {2, 3}, {2, 4}, {2, 5}};
+    startWith(place(STUCK_BOARD, line, 'B'));
+    // A bomb's ring took the future centre a moment ago.
+    play->eatBomb(1, {3, 3}, play->getListBomb({3, 3}));
+    ASSERT_EQ(state({2, 3}), Eating);
+    step(2);
+    play->eat4(2, {2, 3}, line);
+    step(30);
+    EXPECT_EQ(state({2, 3}), Idle);
+    EXPECT_EQ(play->board[2][3].dia->bonnus, Bomb);
+    EXPECT_FLOAT_EQ(play->board[2][3].dia->getScale(), 1.f);
+}
+
 TEST_F(Clear, AFiveOverAnOldBombKeepsItsColourAndLeavesNoSameColor) {
     const Cells line = {{4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}};
     auto rows = place(STUCK_BOARD, line, 'B');
