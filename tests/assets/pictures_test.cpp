@@ -12,73 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "App/Res.h"
 #include "Canvas.h"
 
 namespace {
 
-// The image table, ids 0 to 59 (id 24 has no picture).
-const char* const IMAGE_TABLE[60] = {
-    "common/abc.png",
-    "common/bg_black_round.png",
-    "common/bgedt_tran.png",
-    "common/bggrid.png",
-    "common/bt_close_advgame.png",
-    "common/bt_download_advgame.png",
-    "common/bt_download_select_advgame.png",
-    "common/loadding.png",
-    "common/per.jpg",
-    "common/popup_bgnormal.png",
-    "menu/bggame.jpg",
-    "menu/exitbt.png",
-    "menu/gamelogo.png",
-    "menu/menu_btads.png",
-    "menu/menu_btshare.png",
-    "menu/newbt.png",
-    "menu/rankingbt.png",
-    "menu/resumebt.png",
-    "menu/splash.jpg",
-    "menu/stars.png",
-    "play/an5.png",
-    "play/arrow.png",
-    "play/ball.png",
-    "play/bg_quangcao.png",
-    nullptr,
-    "play/bggame.jpg",
-    "play/bggame2.jpg",
-    "play/bggame3.jpg",
-    "play/bggame4.jpg",
-    "play/bggame5.jpg",
-    "play/border.png",
-    "play/diamond_pices.png",
-    "play/efx_thunder.png",
-    "play/excellent.png",
-    "play/explosion.png",
-    "play/fire.png",
-    "play/gameplay_timeout.png",
-    "play/good.png",
-    "play/khung.png",
-    "play/levelcomplete.png",
-    "play/light.png",
-    "play/lightcircle.png",
-    "play/lightrun.png",
-    "play/nice.png",
-    "play/nomove.png",
-    "play/select.png",
-    "ranking/ranking_bg.png",
-    "ranking/rankinglogo.png",
-    "setting/check.png",
-    "setting/pop_ubtmenu.png",
-    "setting/pop_up_bgmenu.png",
-    "setting/pop_up_bgpopup.png",
-    "setting/pop_up_bt1.png",
-    "setting/pop_up_bt2.png",
-    "setting/pop_up_btprogress.png",
-    "setting/pop_up_check.png",
-    "setting/pop_up_line.png",
-    "setting/pop_up_progress.png",
-    "setting/pop_up_progressline.png",
-    "setting/pop_up_resume.png",
-};
 
 class PicturesTest : public ::testing::Test {
 protected:
@@ -124,8 +62,9 @@ TEST_F(PicturesTest, EveryImageIdHasExactlyOnePicture) {
     std::multiset<std::string> drawn;
     for (const Picture& p : *pictures_) drawn.insert(p.path);
     std::set<std::string> expected;
-    for (const char* path : IMAGE_TABLE)
-        if (path) expected.insert(path);
+    // The game's own image table; id 24 has no picture (an empty path).
+    for (const char* path : ResDefault::R_Img)
+        if (path && *path) expected.insert(path);
     for (const std::string& path : expected) EXPECT_EQ(drawn.count(path), 1u) << path;
     for (const std::string& path : drawn)
         EXPECT_TRUE(expected.count(path)) << "not in the image table: " << path;
