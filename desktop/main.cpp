@@ -13,6 +13,9 @@
 
 #include "App/AppDelegate.h"
 #include "App/Version.h"
+#include "Menu/MenuScreen.h"
+#include "desktop/Autoplay.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
@@ -25,6 +28,11 @@
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+// The bot's run ended because the game stopped moving.
+constexpr int EXIT_STALLED = 1;
+constexpr long long MAX_GAMES = 1000000;
+// The game's logic tick; unpaced bot runs give every frame exactly this.
+constexpr float FIXED_STEP = 0.02f;
 
 const char* const USAGE =
     "usage: zafirel [options]\n"
@@ -37,10 +45,16 @@ const char* const USAGE =
     "  --screenshot FILE      write a PNG of the last frame (needs a window)\n"
     "  --screenshot-frame N   ... of frame N instead of the last one\n"
     "  --verbose              debug lines in the log\n"
+    "  --mode classic|timing  start a new game of this mode as soon as the menu shows\n"
+    "  --autoplay             a bot plays (classic unless --mode says otherwise); with\n"
+    "                         --headless as fast as it can, on a fixed 0.02 s step;\n"
+    "                         prints a JSON summary of the run on stdout\n"
+    "  --games N              games the bot plays before the run ends (default 1)\n"
+    "  --report FILE          the bot's summary is also written to FILE\n"
+    "  --ads simulated|all|off  with off the bot never asks for a video\n"
     "  --help                 this text\n"
     "  --version              the game's version\n"
-    "Accepted for later use: --promo-url URL, --switch-url URL, --autoplay,\n"
-    "  --mode classic|timing, --games N, --report FILE, --ads simulated|all|off\n";
+    "Accepted for later use: --promo-url URL, --switch-url URL\n";
 
 struct Options {
     std::string dataDir;
@@ -51,6 +65,12 @@ struct Options {
     bool help = false;
     bool version = false;
     eng::LoopOptions loop;
+    bool autoplay = false;
+    int mode = -1;  // -1: the menu waits for the player
+    int games = 1;
+    bool haveGames = false;
+    std::string reportPath;
+    std::string ads = "simulated";
     std::vector<std::string> notYetUsed;
 };
 
@@ -159,34 +179,38 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.loop.screenshotFrame = n;
-        } else if (arg == "--promo-url" || arg == "--switch-url" || arg == "--report") {
+        } else if (arg == "--promo-url" || arg == "--switch-url") {
             if (!takeValue(v)) return false;
             o.notYetUsed.push_back(arg);
+        } else if (arg == "--report") {
+            if (!takeValue(o.reportPath)) return false;
         } else if (arg == "--autoplay") {
             if (!noValue()) return false;
-            o.notYetUsed.push_back(arg);
+            o.autoplay = true;
         } else if (arg == "--mode") {
             if (!takeValue(v)) return false;
             if (v != "classic" && v != "timing") {
                 error = "--mode is classic or timing, not '" + v + "'";
                 return false;
             }
-            o.notYetUsed.push_back(arg);
+            o.mode = v == "timing" ? MenuScreen::MODE_TIMING : MenuScreen::MODE_CLASSIC;
         } else if (arg == "--games") {
             long long n = 0;
             if (!takeValue(v)) return false;
-            if (!parseCount(v, n) || n < 1) {
-                error = "--games wants a whole number of 1 or more, not '" + v + "'";
+            if (!parseCount(v, n) || n < 1 || n > MAX_GAMES) {
+                error = "--games wants a whole number from 1 to " + std::to_string(MAX_GAMES) + ", not '" +
+                        v + "'";
                 return false;
             }
-            o.notYetUsed.push_back(arg);
+            o.games = static_cast<int>(n);
+            o.haveGames = true;
         } else if (arg == "--ads") {
             if (!takeValue(v)) return false;
             if (v != "simulated" && v != "all" && v != "off") {
                 error = "--ads is simulated, all or off, not '" + v + "'";
                 return false;
             }
-            o.notYetUsed.push_back(arg);
+            o.ads = v;
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -197,6 +221,19 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
+}
+
+// Writes the bot's summary line to `path`; a failure is logged and the run's
+// result stands.
+void writeReport(const std::string& path, const std::string& line) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        eng::logError("--report: %s could not be opened: %s", path.c_str(), std::strerror(errno));
+        return;
+    }
+    const bool written = std::fputs(line.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) eng::logError("--report: %s could not be written", path.c_str());
 }
 
 uint64_t seedFromClock() {
@@ -223,6 +260,15 @@ int main(int argc, char** argv) {
 
     eng::setLogVerbose(o.verbose);
     for (const std::string& name : o.notYetUsed) eng::logInfo("option %s is not used yet", name.c_str());
+    if (!o.autoplay && o.haveGames)
+        eng::logInfo("option --games counts the bot's games; it needs --autoplay");
+    if (!o.autoplay && !o.reportPath.empty())
+        eng::logInfo("option --report writes the bot's summary; it needs --autoplay");
+    if (o.autoplay && o.loop.headless) {
+        // As fast as the machine allows, every frame one tick of game time.
+        o.loop.paced = false;
+        o.loop.fixedStep = FIXED_STEP;
+    }
 
     if (!o.resources.empty()) eng::Files::setResourceRoot(o.resources);
     if (!o.dataDir.empty()) eng::Files::setWritablePath(o.dataDir);
@@ -234,11 +280,38 @@ int main(int argc, char** argv) {
     eng::Random::seed(seed);
     // Logged so that any run can be replayed with --seed.
     eng::logInfo("seed %llu", static_cast<unsigned long long>(seed));
+    // Unpaced frames pass faster than the wall clock; the game's timers must
+    // follow the frames, or a replay with the same seed would differ.
+    if (o.loop.fixedStep > 0.f && !o.loop.paced) eng::Clock::drive(eng::Clock::nowMs());
 
     eng::Audio::instance().init(o.loop.headless);
 
+    eng::RefPtr<Autoplay> bot;
+    if (o.autoplay || o.mode >= 0) {
+        Autoplay::Settings settings;
+        settings.mode = o.mode >= 0 ? o.mode : MenuScreen::MODE_CLASSIC;
+        settings.play = o.autoplay;
+        settings.games = o.games;
+        settings.watchVideos = o.ads != "off";
+        bot = Autoplay::create(settings);
+        bot->start();
+    }
+
     AppDelegate app;
-    const int status = eng::runApplication(app, o.loop);
+    const auto began = std::chrono::steady_clock::now();
+    int status = eng::runApplication(app, o.loop);
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    if (o.autoplay) {
+        const std::string summary = bot->summaryJson(seed, wallSeconds);
+        std::printf("%s\n", summary.c_str());
+        std::fflush(stdout);
+        if (!o.reportPath.empty()) writeReport(o.reportPath, summary);
+        if (status == 0 && bot->isStalled()) status = EXIT_STALLED;
+    }
+    if (bot) bot->stop();
+    bot.reset();
 
     eng::TextureCache::instance().shutdown();
     eng::HttpClient::instance().shutdown();

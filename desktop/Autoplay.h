@@ -1,0 +1,171 @@
+// The autoplay bot: it plays the game the way a player would, through touches
+// posted to the engine's event dispatcher. From the main menu it presses the
+// chosen mode's button; on the play screen, whenever the board is at rest, it
+// takes the move the game's own hint search finds; it answers the continue
+// offer with "Watch" or "Close" and the game-over dialog with "Restart" until
+// it has played the games it was asked for, then ends the frame loop.
+//
+// With `play` off it only starts the game from the menu (the --mode start),
+// so that a window or a screenshot shows the play screen.
+//
+// It counts what a soak run or a balancing session wants to know: games,
+// the level and score each reached, reshuffles, offers and videos, frames and
+// game time; summaryJson() gives them as one JSON object on one line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Util/Vec2I.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/input/EventDispatcher.h"
+
+class BaseDialog;
+class BaseScreen;
+class MenuScreen;
+class NewPlay;
+
+class Autoplay : public eng::Ref {
+public:
+    // How a move is made on the board: two taps, a drag, or either at random.
+    enum class TouchStyle { Mixed, Taps, Drags };
+
+    struct Settings {
+        int mode = 0;  // MenuScreen::MODE_CLASSIC or MODE_TIMING
+        bool play = true;
+        int games = 1;
+        // The continue offer may be answered with "Watch" (at even odds).
+        bool watchVideos = true;
+        TouchStyle touchStyle = TouchStyle::Mixed;
+        // A player looks at the board before each move (game seconds, drawn
+        // uniformly between the two), and reads a dialog before answering.
+        float thinkMin = 0.4f;
+        float thinkMax = 1.2f;
+        float readSeconds = 0.8f;
+        // A rewarded video that has not answered after this long is given up.
+        float videoPatience = 30.f;
+        // Nothing at all happening for this long ends the run as stalled.
+        float stallSeconds = 180.f;
+    };
+
+    struct Move {
+        Vec2I from{-1, -1};
+        Vec2I to{-1, -1};
+    };
+
+    struct GameResult {
+        int score = 0;
+        int level = 0;
+    };
+
+    static Autoplay* create(const Settings& settings);
+
+    // Looks at the screen once per frame from now on (before the game's tick).
+    void start();
+    void stop();
+    // One frame of the bot; `dt` is the frame's time in seconds.
+    void update(float dt);
+
+    // The swaps the bot would try on this board, in its order: the gem the
+    // move search names with the neighbour that makes the line, then every
+    // other swap of two resting gems that makes one (or fires a colour gem).
+    // Empty when the search finds nothing. Runs the game's own search, which
+    // only refreshes its hint position.
+    static std::vector<Move> candidateMoves(NewPlay& play);
+
+    // Every game asked for has been played to its game-over dialog.
+    bool isDone() const { return done_; }
+    // The run ended because nothing happened for stallSeconds.
+    bool isStalled() const { return stalled_; }
+    const std::vector<GameResult>& results() const { return results_; }
+    int moves() const { return moves_; }
+    int failedMoves() const { return failedMoves_; }
+    int reshuffles() const { return reshuffles_; }
+    int levelsCompleted() const { return levelsCompleted_; }
+    int offers() const { return offers_; }
+    int videosWatched() const { return videosWatched_; }
+    int videoTimeouts() const { return videoTimeouts_; }
+    long long frames() const { return frames_; }
+    double gameSeconds() const { return gameSeconds_; }
+
+    // The run as one JSON object on one line (no line break).
+    std::string summaryJson(uint64_t seed, double wallSeconds) const;
+
+protected:
+    explicit Autoplay(const Settings& settings);
+    ~Autoplay() override;
+
+private:
+    struct TouchStep {
+        eng::EventDispatcher::Kind kind;
+        eng::Vec2 point;
+        float after;  // seconds after the previous step
+    };
+
+    void runScript(float dt);
+    // Drops the rest of the script; a finger that is down is lifted off (cancelled).
+    void abortScript();
+    void press(const eng::Vec2& point);
+    void follow(BaseScreen* screen);
+    void watchGame(NewPlay* play, float dt);
+    void onMenu(MenuScreen* menu, float dt);
+    void onDialog(BaseDialog* dialog, float dt);
+    void onBoard(NewPlay* play, float dt);
+    void makeMove(NewPlay* play, const Move& move);
+    void recordGameOver(NewPlay* play);
+    void finishRun();
+    void progress() { quiet_ = 0.f; }
+    float drawThinkTime() const;
+
+    Settings settings_;
+    bool started_ = false;
+    bool done_ = false;
+    bool stalled_ = false;
+
+    std::vector<TouchStep> script_;
+    float scriptClock_ = 0.f;
+    // The script is a move on the board (not a button press).
+    bool scriptOnBoard_ = false;
+    bool fingerDown_ = false;
+    eng::Vec2 fingerAt_;
+
+    // The screen and dialog the bot saw last frame, held so that a new one
+    // can never take the address of the old one.
+    eng::RefPtr<BaseScreen> lastScreen_;
+    eng::RefPtr<BaseDialog> lastDialog_;
+    float dialogSeen_ = 0.f;
+    bool dialogAnswered_ = false;
+    bool watchChoice_ = false;
+    float menuWait_ = 0.f;
+    int menuPresses_ = 0;
+
+    int lastState_ = -1;
+    int lastScore_ = -1;
+    float think_ = -1.f;
+    // A move was touched in and the board has not yet shown it.
+    bool moveInFlight_ = false;
+    float moveWait_ = 0.f;
+    // The swap has started; its outcome is judged at the next rest.
+    bool awaitingResult_ = false;
+    Move lastMove_;
+    std::string boardBefore_;
+    // Moves that changed nothing on this board (a swing back), not tried again.
+    std::string failedBoard_;
+    std::vector<Move> failed_;
+    bool waitingForVideo_ = false;
+    float videoWait_ = 0.f;
+    float quiet_ = 0.f;
+
+    std::vector<GameResult> results_;
+    int moves_ = 0;
+    int failedMoves_ = 0;
+    int reshuffles_ = 0;
+    int levelsCompleted_ = 0;
+    int offers_ = 0;
+    int videosWatched_ = 0;
+    int videoTimeouts_ = 0;
+    long long frames_ = 0;
+    double gameSeconds_ = 0.0;
+};
