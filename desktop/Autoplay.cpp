@@ -356,8 +356,8 @@ void Autoplay::onDialog(BaseDialog* dialog, float dt) {
         }
         if (offer) {
             ++offers_;
-            // Decided once per offer, at even odds, like a player in two minds.
-            watchChoice_ = settings_.watchVideos && eng::Random::next01() < 0.5f;
+            // Decided once per offer, like a player in two minds.
+            watchChoice_ = settings_.watchChance > 0.f && eng::Random::next01() < settings_.watchChance;
         }
     }
     dialogSeen_ += dt;

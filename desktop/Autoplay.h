@@ -36,8 +36,9 @@ public:
         int mode = 0;  // MenuScreen::MODE_CLASSIC or MODE_TIMING
         bool play = true;
         int games = 1;
-        // The continue offer may be answered with "Watch" (at even odds).
-        bool watchVideos = true;
+        // How often the continue offer is answered with "Watch" rather than
+        // "Close" (0 never, 1 always).
+        float watchChance = 0.5f;
         TouchStyle touchStyle = TouchStyle::Mixed;
         // A player looks at the board before each move (game seconds, drawn
         // uniformly between the two), and reads a dialog before answering.

@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
         settings.mode = o.mode >= 0 ? o.mode : MenuScreen::MODE_CLASSIC;
         settings.play = o.autoplay;
         settings.games = o.games;
-        settings.watchVideos = o.ads != "off";
+        if (o.ads == "off") settings.watchChance = 0.f;
         bot = Autoplay::create(settings);
         bot->start();
     }

@@ -5,3 +5,16 @@ zafirel_test(board_soak_tests LABEL soak TIMEOUT 600
   SOURCES
     soak/BoardSoakTest.cpp
   LIBS play_harness)
+
+# The autoplay bot: its moves, dialogs and video answers in the headless
+# engine, and the built game played by it from the command line.
+zafirel_test(autoplay_tests LABEL soak
+  SOURCES
+    soak/AutoplayTest.cpp
+  LIBS play_harness autoplay)
+zafirel_test(autoplay_process_tests LABEL soak TIMEOUT 300
+  SOURCES
+    soak/AutoplayProcessTest.cpp)
+target_include_directories(autoplay_process_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
+target_compile_definitions(autoplay_process_tests PRIVATE ZAFIREL_BIN="$<TARGET_FILE:zafirel>")
+add_dependencies(autoplay_process_tests zafirel)

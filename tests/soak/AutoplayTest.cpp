@@ -1,0 +1,196 @@
+// The autoplay bot inside the headless engine: the move it picks for the
+// hinted gem, made through taps and drags; the continue offer and the
+// game-over dialog answered through their buttons; a video that never
+// answers given up.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "App/MyApp.h"
+#include "desktop/Autoplay.h"
+#include "engine/core/Engine.h"
+#include "tests/support/PlayHarness.h"
+
+namespace {
+
+using test::place;
+using test::STUCK_BOARD;
+
+class AutoplayBot : public test::PlayTest {
+protected:
+    void TearDown() override {
+        if (bot) bot->stop();
+        bot.reset();
+        PlayTest::TearDown();
+    }
+
+    // A bot that does not stop to think, so that every frame counts.
+    static Autoplay::Settings quick() {
+        Autoplay::Settings s;
+        s.thinkMin = 0.f;
+        s.thinkMax = 0.f;
+        s.readSeconds = 0.1f;
+        return s;
+    }
+
+    Autoplay* startBot(const Autoplay::Settings& s) {
+        bot = Autoplay::create(s);
+        bot->start();
+        return bot.get();
+    }
+
+    // A classic game on a board without a move, played until the continue
+    // offer is answered and the game waits for the video (or has ended).
+    void reachAnsweredOffer(const Autoplay::Settings& s) {
+        startWith(STUCK_BOARD);
+        ASSERT_TRUE(settle());
+        startBot(s);
+        ASSERT_TRUE(stepUntil([this] { return bot->offers() == 1 && app->dialogs().empty(); }, 500));
+    }
+
+    eng::RefPtr<Autoplay> bot;
+};
+
+bool sameSwap(const Autoplay::Move& m, const Vec2I& a, const Vec2I& b) {
+    return (m.from == a && m.to == b) || (m.from == b && m.to == a);
+}
+
+struct MoveCase {
+    const char* name;
+    std::vector<Vec2I> blues;  // placed on the stuck board as 'B'
+    Vec2I colourGem;           // a SameColor gem, or (-1, -1)
+    Vec2I a, b;                // the swap expected first
+    Autoplay::TouchStyle style;
+    Vec2I selectedBefore;  // a gem already selected when the bot starts, or (-1, -1)
+};
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoplayMove : public AutoplayBot, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(AutoplayMove, TakesTheHintedGemToTheNeighbourThatMakesTheLine) {
+    const MoveCase& c = GetParam();
+    std::vector<std::string> rows = place(STUCK_BOARD, c.blues, 'B');
+    if (NewPlay::isInArr(c.colourGem)) rows = place(rows, {c.colourGem}, '*');
+    startWith(rows);
+    ASSERT_TRUE(settle());
+
+    const std::vector<Autoplay::Move> moves = Autoplay::candidateMoves(*play);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_TRUE(sameSwap(moves.front(), c.a, c.b))
+        << moves.front().from.toString() << "-" << moves.front().to.toString();
+
+    if (NewPlay::isInArr(c.selectedBefore)) {
+        tap(c.selectedBefore);
+        ASSERT_EQ(play->selectedCell, c.selectedBefore);
+    }
+    const int scoreBefore = app->currentScore;
+    Autoplay::Settings s = quick();
+    s.touchStyle = c.style;
+    startBot(s);
+    // The move is made with real touches and clears: the score rises.
+    ASSERT_TRUE(stepUntil([&] { return app->currentScore > scoreBefore; }, 600)) << play->boardToText();
+    EXPECT_EQ(bot->moves(), 1);
+    EXPECT_EQ(bot->failedMoves(), 0);
+}
+
+const Vec2I NONE(-1, -1);
+using Style = Autoplay::TouchStyle;
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AutoplayMove,
+    ::testing::Values(
+        // B . B B along the bottom row: the first gem steps into the gap.
+        MoveCase{"GapInARowByTaps", {{0, 0}, {0, 2}, {0, 3}}, NONE, {0, 0}, {0, 1}, Style::Taps, NONE},
+        MoveCase{"GapInARowByDrag", {{0, 0}, {0, 2}, {0, 3}}, NONE, {0, 0}, {0, 1}, Style::Drags, NONE},
+        // A pair with the third gem diagonally below its end: it steps up.
+        MoveCase{"DiagonalBelowAPair", {{1, 1}, {1, 2}, {0, 3}}, NONE, {0, 3}, {1, 3}, Style::Drags, NONE},
+        // The same in the middle of the board, where a drag the wrong way
+        // would swap with a real gem.
+        MoveCase{"DiagonalAboveAPair", {{4, 3}, {4, 4}, {5, 5}}, NONE, {5, 5}, {4, 5}, Style::Drags, NONE},
+        // Two gems either side of a gap, the third above it: it steps down.
+        MoveCase{"BetweenTwo", {{0, 0}, {0, 2}, {1, 1}}, NONE, {1, 1}, {0, 1}, Style::Taps, NONE},
+        // A column with a gap: the bottom gem steps up into it.
+        MoveCase{"GapInAColumn", {{0, 5}, {2, 5}, {3, 5}}, NONE, {0, 5}, {1, 5}, Style::Drags, NONE},
+        // The only move is the colour gem: it strikes its right neighbour's colour.
+        MoveCase{"ColourGem", {}, {4, 4}, {4, 4}, {4, 5}, Style::Taps, NONE},
+        // A gem left selected beside the hinted one would swap with it; the bot
+        // begins from the other end of its move instead.
+        MoveCase{
+            "StaleSelectionBeside", {{0, 0}, {0, 2}, {0, 3}}, NONE, {0, 0}, {0, 1}, Style::Taps, {1, 0}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(AutoplayBot, StuckBoardOffersNoMove) {
+    startWith(STUCK_BOARD);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Autoplay::candidateMoves(*play).empty());
+}
+
+TEST_F(AutoplayBot, ClosesTheOfferThenRestartsFromTheGameOverDialog) {
+    Autoplay::Settings s = quick();
+    s.watchChance = 0.f;
+    s.games = 2;
+    reachAnsweredOffer(s);
+    const int finalScore = app->currentScore;
+
+    // "Close" ends the game; its dialog is counted, then "Restart" is pressed.
+    ASSERT_TRUE(stepUntil([this] { return bot->results().size() == 1; }, 1000));
+    EXPECT_EQ(bot->results()[0].score, finalScore);
+    EXPECT_EQ(bot->results()[0].level, 1);
+    // A new game at level 1 with its offer unused (its deal may already
+    // have scored a line or two).
+    ASSERT_TRUE(stepUntil([this] { return play->gameState != NewPlay::Over; }, 500));
+    EXPECT_FALSE(play->plusPlayUsed);
+    ASSERT_TRUE(
+        stepUntil([this] { return app->dialogs().empty() && play->gameState == NewPlay::Playing; }, 50));
+    EXPECT_EQ(play->level, 1);
+    // A new game's deal is not a reshuffle.
+    EXPECT_EQ(bot->reshuffles(), 0);
+    EXPECT_FALSE(bot->isDone());
+}
+
+TEST_F(AutoplayBot, EndsTheRunAfterTheLastGame) {
+    Autoplay::Settings s = quick();
+    s.watchChance = 0.f;
+    reachAnsweredOffer(s);
+    ASSERT_TRUE(stepUntil([this] { return bot->isDone(); }, 1000));
+    EXPECT_TRUE(eng::Engine::instance().isEnded());
+    ASSERT_EQ(bot->results().size(), 1u);
+    // The game-over dialog is left open: there is no next game to restart into.
+    step(50);
+    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_FALSE(app->dialogs().empty());
+}
+
+TEST_F(AutoplayBot, AWatchedVideoReshufflesAndIsCounted) {
+    Autoplay::Settings s = quick();
+    s.watchChance = 1.f;
+    reachAnsweredOffer(s);
+    ASSERT_EQ(play->gameState, NewPlay::Waiting);
+
+    // The ad network reports the video watched to its end.
+    app->onShowGift(NewPlay::GIFT_WATCHED, 0);
+    ASSERT_TRUE(stepUntil([this] { return play->gameState == NewPlay::Playing; }, 100));
+    step(5);
+    EXPECT_EQ(bot->videosWatched(), 1);
+    EXPECT_EQ(bot->reshuffles(), 1);
+    EXPECT_EQ(bot->videoTimeouts(), 0);
+}
+
+TEST_F(AutoplayBot, AVideoThatNeverAnswersIsGivenUp) {
+    Autoplay::Settings s = quick();
+    s.watchChance = 1.f;
+    s.videoPatience = 1.f;
+    reachAnsweredOffer(s);
+    ASSERT_EQ(play->gameState, NewPlay::Waiting);
+
+    // Still waiting just before the patience runs out, then the game ends.
+    step(40);
+    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    ASSERT_TRUE(stepUntil([this] { return bot->videoTimeouts() == 1; }, 100));
+    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(bot->videosWatched(), 0);
+}
+
+}  // namespace
