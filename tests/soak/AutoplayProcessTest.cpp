@@ -114,11 +114,17 @@ TEST(AutoplayProcess, PlaysSeededGamesToTheEndAndSummarisesThem) {
     EXPECT_EQ(intField(doc, "bestScore"), best);
     EXPECT_TRUE(doc["wallSeconds"].IsNumber());
     EXPECT_EQ(run.report, run.out);
+}
 
-    // The seed and the fixed step make it the same run.
-    const GameRun again = runGame(args);
-    ASSERT_EQ(again.status, 0) << again.log;
-    EXPECT_EQ(withoutWallTime(again.out), withoutWallTime(run.out));
+TEST(AutoplayProcess, TheSameSeedPlaysTheSameGames) {
+    // Short classic games: the seed and the fixed step make it the same run.
+    const std::string args = "--headless --autoplay --seed 3 --games 2";
+    const GameRun first = runGame(args);
+    const GameRun second = runGame(args);
+    ASSERT_EQ(first.status, 0) << first.log;
+    ASSERT_EQ(second.status, 0) << second.log;
+    EXPECT_NE(first.out.find("\"games\":2,"), std::string::npos) << first.out;
+    EXPECT_EQ(withoutWallTime(second.out), withoutWallTime(first.out));
 }
 
 TEST(AutoplayProcess, FrameCapEndsTheRunEarlyWithASummary) {
