@@ -459,9 +459,7 @@ void Autoplay::onBoard(NewPlay* play, float dt) {
             moveInFlight_ = false;
             eng::logInfo("Autoplay: the board did not take the swap %s-%s", lastMove_.from.toString().c_str(),
                          lastMove_.to.toString().c_str());
-            ++failedMoves_;
-            failedBoard_ = boardBefore_;
-            failed_.push_back(lastMove_);
+            rememberFailed(boardBefore_);
         }
         return;
     }
@@ -477,10 +475,7 @@ void Autoplay::onBoard(NewPlay* play, float dt) {
             // It swung back: the board is as it was, so this move is not tried again on it.
             eng::logInfo("Autoplay: the swap %s-%s changed nothing", lastMove_.from.toString().c_str(),
                          lastMove_.to.toString().c_str());
-            ++failedMoves_;
-            if (failedBoard_ != text) failed_.clear();
-            failedBoard_ = text;
-            failed_.push_back(lastMove_);
+            rememberFailed(text);
         }
     }
     if (think_ < 0.f) think_ = drawThinkTime();
@@ -505,6 +500,13 @@ void Autoplay::onBoard(NewPlay* play, float dt) {
     // and the stall check ends the run if it never does.
     if (!moves.empty() && !failed_.empty() && failed_.size() == moves.size())
         eng::logDebug("Autoplay: every move on this board swings back");
+}
+
+void Autoplay::rememberFailed(const std::string& board) {
+    ++failedMoves_;
+    if (failedBoard_ != board) failed_.clear();
+    failedBoard_ = board;
+    failed_.push_back(lastMove_);
 }
 
 void Autoplay::makeMove(NewPlay* play, const Move& move) {

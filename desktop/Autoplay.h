@@ -115,6 +115,8 @@ private:
     void onDialog(BaseDialog* dialog, float dt);
     void onBoard(NewPlay* play, float dt);
     void makeMove(NewPlay* play, const Move& move);
+    // The last move did nothing on `board`; it is not tried there again.
+    void rememberFailed(const std::string& board);
     void recordGameOver(NewPlay* play);
     void finishRun();
     void progress() { quiet_ = 0.f; }
