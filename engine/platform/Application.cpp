@@ -379,7 +379,10 @@ int Loop::run() {
             logError("Application: the run ended after %lld frames, before frame %lld of the screenshot",
                      frames, options_.screenshotFrame);
     }
-    logInfo("Application: %lld frames", frames);
+    if (SdlRenderer* r = sdl())
+        logInfo("Application: %lld frames, %llu drawn", frames, static_cast<unsigned long long>(r->framesDrawn()));
+    else
+        logInfo("Application: %lld frames", frames);
     closeView();
     return 0;
 }
