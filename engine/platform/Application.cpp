@@ -380,7 +380,8 @@ int Loop::run() {
                      frames, options_.screenshotFrame);
     }
     if (SdlRenderer* r = sdl())
-        logInfo("Application: %lld frames, %llu drawn", frames, static_cast<unsigned long long>(r->framesDrawn()));
+        logInfo("Application: %lld frames, %llu drawn", frames,
+                static_cast<unsigned long long>(r->framesDrawn()));
     else
         logInfo("Application: %lld frames", frames);
     closeView();
