@@ -162,6 +162,9 @@ void ApplicationManager::finishCurrentScreen() {
             finished->retain();
             finishing_.push_back(finished);
             if (layer) {
+                // A slide in still under way would end by handing the
+                // finished screen its input; only the slide out goes on.
+                layer->stopAllActions();
                 layer->runAction(eng::Sequence::create(
                     static_cast<eng::FiniteTimeAction*>(finished->aniFinishOut()->clone()),
                     eng::Call::create([this]() { endAniFinish(); })));

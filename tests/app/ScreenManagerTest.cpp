@@ -141,6 +141,27 @@ TEST_F(AppTest, FinishingWhileTheScreenBelowStillSlidesOutLeavesItOneLayer) {
     EXPECT_TRUE(app->finishing().empty());
 }
 
+TEST_F(AppTest, AScreenFinishedWhileSlidingInNeverTakesInput) {
+    eng::RefPtr<ProbeScreen> lower = pushProbe(Push::Plain);
+    eng::RefPtr<ProbeScreen> top = pushProbe(Push::Animated);
+    BaseLayer* topLayer = top->getLayer();
+    step(3);
+    app->finishCurrentScreen();
+
+    // Its slide in would have ended by now; its slide out has not.
+    step(11);
+    ASSERT_TRUE(hasChild(app, topLayer));
+    EXPECT_GT(topLayer->getPositionX(), 0.f) << "the layer heads right, not back to the middle";
+    EXPECT_EQ(top->layerCreatedCalls, 0);
+    EXPECT_FALSE(top->hasTouchListener());
+    EXPECT_FALSE(top->isKeyPadEnabled());
+
+    finishSlides();
+    EXPECT_EQ(top->destroyed, 1);
+    EXPECT_EQ(top->layerCreatedCalls, 0);
+    EXPECT_TRUE(lower->hasTouchListener());
+}
+
 TEST_F(AppTest, CurrentScreenIsDrivenEveryTickWithTheTimeThatPassed) {
     eng::RefPtr<ProbeScreen> s = pushProbe();
     step(10);
