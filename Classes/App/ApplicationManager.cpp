@@ -94,7 +94,10 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     }
 
     s->createAni();
-    if (previous) {
+    // Only a layer that slides out ends its slide and leaves the list; a
+    // screen without one would stay at the head and take the next screen's
+    // end of slide, leaving that layer on for good.
+    if (previous && previous->getLayer()) {
         previous->retain();
         hiding_.push_back(previous);
     }

@@ -162,6 +162,32 @@ TEST_F(AppTest, AScreenFinishedWhileSlidingInNeverTakesInput) {
     EXPECT_TRUE(lower->hasTouchListener());
 }
 
+// A screen that shows nothing: its layer hook builds no layer.
+class BlankScreen : public BaseScreen {
+public:
+    static BlankScreen* create() { return eng::autoreleased(new BlankScreen()); }
+    BaseLayer* onCreateLayer() override { return nullptr; }
+
+protected:
+    BlankScreen() = default;
+};
+
+TEST_F(AppTest, CoveringAScreenWithoutALayerLeavesTheLaterSlidesInStep) {
+    eng::RefPtr<BlankScreen> blank(BlankScreen::create());
+    app->switchScreen(blank.get());
+    eng::RefPtr<ProbeScreen> middle = pushProbe(Push::Animated);
+    finishSlides();
+    EXPECT_TRUE(app->hiding().empty()) << "nothing of the blank screen was sliding out";
+
+    BaseLayer* middleLayer = middle->getLayer();
+    eng::RefPtr<ProbeScreen> top = pushProbe(Push::Animated);
+    finishSlides();
+    EXPECT_FALSE(hasChild(app, middleLayer)) << "the covered screen's layer went when its slide ended";
+    EXPECT_EQ(middle->getLayer(), nullptr);
+    EXPECT_EQ(screenLayerCount(), 1);
+    EXPECT_TRUE(app->hiding().empty());
+}
+
 TEST_F(AppTest, CurrentScreenIsDrivenEveryTickWithTheTimeThatPassed) {
     eng::RefPtr<ProbeScreen> s = pushProbe();
     step(10);
