@@ -162,9 +162,9 @@ void ApplicationManager::finishCurrentScreen() {
         BaseLayer* layer = finished->getLayer();
         if (finished->hasSlideActions()) {
             backIn = static_cast<eng::MoveTo*>(finished->aniBackIn()->clone());
-            finished->retain();
-            finishing_.push_back(finished);
             if (layer) {
+                finished->retain();
+                finishing_.push_back(finished);
                 // A slide in still under way would end by handing the
                 // finished screen its input; only the slide out goes on.
                 layer->stopAllActions();
@@ -172,8 +172,12 @@ void ApplicationManager::finishCurrentScreen() {
                     static_cast<eng::FiniteTimeAction*>(finished->aniFinishOut()->clone()),
                     eng::Call::create([this]() { endAniFinish(); })));
             } else {
-                // Nothing to slide out: finish at once rather than keep the screen forever.
-                endAniFinish();
+                // Nothing to slide out: finish at once rather than keep the
+                // screen forever. Not through the list, whose head may be
+                // another screen still sliding out.
+                eng::logDebug("endAniFinish");
+                finished->setLayer(nullptr);
+                finished->onDestroy();
             }
         } else {
             if (layer) removeChild(layer, true);

@@ -167,6 +167,11 @@ class BlankScreen : public BaseScreen {
 public:
     static BlankScreen* create() { return eng::autoreleased(new BlankScreen()); }
     BaseLayer* onCreateLayer() override { return nullptr; }
+    void onDestroy() override {
+        ++destroyed;
+        BaseScreen::onDestroy();
+    }
+    int destroyed = 0;
 
 protected:
     BlankScreen() = default;
@@ -186,6 +191,28 @@ TEST_F(AppTest, CoveringAScreenWithoutALayerLeavesTheLaterSlidesInStep) {
     EXPECT_EQ(middle->getLayer(), nullptr);
     EXPECT_EQ(screenLayerCount(), 1);
     EXPECT_TRUE(app->hiding().empty());
+}
+
+TEST_F(AppTest, FinishingAScreenWithoutALayerLeavesTheOneSlidingOutAlone) {
+    eng::RefPtr<ProbeScreen> lower = pushProbe(Push::Plain);
+    eng::RefPtr<BlankScreen> blank(BlankScreen::create());
+    blank->createAni();
+    app->switchScreen(blank.get());
+    eng::RefPtr<ProbeScreen> top = pushProbe(Push::WithSlides);
+    BaseLayer* topLayer = top->getLayer();
+
+    app->finishCurrentScreen();  // the top slides out over the blank screen
+    ASSERT_EQ(app->getCurrentScreen(), blank.get());
+    app->finishCurrentScreen();  // nothing of the blank screen to slide
+
+    EXPECT_EQ(blank->destroyed, 1) << "a screen with nothing to slide out ends at once";
+    EXPECT_EQ(top->destroyed, 0) << "the other screen still slides out";
+    EXPECT_TRUE(hasChild(app, topLayer));
+    finishSlides();
+    EXPECT_EQ(top->destroyed, 1);
+    EXPECT_FALSE(hasChild(app, topLayer));
+    EXPECT_TRUE(app->finishing().empty());
+    EXPECT_EQ(app->getCurrentScreen(), lower.get());
 }
 
 TEST_F(AppTest, CurrentScreenIsDrivenEveryTickWithTheTimeThatPassed) {
