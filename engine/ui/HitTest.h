@@ -1,9 +1,13 @@
-// Hit-test helpers shared by the controls: a control takes a touch only when
-// it and every node above it is visible, and only inside its own box.
+// Helpers shared by the controls: a control takes a touch only when it and
+// every node above it is visible, and only inside its own box; each control
+// listens through one swallowing touch listener of its own while it is in the
+// running scene.
 #pragma once
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -30,6 +34,31 @@ inline Rect worldBoxOf(const Node* n) {
         y1 = std::max(y1, p.y);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Gives `control` a swallowing touch listener that forwards to its
+// touchBegan/touchMoved/touchEnded (design points) and touchCancelled,
+// replacing the one it had. `listener` is the control's own field; the event
+// dispatcher holds the listener.
+template <class Control>
+void attachControlListener(Control* control, Ref*& listener) {
+    EventDispatcher& events = Engine::instance().eventDispatcher();
+    if (listener) events.removeListener(listener);
+    TouchListener* l = TouchListener::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [control](Touch* t, Event*) { return control->touchBegan(t->getLocation()); };
+    l->onTouchMoved = [control](Touch* t, Event*) { control->touchMoved(t->getLocation()); };
+    l->onTouchEnded = [control](Touch* t, Event*) { control->touchEnded(t->getLocation()); };
+    l->onTouchCancelled = [control](Touch*, Event*) { control->touchCancelled(); };
+    events.addTouchListener(l, control);
+    listener = l;
+}
+
+// Removes the listener attachControlListener gave, if any.
+inline void detachControlListener(Ref*& listener) {
+    if (!listener) return;
+    Engine::instance().eventDispatcher().removeListener(listener);
+    listener = nullptr;
 }
 
 }  // namespace eng

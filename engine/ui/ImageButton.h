@@ -44,7 +44,8 @@ protected:
 // A button whose face is a text label.
 class TextButton : public ImageButton {
 public:
-    static TextButton* create(const std::string& text, const std::string& fontFile, float size, Callback onClick);
+    static TextButton* create(const std::string& text, const std::string& fontFile, float size,
+                              Callback onClick);
 };
 
 // Holds buttons and routes one touch at a time to them: a touch that begins on
@@ -62,17 +63,19 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
-    ButtonMenu() = default;
-    bool enabled_ = true;
-    ImageButton* tracked_ = nullptr;  // not owned: a child of this menu
-    Ref* listener_ = nullptr;          // not owned: the event dispatcher holds it
-    ImageButton* itemAt(const Vec2& worldPoint) const;
-    bool owns(const ImageButton* item) const;
+    // Touch handling (design-space points), called by the menu's listener.
     bool touchBegan(const Vec2& worldPoint);
     void touchMoved(const Vec2& worldPoint);
     void touchEnded(const Vec2& worldPoint);
     void touchCancelled();
+
+protected:
+    ButtonMenu() = default;
+    bool enabled_ = true;
+    ImageButton* tracked_ = nullptr;  // not owned: a child of this menu
+    Ref* listener_ = nullptr;         // not owned: the event dispatcher holds it
+    ImageButton* itemAt(const Vec2& worldPoint) const;
+    bool owns(const ImageButton* item) const;
 };
 
 }  // namespace eng

@@ -137,25 +137,13 @@ void ScrollView::stopGliding() {
 
 void ScrollView::onEnter() {
     ClipNode::onEnter();
-    EventDispatcher& events = Engine::instance().eventDispatcher();
-    if (listener_) events.removeListener(listener_);
-    TouchListener* l = TouchListener::create();
-    l->setSwallowTouches(true);
-    l->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t->getLocation()); };
-    l->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t->getLocation()); };
-    l->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t->getLocation()); };
-    l->onTouchCancelled = [this](Touch*, Event*) { touchCancelled(); };
-    events.addTouchListener(l, this);
-    listener_ = l;
+    attachControlListener(this, listener_);
 }
 
 void ScrollView::onExit() {
     stopGliding();
     dragging_ = false;
-    if (listener_) {
-        Engine::instance().eventDispatcher().removeListener(listener_);
-        listener_ = nullptr;
-    }
+    detachControlListener(listener_);
     ClipNode::onExit();
 }
 
