@@ -116,10 +116,11 @@ HttpResponse perform(CURLM* multi, const std::string& url, long connectMs, long 
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, connectMs));
-    // libcurl's own low-speed limit counts whole seconds: it stays as a backstop,
-    // the millisecond check is ours (mustAbort).
+    // libcurl's own low-speed limit counts whole seconds and samples coarsely
+    // (a steady trickle can read as a silent second under load): it stays as a
+    // backstop two seconds behind, the millisecond check is ours (mustAbort).
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (readMs + 999) / 1000));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, (readMs + 999) / 1000 + 2);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     // Addresses come from replies of remote servers: never let one reach a file
