@@ -42,21 +42,12 @@ void NewPlay::swapPiceDia(const Vec2I& a, const Vec2I& b) {
     cellAt(b).dia = gem;
 }
 
-void NewPlay::swapDiamond1(const Vec2I& a, const Vec2I& b) {
-    ContainDia& cellA = cellAt(a);
-    ContainDia& cellB = cellAt(b);
-    cellA.swapFrom = a;
-    cellA.swapTo = b;
-    cellA.changeState(Swapping);
-    cellB.changeState(Swapping);
-    cellB.runActionSwap(eng::MoveTo::create(SWAP_SECONDS, homeOf(a)));
-    const ContainDia copy = cellA;
-    cellA.runActionSwap(eng::Sequence::create(eng::MoveTo::create(SWAP_SECONDS, homeOf(b)),
-                                              eng::Call::create([this, copy]() { onSwap1(copy); })));
-    playEffect(board::SOUND_SWAP);
-}
+void NewPlay::swapDiamond1(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &NewPlay::onSwap1); }
 
-void NewPlay::swapDiamond2(const Vec2I& a, const Vec2I& b) {
+// The swing-back is the same slide, ending in onSwap2.
+void NewPlay::swapDiamond2(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &NewPlay::onSwap2); }
+
+void NewPlay::startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const ContainDia&)) {
     ContainDia& cellA = cellAt(a);
     ContainDia& cellB = cellAt(b);
     cellA.swapFrom = a;
@@ -65,8 +56,9 @@ void NewPlay::swapDiamond2(const Vec2I& a, const Vec2I& b) {
     cellB.changeState(Swapping);
     cellB.runActionSwap(eng::MoveTo::create(SWAP_SECONDS, homeOf(a)));
     const ContainDia copy = cellA;
-    cellA.runActionSwap(eng::Sequence::create(eng::MoveTo::create(SWAP_SECONDS, homeOf(b)),
-                                              eng::Call::create([this, copy]() { onSwap2(copy); })));
+    cellA.runActionSwap(
+        eng::Sequence::create(eng::MoveTo::create(SWAP_SECONDS, homeOf(b)),
+                              eng::Call::create([this, copy, onEnd]() { (this->*onEnd)(copy); })));
     playEffect(board::SOUND_SWAP);
 }
 

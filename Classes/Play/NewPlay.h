@@ -223,6 +223,8 @@ private:
     Vec2I touchedCell(const eng::Vec2& p) const;
     void applyMoveStart();
     void startSwapFromSelection(const Vec2I& target);
+    // Both gems slide to each other's cell in 0.2 s; then `onEnd` gets a copy of a's cell.
+    void startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const ContainDia&));
     // True (and the swap called off) when a clear caught one of its gems on the way.
     bool callOffCaughtSwap(const Vec2I& a, const Vec2I& b);
     // A swap's group: cleared as a three, a four or a five; returns its points.
