@@ -219,27 +219,19 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& designPoint) {
     deliverToClaimers(Kind::Cancelled, true);
 }
 
-void EventDispatcher::dispatchKeyPressed(int key) {
-    ++dispatching_;
-    Event event;
-    for (size_t i : listenerOrder(false)) {
-        if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
-        RefPtr<KeyListener> l(static_cast<KeyListener*>(entries_[i].listener));
-        RefPtr<Node> node(entries_[i].node);
-        if (l->isEnabled() && l->onKeyPressed) l->onKeyPressed(key, &event);
-        if (event.isStopped()) break;
-    }
-    if (--dispatching_ == 0) compact();
-}
+void EventDispatcher::dispatchKeyPressed(int key) { dispatchKey(key, true); }
 
-void EventDispatcher::dispatchKeyReleased(int key) {
+void EventDispatcher::dispatchKeyReleased(int key) { dispatchKey(key, false); }
+
+void EventDispatcher::dispatchKey(int key, bool pressed) {
     ++dispatching_;
     Event event;
     for (size_t i : listenerOrder(false)) {
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
         RefPtr<KeyListener> l(static_cast<KeyListener*>(entries_[i].listener));
         RefPtr<Node> node(entries_[i].node);
-        if (l->isEnabled() && l->onKeyReleased) l->onKeyReleased(key, &event);
+        const auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
+        if (l->isEnabled() && handler) handler(key, &event);
         if (event.isStopped()) break;
     }
     if (--dispatching_ == 0) compact();

@@ -24,7 +24,7 @@ class Node;
 // Key codes the game listens for.
 enum KeyCode : int {
     KEY_NONE = 0,
-    KEY_BACK = 6,       // Escape on the desktop
+    KEY_BACK = 6,  // Escape on the desktop
     KEY_BACKSPACE = 7,
     KEY_ENTER = 35,
     KEY_SPACE = 59,
@@ -33,7 +33,7 @@ enum KeyCode : int {
 class Touch {
 public:
     int getId() const { return id_; }
-    Vec2 getLocation() const { return location_; }          // design units
+    Vec2 getLocation() const { return location_; }  // design units
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
@@ -141,9 +141,11 @@ private:
     bool touchActive_ = false;
     int dispatching_ = 0;
     void compact();
+    // Key events go to every enabled key listener of a running node, topmost first.
+    void dispatchKey(int key, bool pressed);
     std::vector<size_t> touchOrder() const;  // indices, topmost node first
     std::vector<size_t> listenerOrder(bool touch) const;
-    std::vector<size_t> claimers() const;   // claiming touch listeners, in claim order
+    std::vector<size_t> claimers() const;  // claiming touch listeners, in claim order
     void deliverToClaimers(Kind kind, bool finish);
 };
 
