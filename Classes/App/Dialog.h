@@ -44,7 +44,7 @@ protected:
     Dialog() = default;
     ButtonCallback negative_, neutral_, positive_;
     std::string negativeText_, neutralText_, positiveText_;
-    int added_ = 0;  // 1 negative, 2 neutral, 4 positive
+    int added_ = 0;                    // 1 negative, 2 neutral, 4 positive
     eng::ButtonMenu* menu_ = nullptr;  // not owned: a child of the dialog
     eng::Label* title_ = nullptr;      // not owned: a child
     eng::Label* message_ = nullptr;    // not owned: a child

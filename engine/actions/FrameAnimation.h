@@ -23,7 +23,9 @@ public:
     const std::vector<SpriteFrame*>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     int loops() const { return loops_; }
-    float duration() const { return delay_ * static_cast<float>(frames_.size()) * static_cast<float>(loops_); }
+    float duration() const {
+        return delay_ * static_cast<float>(frames_.size()) * static_cast<float>(loops_);
+    }
 
 protected:
     ~Animation() override;

@@ -48,7 +48,7 @@ public:
 
 private:
     struct Entry {
-        Ref* target;  // not owned: a node unschedules itself on clean-up
+        Ref* target;      // not owned: a node unschedules itself on clean-up
         std::string key;  // empty for the per-frame update
         bool perFrame;
         float interval;

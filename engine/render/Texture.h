@@ -22,8 +22,7 @@ public:
     bool isRenderTarget() const { return renderTarget_; }
 
     // Used by renderers only.
-    static Texture* createWithHandle(void* native, int w, int h, bool renderTarget,
-                                     void (*destroy)(void*));
+    static Texture* createWithHandle(void* native, int w, int h, bool renderTarget, void (*destroy)(void*));
     // Used by a renderer that is going away and frees its handles itself: the
     // texture keeps its size but no longer draws (renderers skip a null handle).
     void forgetHandle() {

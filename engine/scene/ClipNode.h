@@ -10,7 +10,10 @@ class ClipNode : public Node {
 public:
     static ClipNode* create();
     static ClipNode* create(const Size& size);
-    void setClippingEnabled(bool on) { enabled_ = on; markDirtyForClip(); }
+    void setClippingEnabled(bool on) {
+        enabled_ = on;
+        markDirtyForClip();
+    }
     bool isClippingEnabled() const { return enabled_; }
     void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) const override;
 

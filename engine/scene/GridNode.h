@@ -5,11 +5,10 @@
 
 #include <vector>
 
-#include "engine/scene/Node.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
-
 
 class GridNode : public Node {
 public:
@@ -23,7 +22,9 @@ public:
     int gridRows() const { return rows_; }
     // Vertex (i, j), i in 0..cols, j in 0..rows: original and displaced position
     // (x, y in design units, z depth; the drawn point is projected from z).
-    struct Vertex3 { float x, y, z; };
+    struct Vertex3 {
+        float x, y, z;
+    };
     Vertex3 originalVertex(int i, int j) const;
     Vertex3 vertex(int i, int j) const;
     void setVertex(int i, int j, const Vertex3& v);

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
-
 
 enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };

@@ -48,7 +48,10 @@ public:
     virtual void setScale(float s);  // both axes
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
     float getScale() const { return scaleX_; }  // the X scale, as callers expect of a uniform scale
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }

@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/Node.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
-
 
 enum class PositionType { Free, Relative };
 
@@ -121,8 +120,8 @@ protected:
     int emitted_ = 0;
     bool active_ = true;
     bool autoRemove_ = false;
-    bool drewParticles_ = false;  // particles were alive last frame: the frame after must redraw
-    RefPtr<Texture> dot_;         // the soft round dot drawn when there is no texture
+    bool drewParticles_ = false;            // particles were alive last frame: the frame after must redraw
+    RefPtr<Texture> dot_;                   // the soft round dot drawn when there is no texture
     mutable std::vector<Vertex> vertices_;  // scratch for draw(): reused, never read back
     mutable std::vector<int> indices_;
     void emitOne();

@@ -6,8 +6,8 @@
 
 #include "engine/actions/FrameAnimation.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Node.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 
@@ -15,9 +15,9 @@ class SpriteFrame;
 
 class Sprite : public Node, public FrameDisplay {
 public:
-    static Sprite* create();                                   // no texture, draws nothing
-    static Sprite* create(const std::string& path);           // through the TextureCache; null when missing
-    static Sprite* createWithTexture(Texture* texture);        // the whole texture; null texture = empty sprite
+    static Sprite* create();                             // no texture, draws nothing
+    static Sprite* create(const std::string& path);      // through the TextureCache; null when missing
+    static Sprite* createWithTexture(Texture* texture);  // the whole texture; null texture = empty sprite
     static Sprite* createWithTexture(Texture* texture, const Rect& pixelRect);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
 

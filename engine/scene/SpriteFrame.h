@@ -7,7 +7,6 @@
 
 namespace eng {
 
-
 class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(Texture* texture, const Rect& pixelRect);

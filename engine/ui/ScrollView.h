@@ -44,8 +44,8 @@ protected:
     bool dragging_ = false;
     bool moved_ = false;
     Vec2 lastPoint_, startPoint_;
-    Vec2 startOffset_;       // the container's offset when the touch began
-    float velocity_ = 0.f;   // points per second along the scroll direction
+    Vec2 startOffset_;      // the container's offset when the touch began
+    float velocity_ = 0.f;  // points per second along the scroll direction
     int64_t lastMoveMs_ = 0;
     bool gliding_ = false;
     void initView(const Size& viewSize, Node* container);

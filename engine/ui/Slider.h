@@ -45,7 +45,7 @@ protected:
     bool enabled_ = true;
     bool dragging_ = false;
     ValueChanged changed_;
-    Rect progressRect_;  // the progress sprite's whole region; the value cuts its width
+    Rect progressRect_;        // the progress sprite's whole region; the value cuts its width
     Ref* listener_ = nullptr;  // not owned: the event dispatcher holds it
     void layoutValue();
     void applyValue(float v);  // clamps, lays out, fires the callback on a change

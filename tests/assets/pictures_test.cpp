@@ -17,7 +17,6 @@
 
 namespace {
 
-
 class PicturesTest : public ::testing::Test {
 protected:
     // Drawing the set takes a second or two: do it once for the suite.
