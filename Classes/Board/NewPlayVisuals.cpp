@@ -47,12 +47,6 @@ constexpr float DRAIN_PAUSE = 0.5f;
 constexpr int LEVEL_EXP_STEP = 5;
 constexpr int EXP_PASS_PER_LEVEL = 1000;
 
-std::string format(const char* fmt, int v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
-}
-
 }  // namespace
 
 int NewPlay::playEffect(int soundId, bool loop) {
@@ -263,8 +257,8 @@ void NewPlay::initLevel() {
 }
 
 void NewPlay::setInfoPlayer() {
-    if (levelLabel) levelLabel->setString(format("Lv.%d", level));
-    if (scoreLabel) scoreLabel->setString(format("Score: %d", displayScore));
+    if (levelLabel) levelLabel->setString(formatNumber("Lv.%d", level));
+    if (scoreLabel) scoreLabel->setString(formatNumber("Score: %d", displayScore));
 }
 
 void NewPlay::updateInfoP(float dt) {
@@ -275,7 +269,7 @@ void NewPlay::updateInfoP(float dt) {
     const int score = MyApp::getInstance()->currentScore;
     if (displayScore < score) {
         displayScore = std::min(displayScore + step, score);
-        if (scoreLabel) scoreLabel->setString(format("Score: %d", displayScore));
+        if (scoreLabel) scoreLabel->setString(formatNumber("Score: %d", displayScore));
     }
 
     if (displayExp < levelExp) {

@@ -48,13 +48,13 @@ constexpr int64_t BANNER_AFTER_MS = 5000;
 // A move started this long after the previous one ends the chain.
 constexpr int64_t CHAIN_GAP_MS = 1000;
 
-std::string format(const char* fmt, int v) {
+}  // namespace
+
+std::string NewPlay::formatNumber(const char* fmt, int v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, v);
     return buf;
 }
-
-}  // namespace
 
 NewPlay* NewPlay::create(bool isResume, int level, int gameMode) {
     auto* play = new NewPlay();
@@ -138,13 +138,13 @@ BaseLayer* NewPlay::onCreateLayer() {
         layer->addChild(selectMarker, board::Z_SELECT);
     }
 
-    scoreLabel = eng::Label::create(format("Score: %d", MyApp::getInstance()->currentScore), SCORE_FONT,
+    scoreLabel = eng::Label::create(formatNumber("Score: %d", MyApp::getInstance()->currentScore), SCORE_FONT,
                                     SCORE_FONT_SIZE);
     if (scoreLabel) {
         scoreLabel->setPosition(SCORE_AT);
         layer->addChild(scoreLabel, Z_LABELS);
     }
-    levelLabel = eng::Label::create(format("Lv.%d", level), SCORE_FONT, SCORE_FONT_SIZE);
+    levelLabel = eng::Label::create(formatNumber("Lv.%d", level), SCORE_FONT, SCORE_FONT_SIZE);
     if (levelLabel) {
         levelLabel->setPosition(LEVEL_AT);
         layer->addChild(levelLabel, Z_LABELS);

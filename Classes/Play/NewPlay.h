@@ -218,6 +218,8 @@ protected:
 private:
     // Plays a resource sound; the effect's id, 0 when nothing played.
     static int playEffect(int soundId, bool loop = false);
+    // A label text such as "Score: %d" filled with a number.
+    static std::string formatNumber(const char* fmt, int v);
     // Touch helpers (NewPlay.cpp).
     static bool onBoard(const eng::Vec2& p);
     Vec2I touchedCell(const eng::Vec2& p) const;
