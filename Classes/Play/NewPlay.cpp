@@ -1,6 +1,7 @@
 #include "Play/NewPlay.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "AdvGame/AdvHelper.h"
 #include "App/BaseLayer.h"
