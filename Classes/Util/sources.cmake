@@ -1,6 +1,7 @@
 # Sources of Classes/Util, relative to Classes/.
 list(APPEND GAME_SOURCES
   Util/ManagerImageLoader.cpp
+  Util/StringUtil.cpp
   Util/Util.cpp
   Util/Vec2I.cpp
 )
