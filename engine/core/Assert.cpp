@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/Log.h"
-
 namespace eng {
 
 void assertFailed(const char* condition, const char* message, const char* file, int line) {
-    logError("assertion failed: %s (%s) at %s:%d", message, condition, file, line);
+    // Straight to stderr, not through the log: a test's log sink may be
+    // swallowing lines, and this one must be seen.
+    std::fprintf(stderr, "assertion failed: %s (%s) at %s:%d\n", message, condition, file, line);
     std::fflush(stderr);
     std::abort();
 }
