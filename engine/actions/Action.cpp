@@ -1,9 +1,9 @@
 #include "engine/actions/Action.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 
@@ -232,21 +232,12 @@ Action* Delay::clone() const { return Delay::create(duration_); }
 // ---- EaseOut ----------------------------------------------------------------
 
 EaseOut* EaseOut::create(IntervalAction* inner, float rate) {
-    assert(inner && "EaseOut needs an inner action");
-    if (!inner) {
-        logError("EaseOut: no inner action");
-        return nullptr;
-    }
+    ENG_ASSERT(inner, "EaseOut needs an inner action");
     auto* a = new EaseOut();
     a->initWithDuration(inner->getDuration());
-    inner->retain();
     a->inner_ = inner;
     a->rate_ = rate > 0.f ? rate : 1.f;
     return autoreleased(a);
-}
-
-EaseOut::~EaseOut() {
-    if (inner_) inner_->release();
 }
 
 void EaseOut::startWithTarget(Node* target) {
@@ -300,21 +291,12 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& steps) {
     auto* a = new Sequence();
     float total = 0.f;
     for (FiniteTimeAction* s : steps) {
-        assert(s && "Sequence: null step");
-        if (!s) {
-            logError("Sequence: a null step was left out");
-            continue;
-        }
-        s->retain();
-        a->steps_.push_back(s);
+        ENG_ASSERT(s, "Sequence: a null step");
+        a->steps_.emplace_back(s);
         total += s->getDuration();
     }
     a->initWithDuration(total);
     return autoreleased(a);
-}
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* s : steps_) s->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -337,7 +319,7 @@ void Sequence::step(float dt) {
     double remaining = dt;
     Node* target = target_;
     while (current_ < steps_.size()) {
-        FiniteTimeAction* s = steps_[current_];
+        FiniteTimeAction* s = steps_[current_].get();
         if (!started_) {
             s->startWithTarget(target);
             started_ = true;
@@ -365,7 +347,7 @@ void Sequence::update(float t) {
 
 Action* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* s : steps_) copies.push_back(static_cast<FiniteTimeAction*>(s->clone()));
+    for (const auto& s : steps_) copies.push_back(static_cast<FiniteTimeAction*>(s->clone()));
     return Sequence::create(copies);
 }
 
@@ -375,31 +357,22 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* a = new Spawn();
     float longest = 0.f;
     for (FiniteTimeAction* s : actions) {
-        assert(s && "Spawn: null action");
-        if (!s) {
-            logError("Spawn: a null action was left out");
-            continue;
-        }
-        s->retain();
-        a->actions_.push_back(s);
+        ENG_ASSERT(s, "Spawn: a null action");
+        a->actions_.emplace_back(s);
         longest = std::max(longest, s->getDuration());
     }
     a->initWithDuration(longest);
     return autoreleased(a);
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* s : actions_) s->release();
-}
-
 void Spawn::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
-    for (FiniteTimeAction* s : actions_) s->startWithTarget(target);
+    for (const auto& s : actions_) s->startWithTarget(target);
 }
 
 void Spawn::stop() {
     // Finished ones were stopped when they ended and have let go of the target.
-    for (FiniteTimeAction* s : actions_) {
+    for (const auto& s : actions_) {
         if (s->getTarget()) s->stop();
     }
     IntervalAction::stop();
@@ -407,7 +380,7 @@ void Spawn::stop() {
 
 bool Spawn::isDone() const {
     if (firstStep_) return false;
-    for (const FiniteTimeAction* s : actions_) {
+    for (const auto& s : actions_) {
         if (!s->isDone()) return false;
     }
     return true;
@@ -417,7 +390,7 @@ void Spawn::step(float dt) {
     firstStep_ = false;
     elapsed_ += static_cast<double>(dt);
     Node* target = target_;
-    for (FiniteTimeAction* s : actions_) {
+    for (const auto& s : actions_) {
         if (!s->getTarget()) continue;  // finished earlier
         s->step(dt);
         if (target_ != target) return;
@@ -434,26 +407,17 @@ void Spawn::update(float t) {
 
 Action* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* s : actions_) copies.push_back(static_cast<FiniteTimeAction*>(s->clone()));
+    for (const auto& s : actions_) copies.push_back(static_cast<FiniteTimeAction*>(s->clone()));
     return Spawn::create(copies);
 }
 
 // ---- RepeatForever ----------------------------------------------------------
 
 RepeatForever* RepeatForever::create(IntervalAction* inner) {
-    assert(inner && "RepeatForever needs an inner action");
-    if (!inner) {
-        logError("RepeatForever: no inner action");
-        return nullptr;
-    }
+    ENG_ASSERT(inner, "RepeatForever needs an inner action");
     auto* a = new RepeatForever();
-    inner->retain();
     a->inner_ = inner;
     return autoreleased(a);
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 void RepeatForever::startWithTarget(Node* target) {

@@ -179,8 +179,7 @@ public:
     Action* clone() const override;
 
 protected:
-    ~EaseOut() override;
-    IntervalAction* inner_ = nullptr;  // retained
+    RefPtr<IntervalAction> inner_;
     float rate_ = 1.f;
 };
 
@@ -217,8 +216,7 @@ public:
     Action* clone() const override;
 
 protected:
-    ~Sequence() override;
-    std::vector<FiniteTimeAction*> steps_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> steps_;
     size_t current_ = 0;
     bool started_ = false;
 };
@@ -240,8 +238,7 @@ public:
     Action* clone() const override;
 
 protected:
-    ~Spawn() override;
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
 };
 
 // Restarts its inner action every time it ends, carrying the excess time.
@@ -255,8 +252,7 @@ public:
     Action* clone() const override;
 
 protected:
-    ~RepeatForever() override;
-    IntervalAction* inner_ = nullptr;  // retained
+    RefPtr<IntervalAction> inner_;
 };
 
 }  // namespace eng

@@ -1,10 +1,9 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/actions/Action.h"
-#include "engine/core/Log.h"
+#include "engine/core/Assert.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -18,20 +17,10 @@ bool ActionManager::isPaused(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    assert(action && target && "addAction needs an action and a target");
-    if (!action || !target) {
-        logError("ActionManager: addAction without an action or a target, ignored");
-        return;
-    }
+    ENG_ASSERT(action && target, "addAction needs an action and a target");
     for (const Item& it : items_) {
-        assert((it.dead || it.action != action) && "addAction: the action is already running");
-        if (!it.dead && it.action == action) {
-            logError("ActionManager: an action cannot run twice at once, ignored");
-            return;
-        }
+        ENG_ASSERT(it.dead || it.action != action, "addAction: the action is already running");
     }
-    action->retain();
-    target->retain();
     items_.push_back(Item{action, target, false});
     if (paused) pauseTarget(target);
     action->startWithTarget(target);
@@ -95,7 +84,7 @@ void ActionManager::removeAllActions() {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (const Item& it : items_) {
-        if (!it.dead && it.target == target && it.action->getTag() == tag) return it.action;
+        if (!it.dead && it.target == target && it.action->getTag() == tag) return it.action.get();
     }
     return nullptr;
 }
@@ -121,15 +110,14 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    assert(!updating_ && "ActionManager::update is not reentrant");
-    if (updating_) return;
+    ENG_ASSERT(!updating_, "ActionManager::update is not reentrant");
     updating_ = true;
     // Actions started by a step begin stepping on the next frame. Nothing is
     // released while we walk: removals only mark the item, compact() frees.
     const size_t n = items_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (items_[i].dead || isPaused(items_[i].target)) continue;
-        Action* action = items_[i].action;
+        if (items_[i].dead || isPaused(items_[i].target.get())) continue;
+        Action* action = items_[i].action.get();
         action->step(dt);
         if (!items_[i].dead && action->isDone()) {
             items_[i].dead = true;
@@ -142,16 +130,17 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact() {
     std::vector<Item> dead;
-    for (const Item& it : items_) {
-        if (it.dead) dead.push_back(it);
+    for (Item& it : items_) {
+        if (it.dead) dead.push_back(std::move(it));
     }
     if (dead.empty()) return;
     items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Item& it) { return it.dead; }),
                  items_.end());
-    // Releases last: freeing a node or an action may call back into us.
-    for (const Item& it : dead) {
-        it.action->release();
-        it.target->release();
+    // Let go last, each action before its target: freeing a node or an
+    // action may call back into us.
+    for (Item& it : dead) {
+        it.action.reset();
+        it.target.reset();
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Ref.h"
+
 namespace eng {
 
 class Action;
@@ -37,8 +39,8 @@ public:
 
 private:
     struct Item {
-        Action* action;  // retained
-        Node* target;    // retained
+        RefPtr<Action> action;
+        RefPtr<Node> target;
         bool dead;
     };
     std::vector<Item> items_;

@@ -1,9 +1,9 @@
 #include "engine/actions/FrameAnimation.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrame.h"
@@ -19,8 +19,7 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
             logError("Animation: a null frame was left out");
             continue;
         }
-        f->retain();
-        a->frames_.push_back(f);
+        a->frames_.emplace_back(f);
     }
     if (delayPerFrame <= 0.f) {
         logError("Animation: delay %g per frame is not positive, using 0.1 s",
@@ -32,27 +31,16 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
     return autoreleased(a);
 }
 
-Animation::~Animation() {
-    for (SpriteFrame* f : frames_) f->release();
-}
+Animation::~Animation() = default;
 
 // ---- FrameAnimation ---------------------------------------------------------
 
 FrameAnimation* FrameAnimation::create(Animation* animation) {
-    assert(animation && "FrameAnimation needs an animation");
-    if (!animation) {
-        logError("FrameAnimation: no animation");
-        return nullptr;
-    }
+    ENG_ASSERT(animation, "FrameAnimation needs an animation");
     auto* a = new FrameAnimation();
     a->initWithDuration(animation->duration());
-    animation->retain();
     a->animation_ = animation;
     return autoreleased(a);
-}
-
-FrameAnimation::~FrameAnimation() {
-    if (animation_) animation_->release();
 }
 
 void FrameAnimation::startWithTarget(Node* target) {
@@ -76,9 +64,9 @@ void FrameAnimation::update(float t) {
     const int frame = index % static_cast<int>(frames.size());
     if (index == lastFrame_) return;
     lastFrame_ = index;
-    display->setSpriteFrame(frames[static_cast<size_t>(frame)]);
+    display->setSpriteFrame(frames[static_cast<size_t>(frame)].get());
 }
 
-Action* FrameAnimation::clone() const { return FrameAnimation::create(animation_); }
+Action* FrameAnimation::clone() const { return FrameAnimation::create(animation_.get()); }
 
 }  // namespace eng

@@ -20,7 +20,7 @@ public:
 class Animation : public Ref {
 public:
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, int loops = 1);
-    const std::vector<SpriteFrame*>& frames() const { return frames_; }
+    const std::vector<RefPtr<SpriteFrame>>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     int loops() const { return loops_; }
     float duration() const {
@@ -28,8 +28,8 @@ public:
     }
 
 protected:
-    ~Animation() override;
-    std::vector<SpriteFrame*> frames_;  // retained
+    ~Animation() override;  // out of line: SpriteFrame is only declared here
+    std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0.1f;
     int loops_ = 1;
 };
@@ -42,11 +42,10 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
-    Animation* getAnimation() const { return animation_; }
+    Animation* getAnimation() const { return animation_.get(); }
 
 protected:
-    ~FrameAnimation() override;
-    Animation* animation_ = nullptr;  // retained
+    RefPtr<Animation> animation_;
     int lastFrame_ = -1;
 };
 

@@ -1,11 +1,10 @@
 #include "engine/core/Engine.h"
 
-#include <cassert>
 #include <utility>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
@@ -30,30 +29,22 @@ Engine::Engine()
 Engine::~Engine() = default;
 
 void Engine::runWithScene(Scene* scene) {
-    assert(scene && "runWithScene needs a scene");
-    if (!scene) {
-        logError("Engine: runWithScene without a scene, ignored");
-        return;
-    }
-    if (scene == scene_) return;
-    scene->retain();
-    Scene* old = scene_;
+    ENG_ASSERT(scene, "runWithScene needs a scene");
+    if (scene_ == scene) return;
+    RefPtr<Scene> old = std::move(scene_);
     scene_ = scene;
     if (old) {
         if (old->isRunning()) old->onExit();
         old->cleanup();
-        old->release();
+        // Freed here, before the new scene enters.
+        old.reset();
     }
     markDirty();
     scene->onEnter();
 }
 
 void Engine::setRenderer(std::unique_ptr<Renderer> r) {
-    assert(r && "setRenderer needs a renderer");
-    if (!r) {
-        logError("Engine: setRenderer without a renderer, keeping the current one");
-        return;
-    }
+    ENG_ASSERT(r, "setRenderer needs a renderer");
     renderer_ = std::move(r);
     markDirty();
 }
@@ -96,11 +87,9 @@ void Engine::performInMainThread(std::function<void()> fn) {
 }
 
 void Engine::reset() {
-    if (Scene* old = scene_) {
-        scene_ = nullptr;
+    if (RefPtr<Scene> old = std::move(scene_)) {
         if (old->isRunning()) old->onExit();
         old->cleanup();
-        old->release();
     }
     actions_->removeAllActions();
     scheduler_->unscheduleEverything();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 
@@ -42,7 +43,7 @@ public:
 
     // The one root scene; the engine retains it. Replacing exits the old one.
     void runWithScene(Scene* scene);
-    Scene* runningScene() const { return scene_; }
+    Scene* runningScene() const { return scene_.get(); }
 
     Scheduler& scheduler() { return *scheduler_; }
     ActionManager& actionManager() { return *actions_; }
@@ -93,7 +94,7 @@ private:
 
     Size designSize_{720.f, 1200.f};
     Size frameSize_{720.f, 1200.f};
-    Scene* scene_ = nullptr;  // retained
+    RefPtr<Scene> scene_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> events_;

@@ -1,10 +1,9 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -51,22 +50,12 @@ EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() { removeAllListeners(); }
 
 void EventDispatcher::addTouchListener(TouchListener* l, Node* node) {
-    assert(l && node && "addTouchListener needs a listener and its node");
-    if (!l || !node) {
-        logError("EventDispatcher: touch listener without a listener or a node, ignored");
-        return;
-    }
-    l->retain();
+    ENG_ASSERT(l && node, "addTouchListener needs a listener and its node");
     entries_.push_back(Entry{l, node, true, false, false, 0});
 }
 
 void EventDispatcher::addKeyListener(KeyListener* l, Node* node) {
-    assert(l && node && "addKeyListener needs a listener and its node");
-    if (!l || !node) {
-        logError("EventDispatcher: key listener without a listener or a node, ignored");
-        return;
-    }
-    l->retain();
+    ENG_ASSERT(l && node, "addKeyListener needs a listener and its node");
     entries_.push_back(Entry{l, node, false, false, false, 0});
 }
 
@@ -104,23 +93,23 @@ size_t EventDispatcher::listenerCount() const {
 }
 
 void EventDispatcher::compact() {
-    std::vector<Ref*> dead;
-    for (const Entry& e : entries_) {
-        if (e.dead) dead.push_back(e.listener);
+    // A listener's functions may hold the last reference to a node whose
+    // destructor comes back here: the dead listeners are let go only when
+    // the list is whole again, as `dead` goes out of scope.
+    std::vector<RefPtr<Ref>> dead;
+    for (Entry& e : entries_) {
+        if (e.dead) dead.push_back(std::move(e.listener));
     }
     if (dead.empty()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
                    entries_.end());
-    // A listener's functions may hold the last reference to a node whose
-    // destructor comes back here: release after the list is whole.
-    for (Ref* l : dead) l->release();
 }
 
 std::vector<size_t> EventDispatcher::listenerOrder(bool touch) const {
     std::vector<size_t> order;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.dead && e.isTouch == touch && e.node->isRunning() && isEnabled(e.listener, touch)) {
+        if (!e.dead && e.isTouch == touch && e.node->isRunning() && isEnabled(e.listener.get(), touch)) {
             order.push_back(i);
         }
     }
@@ -164,7 +153,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& designPoint) {
     for (size_t i : touchOrder()) {
         // Earlier callbacks may have removed, disabled or detached this one.
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
-        RefPtr<TouchListener> l(static_cast<TouchListener*>(entries_[i].listener));
+        RefPtr<TouchListener> l(static_cast<TouchListener*>(entries_[i].listener.get()));
         RefPtr<Node> node(entries_[i].node);  // a node may remove itself from its own callback
         if (!l->isEnabled() || !l->onTouchBegan) continue;
         bool claimed = l->onTouchBegan(&touch_, &event);
@@ -189,7 +178,7 @@ void EventDispatcher::deliverToClaimers(Kind kind, bool finish) {
     Event event;
     for (size_t i : targets) {
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
-        RefPtr<TouchListener> l(static_cast<TouchListener*>(entries_[i].listener));
+        RefPtr<TouchListener> l(static_cast<TouchListener*>(entries_[i].listener.get()));
         RefPtr<Node> node(entries_[i].node);  // a node may remove itself from its own callback
         if (!l->isEnabled()) continue;
         const auto& fn = kind == Kind::Moved   ? l->onTouchMoved
@@ -228,7 +217,7 @@ void EventDispatcher::dispatchKey(int key, bool pressed) {
     Event event;
     for (size_t i : listenerOrder(false)) {
         if (entries_[i].dead || !entries_[i].node->isRunning()) continue;
-        RefPtr<KeyListener> l(static_cast<KeyListener*>(entries_[i].listener));
+        RefPtr<KeyListener> l(static_cast<KeyListener*>(entries_[i].listener.get()));
         RefPtr<Node> node(entries_[i].node);
         const auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (l->isEnabled() && handler) handler(key, &event);

@@ -123,8 +123,8 @@ public:
 
 private:
     struct Entry {
-        Ref* listener;  // retained
-        Node* node;     // not owned
+        RefPtr<Ref> listener;
+        Node* node;  // not owned
         bool isTouch;
         bool dead;
         bool claimed;   // this listener owns the current touch

@@ -299,4 +299,80 @@ TEST_F(ActionTest, FrameAnimationShowsEachFrameForItsDelayAndKeepsTheLast) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+// However an action's life ends, it lets go of what it holds (the steps of a
+// sequence or spawn, the eased or repeated action, an animation and its
+// frames) and of its node, and nothing is let go of twice.
+TEST_F(ActionTest, NothingIsLeftBehindHoweverAnActionEnds) {
+    struct Frame : SpriteFrame {};
+    // 0.14 s: seven steps.
+    auto nested = [] {
+        return Sequence::create(
+            Spawn::create(EaseOut::create(MoveBy::create(0.1f, Vec2(5, 0)), 2.f), FadeTo::create(0.06f, 10)),
+            Call::create([] {}), Delay::create(0.04f));
+    };
+    auto child = [this] {
+        Node* c = test::ProbeNode::create("child");
+        node->addChild(c);
+        return c;
+    };
+    struct LeakCase {
+        const char* name;
+        std::function<void()> run;
+    };
+    const LeakCase cases[] = {
+        {"runs to its end",
+         [&] {
+             node->runAction(nested());
+             step(10);
+         }},
+        {"stopped halfway",
+         [&] {
+             node->runAction(nested());
+             step(3);
+             node->stopAllActions();
+         }},
+        {"its node removed with clean-up halfway",
+         [&] {
+             child()->runAction(nested());
+             step(3);
+             node->removeAllChildren();
+         }},
+        {"its node removed by its own callback",
+         [&] {
+             child()->runAction(Sequence::create(
+                 Delay::create(0.02f), Call::create([](Node* n) { n->removeFromParent(); }), nested()));
+             step(4);
+         }},
+        {"repeated until stopped",
+         [&] {
+             node->runAction(RepeatForever::create(nested()));
+             step(16);
+             node->stopAllActions();
+         }},
+        {"a copy runs, the original never does",
+         [&] {
+             RefPtr<Action> original(RepeatForever::create(nested()));
+             node->runAction(original->clone());
+             step(9);
+             node->stopAllActions();
+         }},
+        {"an animation stopped halfway",
+         [&] {
+             std::vector<SpriteFrame*> frames = {autoreleased(new Frame()), autoreleased(new Frame())};
+             node->runAction(RepeatForever::create(FrameAnimation::create(Animation::create(frames, 0.04f))));
+             step(3);
+             node->stopAllActions();
+         }},
+    };
+    for (const LeakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        step();
+        const int64_t before = Ref::liveCount();
+        c.run();
+        step();
+        EXPECT_EQ(Engine::instance().actionManager().totalRunningActions(), 0u);
+        EXPECT_EQ(Ref::liveCount(), before);
+    }
+}
+
 }  // namespace

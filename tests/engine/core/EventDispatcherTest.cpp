@@ -1,4 +1,5 @@
 // Touch claiming and delivery order, and key delivery.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,65 @@ TEST_F(EventDispatcherTest, QueuedEventsAreDispatchedAtTheStartOfTheFrame) {
     step();
     EXPECT_EQ(log, (std::vector<std::string>{"n began", "n ended"}));
     EXPECT_EQ(keys, 1);
+}
+
+// However a listener leaves, the dispatcher lets go of it, even when its own
+// callbacks hold the last reference to its node, whose destructor then comes
+// back to the dispatcher.
+TEST_F(EventDispatcherTest, ListenersAreLetGoOfHoweverTheyLeave) {
+    struct LeaveCase {
+        const char* name;
+        // Given the node and its listener, makes the listener leave.
+        std::function<void(Node*, TouchListener*)> leave;
+    };
+    const LeaveCase cases[] = {
+        {"removed", [this](Node*, TouchListener* l) { events().removeListener(l); }},
+        {"removed by its own callback",
+         [this](Node*, TouchListener* l) {
+             l->onTouchEnded = [this, l](Touch*, Event*) { events().removeListener(l); };
+             tap();
+         }},
+        {"its node removed with clean-up", [](Node* n, TouchListener*) { n->removeFromParent(); }},
+        {"its node removed during the touch",
+         [this](Node* n, TouchListener* l) {
+             l->onTouchMoved = [n](Touch*, Event*) { n->removeFromParent(); };
+             tap();
+         }},
+        {"all at once during the touch",
+         [this](Node*, TouchListener* l) {
+             l->onTouchEnded = [this](Touch*, Event*) { events().removeAllListeners(); };
+             tap();
+         }},
+        {"reset with a touch under way",
+         [this](Node*, TouchListener*) {
+             events().dispatchTouchBegan(0, Vec2(10, 10));
+             events().reset();
+         }},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        step();
+        const int64_t before = Ref::liveCount();
+        {
+            Node* n = Node::create();
+            scene()->addChild(n);
+            TouchListener* l = TouchListener::create();
+            RefPtr<Node> keep(n);
+            l->onTouchBegan = [keep](Touch*, Event*) { return true; };
+            events().addTouchListener(l, n);
+            KeyListener* k = KeyListener::create();
+            k->onKeyPressed = [keep](int, Event*) {};
+            events().addKeyListener(k, n);
+            c.leave(n, l);
+        }
+        // What the case left in place goes now; a listener that was never let
+        // go of keeps its node alive, and the count shows both.
+        scene()->removeAllChildren();
+        events().removeAllListeners();
+        step();
+        EXPECT_EQ(events().listenerCount(), 0u);
+        EXPECT_EQ(Ref::liveCount(), before);
+    }
 }
 
 }  // namespace
