@@ -1,7 +1,6 @@
 #include "App/ApplicationManager.h"
 
 #include <algorithm>
-#include <cassert>
 #include <typeinfo>
 
 #include "App/BaseDialog.h"
@@ -9,6 +8,7 @@
 #include "App/BaseScreen.h"
 #include "Util/ManagerImageLoader.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ShapeNode.h"
@@ -28,15 +28,17 @@ std::string screenName(const BaseScreen* s) {
     return i > 0 && i < n.size() ? n.substr(i) : n;
 }
 
-// Takes the first entry of a retaining list out; the caller owns the reference.
-BaseScreen* popFront(std::vector<BaseScreen*>& list) {
-    if (list.empty()) return nullptr;
-    BaseScreen* s = list.front();
+// Takes the first entry of a list out, with the list's reference.
+eng::RefPtr<BaseScreen> popFront(std::vector<eng::RefPtr<BaseScreen>>& list) {
+    if (list.empty()) return {};
+    eng::RefPtr<BaseScreen> s = std::move(list.front());
     list.erase(list.begin());
     return s;
 }
 
 }  // namespace
+
+ApplicationManager::ApplicationManager() = default;
 
 bool ApplicationManager::init() {
     if (!eng::Scene::init()) return false;
@@ -59,35 +61,33 @@ void ApplicationManager::update(float dt) {
     if (current_) current_->onUpdate(dt);
 }
 
+void ApplicationManager::dropLayer(BaseScreen* s) {
+    BaseLayer* layer = s->getLayer();
+    if (!layer) return;
+    removeChild(layer, true);
+    s->setLayer(nullptr);
+}
+
 void ApplicationManager::switchScreen(BaseScreen* s) { switchScreenWithAni(s, -1, true); }
 
 void ApplicationManager::switchScreenWithAni(BaseScreen* s) { switchScreenWithAni(s, 1, true); }
 
 void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool callOnCreate) {
-    assert(s && "switchScreen needs a screen");
-    if (!s) {
-        eng::logError("ApplicationManager: switch to no screen, ignored");
-        return;
-    }
-    assert(std::find(screens_.begin(), screens_.end(), s) == screens_.end() &&
-           "the screen is already on the stack");
+    ENG_ASSERT(s, "switchScreen needs a screen");
+    ENG_ASSERT(std::find(screens_.begin(), screens_.end(), s) == screens_.end(),
+               "the screen is already on the stack");
     eng::RefPtr<BaseScreen> hold(s);
     BaseScreen* previous = current_;
     logScreenChange(s);
 
     if (aniType == -1) {
-        if (previous && previous->getLayer()) {
-            BaseLayer* old = previous->getLayer();
-            removeChild(old, true);
-            previous->setLayer(nullptr);
-        }
+        if (previous) dropLayer(previous);
         current_ = s;
         if (callOnCreate) s->onCreate();
         BaseLayer* layer = s->onCreateLayer();
         front_ = layer;
         s->setLayer(layer);
-        s->retain();
-        screens_.push_back(s);
+        screens_.emplace_back(s);
         if (layer) addChild(layer);
         s->onLayerCreated();
         return;
@@ -97,17 +97,13 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     // Only a layer that slides out ends its slide and leaves the list; a
     // screen without one would stay at the head and take the next screen's
     // end of slide, leaving that layer on for good.
-    if (previous && previous->getLayer()) {
-        previous->retain();
-        hiding_.push_back(previous);
-    }
+    if (previous && previous->getLayer()) hiding_.emplace_back(previous);
     current_ = s;
     if (callOnCreate) s->onCreate();
     BaseLayer* layer = s->onCreateLayer();
     front_ = layer;
     s->setLayer(layer);
-    s->retain();
-    screens_.push_back(s);
+    screens_.emplace_back(s);
     if (layer) addChild(layer);
 
     // Copies of the slide actions: one screen's action may still be running
@@ -128,13 +124,8 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
 }
 
 void ApplicationManager::endAniHide(eng::Node* sender) {
-    BaseScreen* s = popFront(hiding_);
-    if (!s) return;
-    if (BaseLayer* layer = s->getLayer()) {
-        removeChild(layer, true);
-        s->setLayer(nullptr);
-    }
-    s->release();
+    eng::RefPtr<BaseScreen> s = popFront(hiding_);
+    if (s) dropLayer(s.get());
 }
 
 void ApplicationManager::endAniShow(BaseScreen* screen) {
@@ -143,14 +134,10 @@ void ApplicationManager::endAniShow(BaseScreen* screen) {
 
 void ApplicationManager::endAniFinish() {
     eng::logDebug("endAniFinish");
-    BaseScreen* s = popFront(finishing_);
+    eng::RefPtr<BaseScreen> s = popFront(finishing_);
     if (!s) return;
-    if (BaseLayer* layer = s->getLayer()) {
-        removeChild(layer, true);
-        s->setLayer(nullptr);
-    }
+    dropLayer(s.get());
     s->onDestroy();
-    s->release();
 }
 
 void ApplicationManager::finishCurrentScreen() {
@@ -163,8 +150,7 @@ void ApplicationManager::finishCurrentScreen() {
         if (finished->hasSlideActions()) {
             backIn = static_cast<eng::MoveTo*>(finished->aniBackIn()->clone());
             if (layer) {
-                finished->retain();
-                finishing_.push_back(finished);
+                finishing_.emplace_back(finished);
                 // A slide in still under way would end by handing the
                 // finished screen its input; only the slide out goes on.
                 layer->stopAllActions();
@@ -180,14 +166,12 @@ void ApplicationManager::finishCurrentScreen() {
                 finished->onDestroy();
             }
         } else {
-            if (layer) removeChild(layer, true);
-            finished->setLayer(nullptr);
+            dropLayer(finished);
             finished->onDestroy();
         }
         if (front_ && front_ == layer) front_ = nullptr;
         screens_.pop_back();
         current_ = nullptr;
-        finished->release();  // the stack's reference
     }
 
     if (screens_.empty()) {
@@ -195,7 +179,7 @@ void ApplicationManager::finishCurrentScreen() {
         eng::logDebug("screen: %s finished, none below", shownName_.c_str());
         return;
     }
-    BaseScreen* next = screens_.back();
+    BaseScreen* next = screens_.back().get();
     current_ = next;
     logScreenChange(next);
     // Still sliding out under the screen that is now leaving: its old layer
@@ -203,11 +187,7 @@ void ApplicationManager::finishCurrentScreen() {
     auto hiddenAt = std::find(hiding_.begin(), hiding_.end(), next);
     if (hiddenAt != hiding_.end()) {
         hiding_.erase(hiddenAt);
-        if (BaseLayer* old = next->getLayer()) {
-            removeChild(old, true);
-            next->setLayer(nullptr);
-        }
-        next->release();
+        dropLayer(next);
     }
     BaseLayer* layer = next->onCreateLayer();
     next->setLayer(layer);
@@ -228,8 +208,7 @@ void ApplicationManager::finishCurrentScreen() {
 }
 
 void ApplicationManager::addDialog(BaseDialog* d) {
-    assert(d && "addDialog needs a dialog");
-    if (!d) return;
+    ENG_ASSERT(d, "addDialog needs a dialog");
     if (std::find(dialogs_.begin(), dialogs_.end(), d) != dialogs_.end()) {
         eng::logError("ApplicationManager: the dialog is already shown, ignored");
         return;
@@ -240,8 +219,7 @@ void ApplicationManager::addDialog(BaseDialog* d) {
         if (current_) current_->disableControl();
         addtrans();
     }
-    d->retain();
-    dialogs_.push_back(d);
+    dialogs_.emplace_back(d);
     front_ = d;
     addChild(d, DIALOG_Z);
     eng::logDebug("dialog shown (%zu open)", dialogs_.size());
@@ -256,9 +234,8 @@ void ApplicationManager::removeDialog(BaseDialog* d) {
     }
     eng::RefPtr<BaseDialog> hold(d);
     removeChild(d, true);
-    if (d == dialogs_.back()) {
+    if (dialogs_.back() == d) {
         dialogs_.pop_back();
-        d->release();
         if (dialogs_.empty()) {
             if (current_) {
                 front_ = current_->getLayer();
@@ -266,21 +243,20 @@ void ApplicationManager::removeDialog(BaseDialog* d) {
                 removeTrans();
             }
         } else {
-            front_ = dialogs_.back();
+            front_ = dialogs_.back().get();
             dialogs_.back()->enableControl();
         }
     } else {
         // Under another dialog: the top one keeps the keys and the controls.
         dialogs_.erase(it);
-        d->release();
     }
     eng::logDebug("dialog closed (%zu open)", dialogs_.size());
 }
 
 void ApplicationManager::onBackPress() {
     if (!front_) return;
-    if (!dialogs_.empty() && front_ == dialogs_.back()) {
-        BaseDialog* top = dialogs_.back();
+    if (!dialogs_.empty() && front_ == dialogs_.back().get()) {
+        BaseDialog* top = dialogs_.back().get();
         if (top->isBackCancel()) removeDialog(top);
         return;
     }
@@ -303,15 +279,15 @@ void ApplicationManager::removeTrans() { removeChildByTag(DIM_TAG, true); }
 
 void ApplicationManager::clearAll() {
     // Dialogs first: their removal would otherwise re-enable a screen that is going.
-    std::vector<BaseDialog*> dialogs;
+    std::vector<eng::RefPtr<BaseDialog>> dialogs;
     dialogs.swap(dialogs_);
-    for (BaseDialog* d : dialogs) {
-        removeChild(d, true);
-        d->release();
+    for (eng::RefPtr<BaseDialog>& d : dialogs) {
+        removeChild(d.get(), true);
+        d.reset();
     }
     removeTrans();
 
-    std::vector<BaseScreen*> lists[3];
+    ScreenList lists[3];
     lists[0].swap(hiding_);
     lists[1].swap(finishing_);
     lists[2].swap(screens_);
@@ -319,17 +295,15 @@ void ApplicationManager::clearAll() {
     front_ = nullptr;
     shownName_ = "none";
     for (int i = 0; i < 3; ++i) {
-        for (BaseScreen* s : lists[i]) {
-            if (BaseLayer* layer = s->getLayer()) {
-                removeChild(layer, true);
-                s->setLayer(nullptr);
-            }
+        for (const eng::RefPtr<BaseScreen>& s : lists[i]) {
+            dropLayer(s.get());
             // A screen still on the stack is finished for good; one sliding
             // out was already covered or finished and only waited for its slide.
             if (i == 1 || i == 2) s->onDestroy();
         }
     }
-    for (auto& list : lists) {
-        for (BaseScreen* s : list) s->release();
+    // Let go only now, list by list: a screen may sit on two lists.
+    for (ScreenList& list : lists) {
+        for (eng::RefPtr<BaseScreen>& s : list) s.reset();
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
 
 class BaseScreen;
@@ -37,25 +38,40 @@ public:
 
     BaseScreen* getCurrentScreen() const { return current_; }
     eng::Node* getFrontNode() const { return front_; }
-    const std::vector<BaseScreen*>& screens() const { return screens_; }
-    const std::vector<BaseDialog*>& dialogs() const { return dialogs_; }
-    const std::vector<BaseScreen*>& hiding() const { return hiding_; }
-    const std::vector<BaseScreen*>& finishing() const { return finishing_; }
+    // Snapshots of the lists, bottom or first entry first; the lists hold
+    // the references.
+    std::vector<BaseScreen*> screens() const { return snapshot(screens_); }
+    std::vector<BaseDialog*> dialogs() const { return snapshot(dialogs_); }
+    std::vector<BaseScreen*> hiding() const { return snapshot(hiding_); }
+    std::vector<BaseScreen*> finishing() const { return snapshot(finishing_); }
 
     // Drops every screen and dialog (tests and shutdown).
     void clearAll();
 
 protected:
-    ApplicationManager() = default;
+    using ScreenList = std::vector<eng::RefPtr<BaseScreen>>;
+
+    // Out of line: the screens and dialogs are only declared here.
+    ApplicationManager();
     ~ApplicationManager() override;
     void logScreenChange(const BaseScreen* to);
+    // Removes the screen's layer from the manager with clean-up, if it has one.
+    void dropLayer(BaseScreen* s);
 
-    BaseScreen* current_ = nullptr;       // not owned: the screen stack holds it
-    std::vector<BaseScreen*> screens_;    // retained, bottom first
-    std::vector<BaseDialog*> dialogs_;    // retained, bottom first
-    std::vector<BaseScreen*> hiding_;     // retained
-    std::vector<BaseScreen*> finishing_;  // retained
-    eng::Node* front_ = nullptr;          // not owned: the top dialog or the current layer
+    template <class T>
+    static std::vector<T*> snapshot(const std::vector<eng::RefPtr<T>>& list) {
+        std::vector<T*> out;
+        out.reserve(list.size());
+        for (const eng::RefPtr<T>& p : list) out.push_back(p.get());
+        return out;
+    }
+
+    BaseScreen* current_ = nullptr;                 // not owned: the screen stack holds it
+    ScreenList screens_;                            // bottom first
+    std::vector<eng::RefPtr<BaseDialog>> dialogs_;  // bottom first
+    ScreenList hiding_;                             // covered, their layers still sliding out
+    ScreenList finishing_;                          // finished, their layers still sliding out
+    eng::Node* front_ = nullptr;                    // not owned: the top dialog or the current layer
     // The class of the screen the player saw last, for the screen-change log.
     std::string shownName_ = "none";
 };

@@ -1,7 +1,7 @@
 #include "App/BaseDialog.h"
 
+#include "App/InputHooks.h"
 #include "App/MyApp.h"
-#include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 
 BaseDialog* BaseDialog::create() {
@@ -10,16 +10,11 @@ BaseDialog* BaseDialog::create() {
     return eng::autoreleased(d);
 }
 
+BaseDialog::BaseDialog() = default;
+
 BaseDialog::~BaseDialog() {
-    eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
-    if (touchListener_) {
-        events.removeListener(touchListener_);
-        touchListener_->release();
-    }
-    if (keyListener_) {
-        events.removeListener(keyListener_);
-        keyListener_->release();
-    }
+    inputhooks::unhook(touchListener_);
+    inputhooks::unhook(keyListener_);
 }
 
 bool BaseDialog::init() {
@@ -30,27 +25,14 @@ bool BaseDialog::init() {
 
 void BaseDialog::onEnter() {
     BaseLayer::onEnter();
-    if (!touchListener_) {
-        touchListener_ = eng::TouchListener::create();
-        touchListener_->retain();
-        // Modal: a touch the dialog claims never reaches what lies below.
-        touchListener_->setSwallowTouches(true);
-        touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-        touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-        touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-        touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
-        eng::Engine::instance().eventDispatcher().addTouchListener(touchListener_, this);
-    }
+    // Modal: a touch the dialog claims never reaches what lies below.
+    inputhooks::hookTouches(touchListener_, this, this, true);
     setKeyHandling(true);
 }
 
 void BaseDialog::onExit() {
     BaseLayer::onExit();
-    if (touchListener_) {
-        eng::Engine::instance().eventDispatcher().removeListener(touchListener_);
-        touchListener_->release();
-        touchListener_ = nullptr;
-    }
+    inputhooks::unhook(touchListener_);
     setKeyHandling(false);
 }
 
@@ -75,19 +57,8 @@ void BaseDialog::onKeyReleased(int key, eng::Event* event) {
 }
 
 void BaseDialog::setKeyHandling(bool on) {
-    eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
-    if (!on) {
-        if (keyListener_) {
-            events.removeListener(keyListener_);
-            keyListener_->release();
-            keyListener_ = nullptr;
-        }
-        return;
-    }
-    if (keyListener_) return;
-    keyListener_ = eng::KeyListener::create();
-    keyListener_->retain();
-    keyListener_->onKeyPressed = [this](int key, eng::Event* e) { onKeyPressed(key, e); };
-    keyListener_->onKeyReleased = [this](int key, eng::Event* e) { onKeyReleased(key, e); };
-    events.addKeyListener(keyListener_, this);
+    if (on)
+        inputhooks::hookKeys(keyListener_, this, this);
+    else
+        inputhooks::unhook(keyListener_);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "App/BaseLayer.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 class Touch;
@@ -32,13 +33,14 @@ public:
 
     bool isBackCancel() const { return backCancel_; }
     void setBackCancel(bool b) { backCancel_ = b; }
-    bool isKeyHandlingOn() const { return keyListener_ != nullptr; }
+    bool isKeyHandlingOn() const { return static_cast<bool>(keyListener_); }
 
 protected:
-    BaseDialog() = default;
+    // Out of line: the listeners are only declared here.
+    BaseDialog();
     ~BaseDialog() override;
     void setKeyHandling(bool on);
-    eng::TouchListener* touchListener_ = nullptr;  // retained while in the scene
-    eng::KeyListener* keyListener_ = nullptr;      // retained while key handling is on
+    eng::RefPtr<eng::TouchListener> touchListener_;  // while in the scene
+    eng::RefPtr<eng::KeyListener> keyListener_;      // while key handling is on
     bool backCancel_ = false;
 };

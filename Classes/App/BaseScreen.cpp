@@ -1,9 +1,9 @@
 #include "App/BaseScreen.h"
 
 #include "App/BaseLayer.h"
+#include "App/InputHooks.h"
 #include "App/MyApp.h"
 #include "engine/actions/Action.h"
-#include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace {
@@ -15,12 +15,8 @@ constexpr float OFF_RIGHT_X = 720.f;
 BaseScreen::BaseScreen() = default;
 
 BaseScreen::~BaseScreen() {
-    unRegisterTouch();
-    if (keyListener_) {
-        eng::Engine::instance().eventDispatcher().removeListener(keyListener_);
-        keyListener_->release();
-        keyListener_ = nullptr;
-    }
+    inputhooks::unhook(touchListener_);
+    inputhooks::unhook(keyListener_);
 }
 
 void BaseScreen::onUpdate(float dt) {}
@@ -116,40 +112,18 @@ void BaseScreen::setLayer(BaseLayer* layer) {
 void BaseScreen::setKeyPadEnable(bool on) {
     if (on == keyPadEnabled_ && (keyListener_ || !on)) return;
     keyPadEnabled_ = on;
-    eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
-    if (keyListener_) {
-        events.removeListener(keyListener_);
-        keyListener_->release();
-        keyListener_ = nullptr;
-    }
+    inputhooks::unhook(keyListener_);
     // Without a layer there is nowhere to attach the listener yet; the next
     // call once a layer exists makes it.
-    if (!on || !layer_) return;
-    keyListener_ = eng::KeyListener::create();
-    keyListener_->retain();
-    keyListener_->onKeyPressed = [this](int key, eng::Event* e) { onKeyPressed(key, e); };
-    keyListener_->onKeyReleased = [this](int key, eng::Event* e) { onKeyReleased(key, e); };
-    events.addKeyListener(keyListener_, layer_);
+    if (on && layer_) inputhooks::hookKeys(keyListener_, this, layer_);
 }
 
 void BaseScreen::registerTouch() {
-    if (touchListener_ || !layer_) return;
-    touchListener_ = eng::TouchListener::create();
-    touchListener_->retain();
-    touchListener_->setSwallowTouches(false);
-    touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
-    eng::Engine::instance().eventDispatcher().addTouchListener(touchListener_, layer_);
+    // Not swallowed: the layer's own controls below still see the touch.
+    if (layer_) inputhooks::hookTouches(touchListener_, this, layer_, false);
 }
 
-void BaseScreen::unRegisterTouch() {
-    if (!touchListener_) return;
-    eng::Engine::instance().eventDispatcher().removeListener(touchListener_);
-    touchListener_->release();
-    touchListener_ = nullptr;
-}
+void BaseScreen::unRegisterTouch() { inputhooks::unhook(touchListener_); }
 
 void BaseScreen::createAni() {
     if (!slideActions_.empty()) return;

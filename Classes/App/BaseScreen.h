@@ -57,7 +57,7 @@ public:
 
     // For tests and the manager.
     bool isKeyPadEnabled() const { return keyPadEnabled_; }
-    bool hasTouchListener() const { return touchListener_ != nullptr; }
+    bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
     int getPendingControl() const { return pendingControl_; }
     int getAniType() const { return aniType_; }
 
@@ -65,9 +65,9 @@ protected:
     // Out of line: the slide actions are only declared here.
     BaseScreen();
 
-    BaseLayer* layer_ = nullptr;                   // not owned: the manager's scene holds the layer
-    eng::TouchListener* touchListener_ = nullptr;  // retained while registered
-    eng::KeyListener* keyListener_ = nullptr;      // retained while the keypad is on
+    BaseLayer* layer_ = nullptr;                     // not owned: the manager's scene holds the layer
+    eng::RefPtr<eng::TouchListener> touchListener_;  // while registered
+    eng::RefPtr<eng::KeyListener> keyListener_;      // while the keypad is on
     bool keyPadEnabled_ = false;
     std::function<void(bool)> tabChange_;
     int backPressState_ = -1;

@@ -413,5 +413,35 @@ INSTANTIATE_TEST_SUITE_P(
                                eng::KEY_BACK, 1, 2}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+// ---- counted objects -----------------------------------------------------------
+
+TEST_F(AppTest, ScreensDialogsAndSlidesLeaveNoObjectBehind) {
+    auto session = [this] {
+        eng::RefPtr<ProbeScreen> lower = pushProbe(Push::Plain);
+        eng::RefPtr<ProbeScreen> middle = pushProbe(Push::Animated);
+        step(2);
+        eng::ButtonMenu* menu = nullptr;
+        makeDialog(&menu)->show();
+        eng::RefPtr<ProbeScreen> top = pushProbe(Push::Animated);
+        makeDialog(&menu)->show();
+        step(4);
+        app->finishCurrentScreen();  // while the middle one still slides out
+        app->dialogs().front()->dismiss();
+        finishSlides();
+        pushProbe(Push::WithSlides);
+        app->finishCurrentScreen();
+        pushProbe(Push::Animated);
+        step(1);
+        app->clearAll();  // with a slide still under way
+        step(2);
+    };
+    session();  // anything made once for the whole run is made now
+    eng::AutoreleasePool::instance().drain();
+    const int64_t before = eng::Ref::liveCount();
+    session();
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(eng::Ref::liveCount(), before);
+}
+
 }  // namespace
 }  // namespace apptest
