@@ -61,6 +61,26 @@ void ApplicationManager::update(float dt) {
     if (current_) current_->onUpdate(dt);
 }
 
+void ApplicationManager::stopInputOf(BaseScreen* leaving) {
+    // From the moment it is no longer current a screen takes nothing more:
+    // a second tap on the button that made it leave would otherwise act
+    // again during its slide out (finish the screen below, push a second
+    // game). Its slide in, if still under way, stops too, or its end would
+    // hand the screen its touches and keys back.
+    BaseLayer* layer = leaving->getLayer();
+    if (!layer) return;
+    layer->stopAllActionsByTag(SLIDE_IN_TAG);
+    leaving->disableControl();
+}
+
+void ApplicationManager::slideIn(BaseLayer* layer, eng::FiniteTimeAction* move, BaseScreen* screen) {
+    eng::RefPtr<BaseScreen> shown(screen);
+    eng::Action* slide =
+        eng::Sequence::create(move, eng::Call::create([this, shown]() { endAniShow(shown.get()); }));
+    slide->setTag(SLIDE_IN_TAG);
+    layer->runAction(slide);
+}
+
 void ApplicationManager::dropLayer(BaseScreen* s) {
     BaseLayer* layer = s->getLayer();
     if (!layer) return;
@@ -79,6 +99,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     eng::RefPtr<BaseScreen> hold(s);
     BaseScreen* previous = current_;
     logScreenChange(s);
+    if (previous) stopInputOf(previous);
 
     if (aniType == -1) {
         if (previous) dropLayer(previous);
@@ -116,10 +137,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     if (layer) {
         layer->stopAllActions();
         s->onStartAniShow(aniType);
-        eng::RefPtr<BaseScreen> shown(s);
-        layer->runAction(
-            eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(s->aniShowIn()->clone()),
-                                  eng::Call::create([this, shown]() { endAniShow(shown.get()); })));
+        slideIn(layer, static_cast<eng::FiniteTimeAction*>(s->aniShowIn()->clone()), s);
     }
 }
 
@@ -146,13 +164,13 @@ void ApplicationManager::finishCurrentScreen() {
     // Kept to the end of this call: the log line below still names it.
     eng::RefPtr<BaseScreen> hold(finished);
     if (finished) {
+        stopInputOf(finished);
         BaseLayer* layer = finished->getLayer();
         if (finished->hasSlideActions()) {
             backIn = static_cast<eng::MoveTo*>(finished->aniBackIn()->clone());
             if (layer) {
                 finishing_.emplace_back(finished);
-                // A slide in still under way would end by handing the
-                // finished screen its input; only the slide out goes on.
+                // Only the slide out goes on.
                 layer->stopAllActions();
                 layer->runAction(eng::Sequence::create(
                     static_cast<eng::FiniteTimeAction*>(finished->aniFinishOut()->clone()),
@@ -200,10 +218,7 @@ void ApplicationManager::finishCurrentScreen() {
     if (layer) {
         layer->stopAllActions();
         next->onStartAniShow(2);
-        eng::RefPtr<BaseScreen> shown(next);
-        layer->runAction(
-            eng::Sequence::create(static_cast<eng::FiniteTimeAction*>(backIn.get()),
-                                  eng::Call::create([this, shown]() { endAniShow(shown.get()); })));
+        slideIn(layer, backIn.get(), next);
     }
 }
 

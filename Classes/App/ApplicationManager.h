@@ -11,12 +11,18 @@
 
 class BaseScreen;
 class BaseDialog;
+class BaseLayer;
+namespace eng {
+class FiniteTimeAction;
+}
 
 class ApplicationManager : public eng::Scene {
 public:
     static constexpr int DIM_TAG = 7658;
     static constexpr int DIM_Z = 999;
     static constexpr int DIALOG_Z = 1000;
+    // The slide that brings a layer in, so that it can be stopped alone.
+    static constexpr int SLIDE_IN_TAG = 7659;
 
     bool init() override;
 
@@ -55,6 +61,10 @@ protected:
     ApplicationManager();
     ~ApplicationManager() override;
     void logScreenChange(const BaseScreen* to);
+    // The one place where a screen that stops being current goes quiet.
+    void stopInputOf(BaseScreen* leaving);
+    // The layer slides in with `move`; at its end the screen takes input.
+    void slideIn(BaseLayer* layer, eng::FiniteTimeAction* move, BaseScreen* screen);
     // Removes the screen's layer from the manager with clean-up, if it has one.
     void dropLayer(BaseScreen* s);
 

@@ -2,11 +2,15 @@
 // layer, the back key and the per-tick driving of the current screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 #include "App/BaseDialog.h"
 #include "App/Dialog.h"
 #include "Menu/EndGameDialog.h"
+#include "Menu/MenuScreen.h"
+#include "Play/NewPlay.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -412,6 +416,151 @@ INSTANTIATE_TEST_SUITE_P(
                       BackCase{"NotCancellableMessageBoxStays", Shown::DialogNotCancellable, 2, false,
                                eng::KEY_BACK, 1, 2}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// ---- a screen on its way out ---------------------------------------------------
+
+// A big button in the middle of a probe's layer; its click runs `onClick`.
+void addButton(ProbeScreen* s, std::function<void()> onClick) {
+    eng::Node* face = eng::Node::create();
+    face->setContentSize(eng::Size(400.f, 400.f));
+    eng::ImageButton* b = eng::ImageButton::create(face, nullptr, [onClick](eng::Ref*) { onClick(); });
+    b->setPosition(eng::Vec2(360.f, 600.f));
+    s->menu->addChild(b);
+}
+
+enum class Leaves { Finishing, Covered };
+
+struct LeaveCase {
+    const char* name;
+    Leaves how;
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeavingScreenTest : public AppTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// The second tap of a double tap lands while the screen slides out: it must
+// reach nothing of that screen, or a finish button would finish the screen
+// below and a "new game" button would push a second game.
+TEST_P(LeavingScreenTest, TakesNoInputFromTheMomentItStartsToLeave) {
+    const LeaveCase& c = GetParam();
+    eng::RefPtr<ProbeScreen> lower = pushProbe(Push::Plain);
+    eng::RefPtr<ProbeScreen> top = pushProbe(Push::WithSlides);
+    std::vector<eng::RefPtr<ProbeScreen>> pushed;
+    int clicks = 0;
+    addButton(top.get(), [&] {
+        ++clicks;
+        if (c.how == Leaves::Finishing) {
+            top->finish();
+        } else {
+            pushed.emplace_back(ProbeScreen::create());
+            app->switchScreenWithAni(pushed.back().get());
+        }
+    });
+    BaseLayer* topLayer = top->getLayer();
+    const eng::Vec2 button(360.f, 600.f);
+
+    tap(button);
+    ASSERT_EQ(clicks, 1);
+    ASSERT_TRUE(hasChild(app, topLayer)) << "the layer is still sliding out";
+    EXPECT_FALSE(top->menu->isEnabled());
+    EXPECT_FALSE(top->hasTouchListener());
+    EXPECT_FALSE(top->isKeyPadEnabled());
+
+    step(2);
+    tap(button);
+    EXPECT_EQ(clicks, 1) << "the second tap reached the leaving screen";
+    finishSlides();
+
+    if (c.how == Leaves::Finishing) {
+        EXPECT_EQ(app->getCurrentScreen(), lower.get());
+        EXPECT_EQ(app->screens().size(), 1u);
+        EXPECT_EQ(lower->destroyed, 0) << "the screen below was not finished";
+        EXPECT_EQ(top->destroyed, 1);
+    } else {
+        EXPECT_EQ(pushed.size(), 1u);
+        EXPECT_EQ(app->screens().size(), 3u);
+        // Uncovered later, the screen builds a layer that takes input again.
+        app->finishCurrentScreen();
+        finishSlides();
+        ASSERT_EQ(app->getCurrentScreen(), top.get());
+        EXPECT_TRUE(top->menu->isEnabled());
+        EXPECT_TRUE(top->hasTouchListener());
+        EXPECT_TRUE(top->isKeyPadEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingScreenTest,
+                         ::testing::Values(LeaveCase{"Finishing", Leaves::Finishing},
+                                           LeaveCase{"Covered", Leaves::Covered}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(AppTest, AScreenCoveredWhileSlidingInNeverTakesInput) {
+    eng::RefPtr<ProbeScreen> lower = pushProbe(Push::Plain);
+    eng::RefPtr<ProbeScreen> middle = pushProbe(Push::Animated);
+    step(3);
+    eng::RefPtr<ProbeScreen> top = pushProbe(Push::Animated);
+
+    // The middle screen's slide in would have ended by now.
+    step(11);
+    EXPECT_EQ(middle->layerCreatedCalls, 0);
+    EXPECT_FALSE(middle->hasTouchListener());
+    EXPECT_FALSE(middle->isKeyPadEnabled());
+    finishSlides();
+    EXPECT_EQ(middle->getLayer(), nullptr);
+    EXPECT_TRUE(top->hasTouchListener());
+    EXPECT_EQ(screenLayerCount(), 1);
+}
+
+// The real menu and game, driven by taps in design coordinates.
+class MenuAndGameTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        menu = MenuScreen::create();
+        menu->createAni();
+        app->switchScreen(menu.get());
+    }
+    void TearDown() override {
+        menu = eng::RefPtr<MenuScreen>();
+        AppTest::TearDown();
+    }
+    void doubleTap(const eng::Vec2& p) {
+        tap(p);
+        step(3);
+        tap(p);
+    }
+    eng::RefPtr<MenuScreen> menu;
+};
+
+TEST_F(MenuAndGameTest, DoubleTapOnClassicStartsOneGame) {
+    doubleTap(eng::Vec2(360.f, 740.f));
+    finishSlides();
+    EXPECT_EQ(app->screens().size(), 2u);
+    EXPECT_NE(dynamic_cast<NewPlay*>(app->getCurrentScreen()), nullptr);
+    EXPECT_EQ(screenLayerCount(), 1);
+}
+
+TEST_F(MenuAndGameTest, DoubleTapOnMenuAfterGameOverKeepsTheMenu) {
+    tap(eng::Vec2(360.f, 740.f));
+    auto* play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
+    ASSERT_NE(play, nullptr);
+    eng::RefPtr<NewPlay> hold(play);
+    ASSERT_TRUE(stepUntil([play] { return play->gameState == NewPlay::Playing; }, 500));
+    // No move left and the offer already used: the game is over.
+    ASSERT_TRUE(play->setBoardFromText(
+        {"YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG"}));
+    play->plusPlayUsed = true;
+    ASSERT_TRUE(
+        stepUntil([this] { return dynamic_cast<EndGameDialog*>(app->getFrontNode()) != nullptr; }, 500));
+
+    doubleTap(eng::Vec2(217.f, 450.f));  // the dialog's "Menu"
+    finishSlides();
+    EXPECT_EQ(app->getCurrentScreen(), menu.get());
+    EXPECT_EQ(app->screens().size(), 1u);
+    EXPECT_TRUE(app->dialogs().empty());
+    EXPECT_TRUE(menu->hasTouchListener());
+    EXPECT_EQ(screenLayerCount(), 1);
+}
 
 // ---- counted objects -----------------------------------------------------------
 
