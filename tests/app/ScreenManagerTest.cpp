@@ -514,25 +514,23 @@ TEST_F(AppTest, AScreenCoveredWhileSlidingInNeverTakesInput) {
 // The real menu and game, driven by taps in design coordinates.
 class MenuAndGameTest : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        menu = MenuScreen::create();
+    // The menu as the splash hands over to it: at once, sliding out later.
+    eng::RefPtr<MenuScreen> showMenu() {
+        eng::RefPtr<MenuScreen> menu(MenuScreen::create());
         menu->createAni();
         app->switchScreen(menu.get());
+        return menu;
     }
-    void TearDown() override {
-        menu = eng::RefPtr<MenuScreen>();
-        AppTest::TearDown();
-    }
+    // The second tap lands 0.06 s after the first, well inside the slide.
     void doubleTap(const eng::Vec2& p) {
         tap(p);
         step(3);
         tap(p);
     }
-    eng::RefPtr<MenuScreen> menu;
 };
 
 TEST_F(MenuAndGameTest, DoubleTapOnClassicStartsOneGame) {
+    eng::RefPtr<MenuScreen> menu = showMenu();
     doubleTap(eng::Vec2(360.f, 740.f));
     finishSlides();
     EXPECT_EQ(app->screens().size(), 2u);
@@ -541,6 +539,7 @@ TEST_F(MenuAndGameTest, DoubleTapOnClassicStartsOneGame) {
 }
 
 TEST_F(MenuAndGameTest, DoubleTapOnMenuAfterGameOverKeepsTheMenu) {
+    eng::RefPtr<MenuScreen> menu = showMenu();
     tap(eng::Vec2(360.f, 740.f));
     auto* play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
     ASSERT_NE(play, nullptr);
