@@ -47,7 +47,7 @@ public:
         MyApp* app = MyApp::getInstance();
         eng::Engine::instance().runWithScene(app);
         Res::getInstance()->initRes(0);
-        play = NewPlay::create(false, 1, NewPlay::MODE_CLASSIC);
+        play = NewPlay::create(false, 1, MODE_CLASSIC);
         app->switchScreen(play);
         for (int i = 0; i < 200 && play->gameState != NewPlay::Playing; ++i) tick();
     }

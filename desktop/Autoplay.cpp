@@ -144,7 +144,7 @@ bool buttonPoint(eng::Node* root, const std::string& caption, eng::Vec2& point) 
     return false;
 }
 
-const char* modeName(int mode) { return mode == MenuScreen::MODE_TIMING ? "timing" : "classic"; }
+const char* modeName(int mode) { return mode == MODE_TIMING ? "timing" : "classic"; }
 
 }  // namespace
 
@@ -325,7 +325,7 @@ void Autoplay::onMenu(MenuScreen* menu, float dt) {
         if (menuWait_ < MENU_PRESS_AGAIN) return;
     }
     menuWait_ = 0.f;
-    const char* caption = settings_.mode == MenuScreen::MODE_TIMING ? "TIMING" : "CLASSIC";
+    const char* caption = settings_.mode == MODE_TIMING ? "TIMING" : "CLASSIC";
     eng::Vec2 point;
     if (menuPresses_ >= MENU_PRESSES || !buttonPoint(layer, caption, point)) {
         eng::logError("Autoplay: the menu's %s button did not answer; the game is started directly", caption);

@@ -33,7 +33,7 @@ public:
     enum class TouchStyle { Mixed, Taps, Drags };
 
     struct Settings {
-        int mode = 0;  // MenuScreen::MODE_CLASSIC or MODE_TIMING
+        int mode = 0;  // MODE_CLASSIC or MODE_TIMING
         bool play = true;
         int games = 1;
         // How often the continue offer is answered with "Watch" rather than

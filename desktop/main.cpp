@@ -193,7 +193,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
                 error = "--mode is classic or timing, not '" + v + "'";
                 return false;
             }
-            o.mode = v == "timing" ? MenuScreen::MODE_TIMING : MenuScreen::MODE_CLASSIC;
+            o.mode = v == "timing" ? MODE_TIMING : MODE_CLASSIC;
         } else if (arg == "--games") {
             long long n = 0;
             if (!takeValue(v)) return false;
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     eng::RefPtr<Autoplay> bot;
     if (o.autoplay || o.mode >= 0) {
         Autoplay::Settings settings;
-        settings.mode = o.mode >= 0 ? o.mode : MenuScreen::MODE_CLASSIC;
+        settings.mode = o.mode >= 0 ? o.mode : MODE_CLASSIC;
         settings.play = o.autoplay;
         settings.games = o.games;
         if (o.ads == "off") settings.watchChance = 0.f;

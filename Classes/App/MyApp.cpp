@@ -5,16 +5,14 @@
 #include "AdvGame/PapModel.h"
 #include "App/BaseScreen.h"
 #include "App/Res.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
 #include "Menu/MenuScreen.h"
 #include "Menu/SplashScreen.h"
 #include "Platform/DeviceHelper.h"
+#include "Play/NewPlay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
-#if __has_include("Play/NewPlay.h")
-#include "Play/NewPlay.h"
-#define ZAFIREL_HAS_NEWPLAY 1
-#endif
 
 namespace {
 // The creation reference; the engine holds another while the app runs.
@@ -93,7 +91,7 @@ void MyApp::setValueM(float volume, bool applyOnly) {
     // playSoundBg itself still checks the stored volume, so a quiet game
     // volume over a muted setting stays silent.
     if (volume >= MIN_AUDIBLE_VOLUME && !isPlayingBG()) {
-        playSoundBg(Res::getInstance()->getSound(SOUND_BG));
+        playSoundBg(Res::getInstance()->getSound(ResId::SOUND_BG));
     } else if (volume < MIN_AUDIBLE_VOLUME && isPlayingBG()) {
         stopSoundBg();
     }
@@ -108,13 +106,11 @@ void MyApp::setValueE(float volume) {
 void MyApp::showGiftGetBonnus() { AdvHelper::showGift(this); }
 
 void MyApp::onShowGift(int state, int network) {
-#ifdef ZAFIREL_HAS_NEWPLAY
     if (auto* play = dynamic_cast<NewPlay*>(current_)) {
         eng::logInfo("MyApp: rewarded video result %d for the game", state);
         play->onShowGift(state);
         return;
     }
-#endif
     eng::logInfo("MyApp: rewarded video result %d dropped, no game on screen", state);
 }
 

@@ -30,8 +30,6 @@ public:
     static constexpr IntKey KEY_LAUNCH_COUNT{"countMyshowads", 0};
     // Below this volume music is treated as off.
     static constexpr float MIN_AUDIBLE_VOLUME = 0.05f;
-    // Sound id of the background music.
-    static constexpr int SOUND_BG = 3;
 
     static MyApp* getInstance();
     // Drops the instance (tests start each case from a fresh one).

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "App/MySprite.h"
+#include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
@@ -40,7 +41,7 @@ DiaMice* DiaMice::create(int type) {
 }
 
 void DiaMice::showType(int t) {
-    const int img = t < 0 ? board::IMG_SAME_COLOR : board::IMG_GEM_STRIP;
+    const int img = t < 0 ? ResId::IMG_SAME_COLOR : ResId::IMG_GEM_STRIP;
     eng::Texture* tex = MySprite::getTexttureCacle(img);
     if (!tex) reportMissingPicture(img);
     setTexture(tex);

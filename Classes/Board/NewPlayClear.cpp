@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "App/BaseLayer.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
@@ -62,7 +63,7 @@ int NewPlay::setOffSpecials(int group, const std::vector<Vec2I>& cells) {
 }
 
 int NewPlay::eatLine(int group, const std::vector<Vec2I>& cells, bool cascade) {
-    playEffect(board::SOUND_EAT);
+    playEffect(ResId::SOUND_EAT);
     int points = 0;
     const bool hasLazer = std::any_of(cells.begin(), cells.end(),
                                       [this](const Vec2I& c) { return cellAt(c).dia->bonnus == Lazer; });
@@ -81,7 +82,7 @@ int NewPlay::eatLine(int group, const std::vector<Vec2I>& cells, bool cascade) {
             cell.dia->expValue = 0;
             aniEndEat(cell.dia->getPosition());
         }
-        playEffect(board::SOUND_POWER);
+        playEffect(ResId::SOUND_POWER);
         eng::RefPtr<EatOB> eob(EatOB::create(group));
         eob->add(cells);
         cellAt(cells.back())
@@ -99,8 +100,8 @@ int NewPlay::eat3Auto(int group, std::vector<Vec2I> cells) { return eatLine(grou
 int NewPlay::gatherToCentre(int group, const Vec2I& centre, const std::vector<Vec2I>& cells,
                             std::vector<Vec2I>& rest) {
     assert(contains(cells, centre) && "a four or five gathers into one of its own cells");
-    playEffect(board::SOUND_EAT);
-    playEffect(board::SOUND_EAT4);
+    playEffect(ResId::SOUND_EAT);
+    playEffect(ResId::SOUND_EAT4);
     const eng::Vec2 home = homeOf(centre);
     int points = 0;
     for (const Vec2I& c : cells) {
@@ -115,7 +116,7 @@ int NewPlay::gatherToCentre(int group, const Vec2I& centre, const std::vector<Ve
         }
         aniEndEat(cell.dia->getPosition());
     }
-    playEffect(board::SOUND_POWER);
+    playEffect(ResId::SOUND_POWER);
 
     rest.clear();
     for (const Vec2I& c : cells)
@@ -186,7 +187,7 @@ int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {
         cell.dia->expValue = 0;
         aniEndEat(cell.dia->getPosition());
     }
-    playEffect(board::SOUND_POWER);
+    playEffect(ResId::SOUND_POWER);
     eng::RefPtr<EatOB> eob(EatOB::create(group));
     eob->add(cells);
     ContainDia& last = cellAt(cells.back());
@@ -295,9 +296,9 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
         cell.dia->expValue = 0;
         aniEndEat(cell.dia->getPosition());
     }
-    playEffect(board::SOUND_POWER);
+    playEffect(ResId::SOUND_POWER);
     const Vec2I last = cells.back();
-    aniPlusExp(gemCentre(last), 0, points, true);
+    aniPlusExp(gemCentre(last), KIND_POINTS, points, true);
     int total = points;
 
     eng::RefPtr<EatOB> done(EatOB::create(eatOB->getGroup()));
@@ -309,7 +310,7 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
         const int kind = cellAt(c).dia->bonnus;
         if (kind == Bomb) {
             const int p = eatBomb(eatOB->getGroup(), c, getListBomb(c));
-            aniPlusExp(gemCentre(last), 0, p, false);
+            aniPlusExp(gemCentre(last), KIND_POINTS, p, false);
             total += p;
         } else if (kind == Lazer) {
             eatLazer(eatOB->getGroup(), c, getListLazer(c));
@@ -336,7 +337,7 @@ void NewPlay::eatSameColor(int group, Vec2I from, const std::vector<Vec2I>& cell
     ++sameColorFired;
     if (sameColorFired == size) sameColorTimer = -1.f;
 
-    sameColorSoundId = playEffect(board::SOUND_THUNDER, true);
+    sameColorSoundId = playEffect(ResId::SOUND_THUNDER, true);
 
     float life = BOLT_LIFE_PER_TARGET * static_cast<float>(size - sameColorFired);
     if (life > BOLT_LIFE_MAX) life = 0.f;
@@ -371,8 +372,8 @@ void NewPlay::onFinishAniEatSameColor(EatOB* eatOB) {
             cell.runActionEat(eng::ScaleTo::create(STRIKE_SHRINK, SMALLEST));
         }
     }
-    playEffect(board::SOUND_POWER);
-    aniPlusExp(gemCentre(striker), 0, points, true);
+    playEffect(ResId::SOUND_POWER);
+    aniPlusExp(gemCentre(striker), KIND_POINTS, points, true);
 
     DiaMice* gem = cellAt(striker).dia;
     gem->removeDecorations();
@@ -384,7 +385,7 @@ void NewPlay::onFinishAniEatSameColor(EatOB* eatOB) {
         const int kind = cellAt(c).dia->bonnus;
         if (kind == Bomb) {
             const int p = eatBomb(eatOB->getGroup(), c, getListBomb(c));
-            aniPlusExp(gemCentre(c), 0, p, false);
+            aniPlusExp(gemCentre(c), KIND_POINTS, p, false);
             chainExp += p;
         } else if (kind == Lazer) {
             eatLazer(eatOB->getGroup(), c, getListLazer(c));

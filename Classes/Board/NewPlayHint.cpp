@@ -6,6 +6,7 @@
 
 #include "App/BaseLayer.h"
 #include "App/MySprite.h"
+#include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
@@ -26,7 +27,7 @@ struct TypeGrid {
     int at(int x, int y) const { return t[x + PAD][y + PAD]; }
 };
 
-void fillGrid(const ContainDia (&cells)[8][8], TypeGrid& g) {
+void fillGrid(const ContainDia (&cells)[board::ROWS][board::COLS], TypeGrid& g) {
     std::memset(g.t, OUTSIDE, sizeof g.t);
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
@@ -57,10 +58,10 @@ Vec2I findMoveAround(const TypeGrid& g, int x, int y) {
         if (beyond || between) return Vec2I(x, y);
     }
     // A gap in a straight line: the far gem steps into it.
-    if (y <= 4 && g.at(x, y + 1) == t && g.at(x, y + 3) == t) return Vec2I(x, y + 3);
-    if (y >= 3 && g.at(x, y - 1) == t && g.at(x, y - 3) == t) return Vec2I(x, y - 3);
-    if (x <= 4 && g.at(x + 1, y) == t && g.at(x + 3, y) == t) return Vec2I(x + 3, y);
-    if (x >= 3 && g.at(x - 1, y) == t && g.at(x - 3, y) == t) return Vec2I(x - 3, y);
+    if (y + 3 < board::COLS && g.at(x, y + 1) == t && g.at(x, y + 3) == t) return Vec2I(x, y + 3);
+    if (y - 3 >= 0 && g.at(x, y - 1) == t && g.at(x, y - 3) == t) return Vec2I(x, y - 3);
+    if (x + 3 < board::ROWS && g.at(x + 1, y) == t && g.at(x + 3, y) == t) return Vec2I(x + 3, y);
+    if (x - 3 >= 0 && g.at(x - 1, y) == t && g.at(x - 3, y) == t) return Vec2I(x - 3, y);
     return Vec2I(-1, -1);
 }
 
@@ -68,15 +69,16 @@ Vec2I findMoveAround(const TypeGrid& g, int x, int y) {
 // one mask per colour. It only says which cells have a move; the first of
 // them in board order is then looked at cell by cell for the gem to point at.
 using Mask = uint64_t;
+static_assert(board::ROWS == 8 && board::COLS == 8, "the masks hold a row in each byte");
 constexpr Mask EVERY_ROW = 0x0101010101010101ULL;
 
 // The cells whose neighbour at (dx, dy) is in `m`.
 template <int dx, int dy>
 constexpr Mask neighbourIn(Mask m) {
-    constexpr int shift = 8 * dx + dy;
+    constexpr int shift = board::COLS * dx + dy;
     Mask n = shift >= 0 ? m >> shift : m << -shift;
     // A step past the right or left edge would wrap into the next row.
-    if constexpr (dy > 0) n &= ~((((1ULL << dy) - 1) << (8 - dy)) * EVERY_ROW);
+    if constexpr (dy > 0) n &= ~((((1ULL << dy) - 1) << (board::COLS - dy)) * EVERY_ROW);
     if constexpr (dy < 0) n &= ~(((1ULL << -dy) - 1) * EVERY_ROW);
     return n;
 }
@@ -146,7 +148,7 @@ void NewPlay::hint(const eng::Vec2& pos) {
     static const eng::Vec2 DIRS[4] = {eng::Vec2(0.f, 1.f), eng::Vec2(1.f, 0.f), eng::Vec2(0.f, -1.f),
                                       eng::Vec2(-1.f, 0.f)};
     for (int i = 0; i < 4; ++i) {
-        eng::Sprite* arrow = MySprite::create(board::IMG_ARROW);
+        eng::Sprite* arrow = MySprite::create(ResId::IMG_ARROW);
         if (!arrow) continue;
         arrow->setPosition(pos + DIRS[i] * ARROW_NEAR);
         arrow->setRotation(90.f * static_cast<float>(i));

@@ -99,14 +99,14 @@ eng::Vec2 NewPlay::homeOf(const Vec2I& c) const {
 
 bool NewPlay::setBoardFromText(const std::vector<std::string>& rows) {
     if (rows.size() != board::ROWS) {
-        eng::logError("NewPlay::setBoardFromText: %zu rows given, 8 needed", rows.size());
+        eng::logError("NewPlay::setBoardFromText: %zu rows given, %d needed", rows.size(), board::ROWS);
         return false;
     }
     CellCode codes[board::ROWS][board::COLS];
     for (int line = 0; line < board::ROWS; ++line) {
         const std::string& text = rows[line];
         if (text.size() != board::COLS) {
-            eng::logError("NewPlay::setBoardFromText: row \"%s\" is not 8 cells", text.c_str());
+            eng::logError("NewPlay::setBoardFromText: row \"%s\" is not %d cells", text.c_str(), board::COLS);
             return false;
         }
         for (int y = 0; y < board::COLS; ++y) {

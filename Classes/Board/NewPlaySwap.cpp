@@ -2,6 +2,7 @@
 // gem is born, and the praise of a chain.
 #include <cassert>
 
+#include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
@@ -17,11 +18,6 @@ const Vec2I RIGHT(0, 1), LEFT(0, -1), UP(1, 0), DOWN(-1, 0);
 constexpr int PRAISE_NICE = 6;
 constexpr int PRAISE_GOOD = 9;
 constexpr int PRAISE_EXCELLENT = 15;
-// Picture kinds of aniPlusExp.
-constexpr int KIND_GOOD = 1;
-constexpr int KIND_EXCELLENT = 2;
-constexpr int KIND_NICE = 4;
-const eng::Vec2 BOARD_CENTRE(360.f, 555.f);
 
 // A chain pays a third of what it has made so far, and never more than this.
 constexpr int CHAIN_BONUS_CAP = 10;
@@ -59,7 +55,7 @@ void NewPlay::startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(c
     cellA.runActionSwap(
         eng::Sequence::create(eng::MoveTo::create(SWAP_SECONDS, homeOf(b)),
                               eng::Call::create([this, copy, onEnd]() { (this->*onEnd)(copy); })));
-    playEffect(board::SOUND_SWAP);
+    playEffect(ResId::SOUND_SWAP);
 }
 
 bool NewPlay::callOffCaughtSwap(const Vec2I& a, const Vec2I& b) {
@@ -124,18 +120,18 @@ void NewPlay::onSwap1(const ContainDia& cellA) {
         isSpecialRunning = true;
         sameColorCount = static_cast<int>(sameColorList.size());
         sameColorTarget = s;
-        playEffect(board::SOUND_EAT);
+        playEffect(ResId::SOUND_EAT);
         removeHint();
         return;
     }
 
     const std::vector<Vec2I> groupA = checkEat(a);
     const int pointsA = eatSwapGroup(a, groupA);
-    aniPlusExp(gemCentre(a), 0, pointsA, false);
+    aniPlusExp(gemCentre(a), KIND_POINTS, pointsA, false);
     const std::vector<Vec2I> groupB = checkEat(b);
     const int pointsB = eatSwapGroup(b, groupB);
     // Both swapped gems made a line: the second pays the double-match bonus.
-    aniPlusExp(gemCentre(b), 0, pointsB, pointsA > 0);
+    aniPlusExp(gemCentre(b), KIND_POINTS, pointsB, pointsA > 0);
 
     if (groupA.size() <= 2 && groupB.size() <= 2) {
         swapDiamond2(a, b);
@@ -160,12 +156,12 @@ std::vector<Vec2I> NewPlay::checkEat(const Vec2I& p) const {
 
     // Along each axis a single neighbour is only a pair, not a line.
     int n = 0;
-    for (Vec2I q = p + RIGHT; q.y <= 7 && matches(q); q += RIGHT, ++n) list.push_back(q);
+    for (Vec2I q = p + RIGHT; q.y < board::COLS && matches(q); q += RIGHT, ++n) list.push_back(q);
     for (Vec2I q = p + LEFT; q.y >= 0 && matches(q); q += LEFT, ++n) list.push_back(q);
     if (n == 1) list.pop_back();
 
     n = 0;
-    for (Vec2I q = p + UP; q.x <= 7 && matches(q); q += UP, ++n) list.push_back(q);
+    for (Vec2I q = p + UP; q.x < board::ROWS && matches(q); q += UP, ++n) list.push_back(q);
     for (Vec2I q = p + DOWN; q.x >= 0 && matches(q); q += DOWN, ++n) list.push_back(q);
     if (n == 1) list.pop_back();
 
@@ -228,7 +224,7 @@ bool NewPlay::autoCheck() {
                 points += chainExp >= CHAIN_BONUS_CAP_FROM ? CHAIN_BONUS_CAP : chainExp / 3;
             }
             chainExp += points;
-            aniPlusExp(gemCentre(scanned), 0, points, false);
+            aniPlusExp(gemCentre(scanned), KIND_POINTS, points, false);
         }
     }
     return cleared;
@@ -264,19 +260,19 @@ void NewPlay::checkGoog(bool busy) {
     // the rest, so that a chain that keeps growing earns the bigger word.
     if (c >= PRAISE_EXCELLENT && !isExcellentShown) {
         isExcellentShown = true;
-        playEffect(board::SOUND_EXCELLENT);
-        aniPlusExp(BOARD_CENTRE, KIND_EXCELLENT, 1, false);
+        playEffect(ResId::SOUND_EXCELLENT);
+        aniPlusExp(board::BOARD_CENTRE, KIND_EXCELLENT, 1, false);
         return;
     }
     if (busy) return;
     if (c >= PRAISE_GOOD && !isGoodShown && !isExcellentShown) {
         isGoodShown = true;
-        playEffect(board::SOUND_GOOD);
-        aniPlusExp(BOARD_CENTRE, KIND_GOOD, 1, false);
+        playEffect(ResId::SOUND_GOOD);
+        aniPlusExp(board::BOARD_CENTRE, KIND_GOOD, 1, false);
     } else if (c >= PRAISE_NICE && !isNiceShown && !isGoodShown && !isExcellentShown) {
         isNiceShown = true;
-        playEffect(board::SOUND_NICE);
-        aniPlusExp(BOARD_CENTRE, KIND_NICE, 1, false);
+        playEffect(ResId::SOUND_NICE);
+        aniPlusExp(board::BOARD_CENTRE, KIND_NICE, 1, false);
     }
 }
 

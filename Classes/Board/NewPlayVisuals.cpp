@@ -12,6 +12,7 @@
 #include "App/MyApp.h"
 #include "App/MySprite.h"
 #include "App/Res.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
@@ -26,12 +27,6 @@
 #include "engine/scene/Sprite.h"
 
 namespace {
-
-// Picture kind of aniPlusExp that also asks for a full-screen advertisement.
-constexpr int KIND_LEVEL_COMPLETE = 3;
-const eng::Vec2 SCREEN_CENTRE(360.f, 600.f);
-const eng::Vec2 BOARD_FRAME_HOME(0.f, 555.f);
-constexpr float FRAME_SLIDE = 0.5f;
 
 // The bomb's blast lifts the gems above it: more in its own column.
 constexpr float BLAST_DELAY = 0.23f;
@@ -63,8 +58,8 @@ eng::Node* NewPlay::sequenceHost() const {
 void NewPlay::aniEndEat(const eng::Vec2& position) {}
 
 void NewPlay::aniPlusExp(const eng::Vec2& position, int kind, int value, bool bonus) {
-    if (value <= 0 && kind == 0) return;
-    if (kind != 0) {
+    if (value <= 0 && kind == KIND_POINTS) return;
+    if (kind != KIND_POINTS) {
         if (kind == KIND_LEVEL_COMPLETE) AdvHelper::showFull(nullptr, false);
         return;
     }
@@ -80,7 +75,7 @@ void NewPlay::aniPlusExp(const eng::Vec2& position, int kind, int value, bool bo
 void NewPlay::ani4(ContainDia cell) {
     DiaMice* gem = cell.dia;
     if (!gem || gem->type < 0) return;
-    eng::Sprite* border = MySprite::create(board::IMG_BORDER, DiaMice::stripRect(gem->type));
+    eng::Sprite* border = MySprite::create(ResId::IMG_BORDER, DiaMice::stripRect(gem->type));
     if (!border) return;
     border->setPosition(board::CELL_SIZE / 2.f, board::CELL_SIZE / 2.f);
     gem->addChild(border);
@@ -91,7 +86,7 @@ void NewPlay::ani5l(eng::Node* layer, ContainDia cell) {}
 void NewPlay::ani5I(ContainDia cell) {}
 
 void NewPlay::aniBomb(const Vec2I& c) {
-    playEffect(board::SOUND_BOMB);
+    playEffect(ResId::SOUND_BOMB);
     for (int col = c.y - 1; col <= c.y + 1; ++col) {
         if (col < 0 || col >= board::COLS) continue;
         const float lift = col == c.y ? BLAST_LIFT_MIDDLE : BLAST_LIFT_SIDE;
@@ -105,7 +100,7 @@ void NewPlay::aniBomb(const Vec2I& c) {
     }
 }
 
-void NewPlay::aniLazer(const Vec2I& c) { playEffect(board::SOUND_THUNDER); }
+void NewPlay::aniLazer(const Vec2I& c) { playEffect(ResId::SOUND_THUNDER); }
 
 void NewPlay::revealBoard() {
     for (auto& row : board) {
@@ -130,17 +125,17 @@ void NewPlay::revealBoard() {
 // ---- sequences ---------------------------------------------------------------
 
 void NewPlay::onAniStart() {
-    if (aniStep != 0) return;
-    aniStep = 1;
+    if (aniStep != START_SLIDE_IN) return;
+    aniStep = START_GROW_FRAME;
     initLevel();
 }
 
 void NewPlay::aniGameStart(float dt) {
-    if (aniStep != 1) return;
+    if (aniStep != START_GROW_FRAME) return;
     revealBoard();
     setInfoPlayer();
     gameState = Playing;
-    aniStep = 4;
+    aniStep = START_REVEAL;
     // The new board is judged on the next tick: dealt lines clear at once.
     ContainDia::checkAuto = 0;
 }
@@ -148,15 +143,14 @@ void NewPlay::aniGameStart(float dt) {
 void NewPlay::onAniRefresh() {}
 
 void NewPlay::aniGameRefesh(float dt) {
-    if (aniStep == 0) {
+    if (aniStep == REFRESH_SIGN) {
         if (eng::Node* layer = getLayer()) initNewBoard(layer);
-        playEffect(board::SOUND_REFRESH);
-        aniStep = 3;
+        playEffect(ResId::SOUND_REFRESH);
+        aniStep = REFRESH_REVEAL;
     }
-    if (aniStep == 3) {
+    if (aniStep == REFRESH_REVEAL) {
         revealBoard();
         gameState = Playing;
-        aniStep = 4;
         ContainDia::checkAuto = 0;
     }
 }
@@ -165,8 +159,8 @@ void NewPlay::aniGameOver(float dt) {
     for (int x = 0; x < board::ROWS; ++x)
         for (int y = 0; y < board::COLS; ++y)
             if (board[x][y].dia && board[x][y].getState() == Falling) updateDown(dt, x, y);
-    if (aniStep == 0) {
-        aniStep = 1;
+    if (aniStep == OVER_BEGIN) {
+        aniStep = OVER_COLLAPSE;
         for (auto& row : board)
             for (ContainDia& cell : row)
                 if (cell.dia) cell.setOver();
@@ -180,8 +174,8 @@ void NewPlay::aniGameOver(float dt) {
 }
 
 void NewPlay::onAniGameOver() {
-    if (aniStep != 1) return;
-    aniStep = 2;
+    if (aniStep != OVER_COLLAPSE) return;
+    aniStep = OVER_DIALOG;
     eng::logInfo("NewPlay: game over, score %d", MyApp::getInstance()->currentScore);
     AdvHelper::showFull(nullptr, false);
     EndGameDialog* dialog = EndGameDialog::create(0, MyApp::getInstance()->currentScore,
@@ -191,9 +185,9 @@ void NewPlay::onAniGameOver() {
 }
 
 void NewPlay::aniGameComplete(float dt) {
-    if (aniStep != 20) return;
-    aniStep = 21;
-    aniPlusExp(SCREEN_CENTRE, KIND_LEVEL_COMPLETE, 1, false);
+    if (aniStep != COMPLETE_CAUGHT_UP) return;
+    aniStep = COMPLETE_SIGN;
+    aniPlusExp(board::SCREEN_CENTRE, KIND_LEVEL_COMPLETE, 1, false);
     if (eng::Node* host = sequenceHost()) {
         host->runAction(eng::Sequence::create(eng::Delay::create(LEVEL_COMPLETE_WAIT),
                                               eng::Call::create([this]() { onAniGameComplete(); })));
@@ -201,8 +195,8 @@ void NewPlay::aniGameComplete(float dt) {
 }
 
 void NewPlay::onAniGameComplete() {
-    if (aniStep != 21) return;
-    aniStep = 5;
+    if (aniStep != COMPLETE_SIGN) return;
+    aniStep = COMPLETE_NEXT_LEVEL;
     // The next background, the next level, a fresh board, then the opening again.
     if (!bgOrder.empty()) {
         bgIndex = (bgIndex + 1) % static_cast<int>(bgOrder.size());
@@ -212,15 +206,16 @@ void NewPlay::onAniGameComplete() {
     initLevel();
     gameState = Start;
     if (eng::Node* layer = getLayer()) initNewBoard(layer);
-    aniStep = 0;
+    aniStep = START_SLIDE_IN;
     eng::Node* host = sequenceHost();
     if (!host) {
         onAniStart();
         return;
     }
     eng::FiniteTimeAction* slide =
-        boardFrame ? static_cast<eng::FiniteTimeAction*>(eng::MoveTo::create(FRAME_SLIDE, BOARD_FRAME_HOME))
-                   : eng::Delay::create(FRAME_SLIDE);
+        boardFrame
+            ? static_cast<eng::FiniteTimeAction*>(eng::MoveTo::create(board::FRAME_SLIDE, board::FRAME_HOME))
+            : eng::Delay::create(board::FRAME_SLIDE);
     host->runAction(eng::Sequence::create(slide, eng::Call::create([this]() { onAniStart(); })));
 }
 
@@ -287,16 +282,17 @@ void NewPlay::updateInfoP(float dt) {
                 showConfirmPlusPlay();
             } else {
                 gameState = Over;
-                playEffect(board::SOUND_GAME_OVER);
+                playEffect(ResId::SOUND_GAME_OVER);
                 aniStep = 0;
                 reSetBonnus(false);
             }
         }
     }
 
-    if (gameState == Complete && displayExp >= levelExp && displayScore >= score && aniStep == 0) {
-        aniStep = 20;
-        playEffect(board::SOUND_NEXT_LEVEL);
+    if (gameState == Complete && displayExp >= levelExp && displayScore >= score &&
+        aniStep == COMPLETE_COUNTING) {
+        aniStep = COMPLETE_CAUGHT_UP;
+        playEffect(ResId::SOUND_NEXT_LEVEL);
     }
 }
 
@@ -317,7 +313,7 @@ void NewPlay::onWatch(eng::Ref* button) { MyApp::getInstance()->showGiftGetBonnu
 
 void NewPlay::onCloseWatch(eng::Ref* button) {
     gameState = Over;
-    playEffect(board::SOUND_GAME_OVER);
+    playEffect(ResId::SOUND_GAME_OVER);
     aniStep = 0;
     removeHint();
 }
@@ -369,7 +365,7 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
         }
     }
     if (eng::Node* layer = getLayer()) initNewBoard(layer);
-    aniStep = 3;
-    playEffect(board::SOUND_REFRESH);
+    aniStep = REFRESH_REVEAL;
+    playEffect(ResId::SOUND_REFRESH);
     setInfoPlayer();
 }

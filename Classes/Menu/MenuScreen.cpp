@@ -5,24 +5,19 @@
 #include "App/MyApp.h"
 #include "App/MySprite.h"
 #include "App/Res.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
+#include "Play/NewPlay.h"
 #include "Util/Util.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"
-#if __has_include("Play/NewPlay.h")
-#include "Play/NewPlay.h"
-#define ZAFIREL_HAS_NEWPLAY 1
-#endif
 
 namespace {
 
 const char* const FONT = "fonts/arial.ttf";
 constexpr float FONT_SIZE = 36.f;
-constexpr int SOUND_CLICK = 4;
-constexpr int IMG_BACKGROUND = 10;
-constexpr int IMG_LOGO = 12;
 constexpr float CENTRE_X = 360.f;
 // Captions sit a little below the middle of their buttons.
 constexpr float CAPTION_DROP = 8.f;
@@ -36,10 +31,10 @@ struct MainButton {
     const char* caption;
 };
 constexpr MainButton MAIN_BUTTONS[] = {
-    {MenuScreen::TAG_CLASSIC, 17, 740.f, "CLASSIC"},
-    {MenuScreen::TAG_TIMING, 15, 580.f, "TIMING"},
-    {MenuScreen::TAG_RANK, 16, 420.f, "Rank"},
-    {MenuScreen::TAG_EXIT, 11, 260.f, "Exit game"},
+    {MenuScreen::TAG_CLASSIC, ResId::IMG_BUTTON_RESUME, 740.f, "CLASSIC"},
+    {MenuScreen::TAG_TIMING, ResId::IMG_BUTTON_NEW, 580.f, "TIMING"},
+    {MenuScreen::TAG_RANK, ResId::IMG_BUTTON_RANKING, 420.f, "Rank"},
+    {MenuScreen::TAG_EXIT, ResId::IMG_BUTTON_EXIT, 260.f, "Exit game"},
 };
 // The order in which the menu holds them.
 constexpr int MENU_ORDER[] = {MenuScreen::TAG_CLASSIC, MenuScreen::TAG_TIMING, MenuScreen::TAG_EXIT,
@@ -55,13 +50,13 @@ BaseLayer* MenuScreen::onCreateLayer() {
     // Back at full volume after a game, which plays the music quieter.
     MyApp* app = MyApp::getInstance();
     app->setValueM(app->musicVolume, false);
-    playSoundBg(Res::getInstance()->getSound(MyApp::SOUND_BG));
+    playSoundBg(Res::getInstance()->getSound(ResId::SOUND_BG));
 
-    if (eng::Sprite* bg = MySprite::create(IMG_BACKGROUND)) {
+    if (eng::Sprite* bg = MySprite::create(ResId::IMG_MENU_BG)) {
         bg->setPosition(eng::Vec2(CENTRE_X, 600.f));
         layer->addChild(bg);
     }
-    if (eng::Sprite* logo = MySprite::create(IMG_LOGO)) {
+    if (eng::Sprite* logo = MySprite::create(ResId::IMG_LOGO)) {
         Util::reScaleSprite(logo);
         logo->setPosition(eng::Vec2(CENTRE_X, 1000.f));
         layer->addChild(logo);
@@ -95,7 +90,7 @@ BaseLayer* MenuScreen::onCreateLayer() {
 }
 
 void MenuScreen::onClick(eng::Ref* sender) {
-    playSoundEffect(Res::getInstance()->getSound(SOUND_CLICK));
+    playSoundEffect(Res::getInstance()->getSound(ResId::SOUND_CLICK));
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node) return;
     switch (node->getTag()) {
@@ -117,16 +112,8 @@ void MenuScreen::onClick(eng::Ref* sender) {
 }
 
 void MenuScreen::startNewGame(int mode) {
-#ifdef ZAFIREL_HAS_NEWPLAY
     NewPlay* play = NewPlay::create(false, 1, mode);
-    if (!play) {
-        eng::logError("MenuScreen: the play screen could not be made (mode %d)", mode);
-        return;
-    }
     MyApp* app = MyApp::getInstance();
     app->currentScore = 0;
     app->switchScreenWithAni(play);
-#else
-    eng::logInfo("MenuScreen: no play screen yet (mode %d)", mode);
-#endif
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "App/BaseScreen.h"
+#include "Play/GameMode.h"
 
 namespace eng {
 class Ref;
@@ -17,8 +18,6 @@ public:
     static constexpr int TAG_RANK = 3;
     static constexpr int TAG_EXIT = 4;
     static constexpr int TAG_MAIN_MENU = 50;
-    static constexpr int MODE_CLASSIC = 0;
-    static constexpr int MODE_TIMING = 1;
 
     static MenuScreen* create();
 
@@ -28,7 +27,7 @@ public:
 
     // The one handler of every menu button: the click, then by tag.
     void onClick(eng::Ref* sender);
-    // A new game in `mode` (0 classic, 1 timing), slid in over the menu.
+    // A new game in `mode` (a GameMode), slid in over the menu.
     void startNewGame(int mode);
 
     eng::ButtonMenu* getMainMenu() const { return mainMenu_; }

@@ -7,6 +7,7 @@
 #include "App/BaseLayer.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Util/Util.h"
@@ -26,18 +27,10 @@ constexpr int Z_BACKGROUND = 1;
 constexpr int Z_FRAME = 3;
 constexpr int Z_LABELS = 10;
 
-constexpr int IMG_FIRST_BACKGROUND = 25;
-constexpr int BACKGROUND_COUNT = 5;
-constexpr int IMG_FRAME = 38;
-constexpr int IMG_SELECT = 45;
-const eng::Vec2 BACKGROUND_AT(360.f, 600.f);
 constexpr float BACKGROUND_SCALE = 1.5f;
 const eng::Rect FRAME_INSETS(0.f, 77.f, 720.f, 720.f);
 const eng::Vec2 FRAME_ANCHOR(0.f, 0.4913f);
-const eng::Vec2 FRAME_HOME(0.f, 555.f);
-const eng::Vec2 FRAME_OFF_RIGHT(720.f, 555.f);
 const eng::Size FRAME_SIZE(720.f, 856.f);
-constexpr float FRAME_SLIDE = 0.5f;
 const eng::Vec2 SCORE_AT(360.f, 1035.f);
 const eng::Vec2 LEVEL_AT(360.f, 955.f);
 
@@ -71,7 +64,7 @@ NewPlay* NewPlay::create(bool isResume, int level, int gameMode) {
 void NewPlay::onCreate() {
     BaseScreen::onCreate();
     gameState = Start;
-    aniStep = 0;
+    aniStep = START_SLIDE_IN;
     isSpecialRunning = false;
     selectedCell = Vec2I(-1, -1);
     sameColorCell = Vec2I(-1, -1);
@@ -86,7 +79,7 @@ void NewPlay::onCreate() {
 
     // Five draws without repeats: the order the backgrounds come in, level by level.
     std::vector<int> pool;
-    for (int i = 0; i < BACKGROUND_COUNT; ++i) pool.push_back(IMG_FIRST_BACKGROUND + i);
+    for (int i = 0; i < ResId::PLAY_BG_COUNT; ++i) pool.push_back(ResId::IMG_PLAY_BG_FIRST + i);
     bgOrder.clear();
     while (!pool.empty()) {
         const int k = eng::Random::range(0, static_cast<int>(pool.size()) - 1);
@@ -102,18 +95,18 @@ BaseLayer* NewPlay::onCreateLayer() {
     for (auto& row : board)
         for (ContainDia& cell : row) cell.dia = nullptr;
 
-    bgSprite = MySprite::create(bgOrder.empty() ? IMG_FIRST_BACKGROUND : bgOrder[bgIndex]);
+    bgSprite = MySprite::create(bgOrder.empty() ? ResId::IMG_PLAY_BG_FIRST : bgOrder[bgIndex]);
     if (bgSprite) {
-        bgSprite->setPosition(BACKGROUND_AT);
+        bgSprite->setPosition(board::SCREEN_CENTRE);
         bgSprite->setScale(BACKGROUND_SCALE);
         layer->addChild(bgSprite, Z_BACKGROUND, 1);
     }
 
-    boardFrame = MySprite::createUiScale(FRAME_INSETS, IMG_FRAME);
+    boardFrame = MySprite::createUiScale(FRAME_INSETS, ResId::IMG_FRAME);
     if (boardFrame) {
         boardFrame->setAnchorPoint(FRAME_ANCHOR);
         boardFrame->setContentSize(FRAME_SIZE);
-        boardFrame->setPosition(gameState == Start ? FRAME_OFF_RIGHT : FRAME_HOME);
+        boardFrame->setPosition(gameState == Start ? board::FRAME_OFF_RIGHT : board::FRAME_HOME);
         layer->addChild(boardFrame, Z_FRAME);
     }
 
@@ -132,7 +125,7 @@ BaseLayer* NewPlay::onCreateLayer() {
         ContainDia::checkAuto = 0;
     }
 
-    selectMarker = MySprite::create(IMG_SELECT);
+    selectMarker = MySprite::create(ResId::IMG_SELECT);
     if (selectMarker) {
         selectMarker->setAnchorPoint(eng::Vec2(0.5f, 0.f));
         selectMarker->setVisible(false);
@@ -161,13 +154,14 @@ BaseLayer* NewPlay::onCreateLayer() {
 void NewPlay::onLayerCreated() {
     BaseScreen::onLayerCreated();
     if (gameState != Start) return;
-    aniStep = 0;
+    aniStep = START_SLIDE_IN;
     auto* arrived = eng::Call::create([this]() { onAniStart(); });
     if (boardFrame) {
-        boardFrame->setPosition(FRAME_OFF_RIGHT);
-        boardFrame->runAction(eng::Sequence::create(eng::MoveTo::create(FRAME_SLIDE, FRAME_HOME), arrived));
+        boardFrame->setPosition(board::FRAME_OFF_RIGHT);
+        boardFrame->runAction(
+            eng::Sequence::create(eng::MoveTo::create(board::FRAME_SLIDE, board::FRAME_HOME), arrived));
     } else if (getLayer()) {
-        getLayer()->runAction(eng::Sequence::create(eng::Delay::create(FRAME_SLIDE), arrived));
+        getLayer()->runAction(eng::Sequence::create(eng::Delay::create(board::FRAME_SLIDE), arrived));
     } else {
         onAniStart();
     }
@@ -197,7 +191,7 @@ void NewPlay::onUpdate(float dt) {
             }
             const int64_t now = Util::systemCurrentMilisecond();
             if (landed && now - lastFallSoundTime > FALL_SOUND_GAP_MS) {
-                playEffect(board::SOUND_FALL);
+                playEffect(ResId::SOUND_FALL);
                 lastFallSoundTime = now;
             }
             if (!isSpecialRunning) idleTime += dt;
@@ -243,7 +237,7 @@ void NewPlay::onUpdate(float dt) {
             if (gameMode == MODE_CLASSIC) {
                 if (plusPlayUsed) {
                     gameState = Over;
-                    playEffect(board::SOUND_GAME_OVER);
+                    playEffect(ResId::SOUND_GAME_OVER);
                     aniStep = 0;
                     removeHint();
                 } else {
@@ -380,7 +374,7 @@ void NewPlay::onShowGift(int state) {
         return;
     }
     gameState = Over;
-    playEffect(board::SOUND_GAME_OVER);
+    playEffect(ResId::SOUND_GAME_OVER);
     aniStep = 0;
     removeHint();
 }

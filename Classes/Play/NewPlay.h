@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "App/BaseScreen.h"
+#include "Board/BoardTypes.h"
 #include "Board/ContainDia.h"
+#include "Play/GameMode.h"
 #include "Util/Vec2I.h"
 #include "engine/core/Geometry.h"
 
@@ -32,7 +34,6 @@ public:
         Complete = 5,  // the level-complete sequence
         Over = 6,      // the game-over sequence
     };
-    enum GameMode : int { MODE_CLASSIC = 0, MODE_TIMING = 1 };
 
     // Stored keys of the saved games ("is there a game to resume").
     static constexpr const char* KEY_RESUME_CLASSIC = "isresumebasicdia";
@@ -64,7 +65,9 @@ public:
 
     // ---- board model (Board/NewPlayModel.cpp) ------------------------------
     Vec2I point2Idx(const eng::Vec2& point) const;
-    static bool isInArr(const Vec2I& c) { return c.x >= 0 && c.x <= 7 && c.y >= 0 && c.y <= 7; }
+    static bool isInArr(const Vec2I& c) {
+        return c.x >= 0 && c.x < board::ROWS && c.y >= 0 && c.y < board::COLS;
+    }
     ContainDia& cellAt(const Vec2I& c) { return board[c.x][c.y]; }
     const ContainDia& cellAt(const Vec2I& c) const { return board[c.x][c.y]; }
     // Where a gem of the cell looks centred: its current position, raised by half a cell.
@@ -173,7 +176,7 @@ public:
     int64_t bannerTimerStart = 0;
 
     // ---- the board ------------------------------------------------------------
-    ContainDia board[8][8];
+    ContainDia board[board::ROWS][board::COLS];
     float idleTime = 0.f;
     eng::Vec2 hintPos;
     bool isHintShown = false;

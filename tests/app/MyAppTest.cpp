@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "App/AppDelegate.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
 #include "Menu/MenuScreen.h"
 #include "Menu/SplashScreen.h"
@@ -86,7 +87,7 @@ TEST_P(MusicTest, StartsAndStopsTheMusicAroundTheThreshold) {
     app->musicVolume = c.stored;
     store().setFloat(MyApp::KEY_MUSIC_VOLUME.key, c.stored);
     if (c.playing) {
-        const std::string music = Res::getInstance()->getSound(MyApp::SOUND_BG);
+        const std::string music = Res::getInstance()->getSound(ResId::SOUND_BG);
         eng::Audio::instance().playBackgroundMusic(music);
         ASSERT_TRUE(isPlayingBG());
     }

@@ -3,6 +3,7 @@
 
 #include "App/MyApp.h"
 #include "App/Res.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
 #include "Util/Util.h"
 #include "engine/core/Clock.h"
@@ -59,7 +60,7 @@ TEST_F(SoundTest, AMissingEffectReturnsZero) {
 }
 
 TEST_F(SoundTest, MusicStartsOnlyFromTheAudibleVolume) {
-    const std::string music = Res::getInstance()->getSound(MyApp::SOUND_BG);
+    const std::string music = Res::getInstance()->getSound(ResId::SOUND_BG);
     app->musicVolume = 0.04f;
     playSoundBg(music);
     EXPECT_FALSE(isPlayingBG());

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(PlayState, TheOpeningRevealsTheBoardThenPlayBegins) {
-    play = NewPlay::create(false, 1, NewPlay::MODE_CLASSIC);
+    play = NewPlay::create(false, 1, MODE_CLASSIC);
     app->switchScreen(play);
     EXPECT_EQ(play->gameState, NewPlay::Start);
     EXPECT_EQ(play->board[0][0].dia->getOpacity(), 0);
@@ -140,7 +140,7 @@ TEST_F(PlayState, MenuAfterGameOverLeavesTheScreen) {
 }
 
 TEST_F(PlayState, TimingWithoutAMoveReshufflesAndNeverEnds) {
-    startWith(STUCK_BOARD, NewPlay::MODE_TIMING);
+    startWith(STUCK_BOARD, MODE_TIMING);
     step(1);
     EXPECT_EQ(play->gameState, NewPlay::Refresh);
     EXPECT_FALSE(play->plusPlayUsed);
@@ -189,10 +189,10 @@ TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
         float expGain;
     };
     const Case cases[] = {
-        {NewPlay::MODE_CLASSIC, 5, NewPlay::Refresh, 0.f},
-        {NewPlay::MODE_TIMING, 5, NewPlay::Playing, 500.f},  // a quarter of 2000
-        {NewPlay::MODE_CLASSIC, 3, NewPlay::Over, 0.f},
-        {NewPlay::MODE_TIMING, 0, NewPlay::Over, 0.f},
+        {MODE_CLASSIC, 5, NewPlay::Refresh, 0.f},
+        {MODE_TIMING, 5, NewPlay::Playing, 500.f},  // a quarter of 2000
+        {MODE_CLASSIC, 3, NewPlay::Over, 0.f},
+        {MODE_TIMING, 0, NewPlay::Over, 0.f},
     };
     for (const Case& c : cases) {
         startWith(oneMove(), c.mode);
@@ -228,10 +228,10 @@ TEST_F(PlayState, LevelTargetsGrowWithTheLevel) {
     startGame();
     for (const Case& c : cases) {
         play->level = c.level;
-        play->gameMode = NewPlay::MODE_CLASSIC;
+        play->gameMode = MODE_CLASSIC;
         play->calculateExpPass();
         EXPECT_EQ(play->expPass, c.classicPass) << "level " << c.level;
-        play->gameMode = NewPlay::MODE_TIMING;
+        play->gameMode = MODE_TIMING;
         play->calculateExpPass();
         EXPECT_EQ(play->expPass, c.timingPass) << "level " << c.level;
         EXPECT_NEAR(play->timeDrain, c.drain, 1e-4f) << "level " << c.level;
@@ -277,7 +277,7 @@ TEST_F(PlayState, TheScoreOnScreenCountsUpInSteps) {
 }
 
 TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
-    play = NewPlay::create(false, 1, NewPlay::MODE_TIMING);
+    play = NewPlay::create(false, 1, MODE_TIMING);
     app->switchScreen(play);
     EXPECT_EQ(play->levelExp, 1000.f);
     EXPECT_EQ(play->displayExp, 1000.f);
@@ -300,7 +300,7 @@ TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
 }
 
 TEST_F(PlayState, TimeRunningOutOffersOnceThenEnds) {
-    startWith(oneMove(), NewPlay::MODE_TIMING);
+    startWith(oneMove(), MODE_TIMING);
     ASSERT_TRUE(settle());
     play->levelExp = play->displayExp = 0.15f;
     play->drainDelay = 0.f;
@@ -318,7 +318,7 @@ TEST_F(PlayState, TimeRunningOutOffersOnceThenEnds) {
 }
 
 TEST_F(PlayState, TimeRunningOutMidClearStillShowsEveryGemLeaving) {
-    startWith(oneMove(), NewPlay::MODE_TIMING);
+    startWith(oneMove(), MODE_TIMING);
     ASSERT_TRUE(settle());
     play->plusPlayUsed = true;
     play->swapDiamond1({0, 2}, {1, 2});

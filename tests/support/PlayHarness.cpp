@@ -16,7 +16,7 @@ const std::vector<std::string> STUCK_BOARD = {
 };
 
 std::vector<std::string> place(std::vector<std::string> rows, const std::vector<Vec2I>& cells, char ch) {
-    for (const Vec2I& c : cells) rows[7 - c.x][c.y] = ch;
+    for (const Vec2I& c : cells) rows[board::ROWS - 1 - c.x][c.y] = ch;
     return rows;
 }
 
@@ -42,8 +42,8 @@ int busyGems(const NewPlay& play) {
 
 std::string boardFault(const NewPlay& play) {
     std::set<const DiaMice*> seen;
-    for (int x = 0; x < 8; ++x) {
-        for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < board::ROWS; ++x) {
+        for (int y = 0; y < board::COLS; ++y) {
             const DiaMice* gem = play.board[x][y].dia;
             const std::string at = Vec2I(x, y).toString();
             if (!gem) return "no gem in " + at;
@@ -56,10 +56,14 @@ std::string boardFault(const NewPlay& play) {
 
 namespace {
 
-int typeAt(const int (&t)[8][8], int x, int y) { return (x < 0 || x > 7 || y < 0 || y > 7) ? -100 : t[x][y]; }
+using TypeGrid = int[board::ROWS][board::COLS];
+
+int typeAt(const TypeGrid& t, int x, int y) {
+    return NewPlay::isInArr(Vec2I(x, y)) ? t[x][y] : board::NO_STATE;
+}
 
 // A line of three through (x, y) on the type grid.
-bool lineThrough(const int (&t)[8][8], int x, int y) {
+bool lineThrough(const TypeGrid& t, int x, int y) {
     const int c = t[x][y];
     if (c < 0) return false;
     int h = 1, v = 1;
@@ -73,10 +77,10 @@ bool lineThrough(const int (&t)[8][8], int x, int y) {
 }  // namespace
 
 bool findSwap(NewPlay& play, Vec2I& a, Vec2I& b) {
-    int t[8][8];
-    bool idle[8][8];
-    for (int x = 0; x < 8; ++x) {
-        for (int y = 0; y < 8; ++y) {
+    TypeGrid t;
+    bool idle[board::ROWS][board::COLS];
+    for (int x = 0; x < board::ROWS; ++x) {
+        for (int y = 0; y < board::COLS; ++y) {
             const DiaMice* gem = play.board[x][y].dia;
             t[x][y] = gem->type;
             idle[x][y] = gem->state == Idle;
@@ -85,8 +89,8 @@ bool findSwap(NewPlay& play, Vec2I& a, Vec2I& b) {
     // The gem the move search names goes first; then any other gem.
     std::vector<Vec2I> order;
     if (play.checkEatAble()) order.push_back(play.point2Idx(play.hintPos));
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 8; ++y) order.emplace_back(x, y);
+    for (int x = 0; x < board::ROWS; ++x)
+        for (int y = 0; y < board::COLS; ++y) order.emplace_back(x, y);
     static const Vec2I STEPS[4] = {Vec2I(0, 1), Vec2I(1, 0), Vec2I(0, -1), Vec2I(-1, 0)};
     for (const Vec2I& p : order) {
         if (!NewPlay::isInArr(p) || !idle[p.x][p.y]) continue;

@@ -45,9 +45,9 @@ protected:
 
     // Pushes a new game (level 1) and steps through its opening; the board is
     // then in play, judged but maybe still clearing the lines it was dealt.
-    NewPlay* startGame(int mode = NewPlay::MODE_CLASSIC);
+    NewPlay* startGame(int mode = MODE_CLASSIC);
     // A started game with this board loaded and nothing in flight.
-    NewPlay* startWith(const std::vector<std::string>& rows, int mode = NewPlay::MODE_CLASSIC);
+    NewPlay* startWith(const std::vector<std::string>& rows, int mode = MODE_CLASSIC);
     // Drops the app and its screens and runs a fresh one, for the next case
     // of a table that needs a game of its own.
     void freshApp();
