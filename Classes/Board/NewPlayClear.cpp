@@ -49,17 +49,31 @@ constexpr float SMALLEST = 0.01f;
 
 }  // namespace
 
-int NewPlay::setOffSpecials(int group, const std::vector<Vec2I>& cells) {
-    int points = 0;
+int NewPlay::clearCell(const Vec2I& c, eng::Action* clear) {
+    ContainDia& cell = cellAt(c);
+    cell.changeState(Eating);
+    cell.dia->keptBonnus = BonnusNone;
+    cell.runActionEat(clear);
+    // Counted once: a gem caught by a second clear is worth nothing more.
+    const int points = cell.dia->expValue;
+    cell.dia->expValue = 0;
+    aniEndEat(cell.dia->getPosition());
+    return points;
+}
+
+void NewPlay::setOffSpecials(int group, const std::vector<Vec2I>& cells, int& total, ShowPoints show,
+                             const Vec2I& at) {
     for (const Vec2I& c : cells) {
         const int kind = cellAt(c).dia->bonnus;
         if (kind == Bomb) {
-            points += eatBomb(group, c, getListBomb(c));
+            const int p = eatBomb(group, c, getListBomb(c));
+            if (show == ShowPoints::AtCell) aniPlusExp(gemCentre(at), KIND_POINTS, p, false);
+            if (show == ShowPoints::AtEachBomb) aniPlusExp(gemCentre(c), KIND_POINTS, p, false);
+            total += p;
         } else if (kind == Lazer) {
-            points += eatLazer(group, c, getListLazer(c));
+            total += eatLazer(group, c, getListLazer(c));
         }
     }
-    return points;
 }
 
 int NewPlay::eatLine(int group, const std::vector<Vec2I>& cells, bool cascade) {
@@ -70,17 +84,11 @@ int NewPlay::eatLine(int group, const std::vector<Vec2I>& cells, bool cascade) {
     // A Lazer in the line clears the line itself: it lies in its row or column.
     if (!hasLazer) {
         for (const Vec2I& c : cells) {
-            ContainDia& cell = cellAt(c);
             eng::Action* clear = cascade ? static_cast<eng::Action*>(eng::Sequence::create(
                                                eng::ScaleTo::create(AUTO_SWELL, AUTO_SWELL_SCALE),
                                                eng::ScaleTo::create(AUTO_SHRINK, SMALLEST)))
                                          : eng::ScaleTo::create(EAT3_SHRINK, SMALLEST);
-            cell.changeState(Eating);
-            cell.dia->keptBonnus = BonnusNone;
-            cell.runActionEat(clear);
-            points += cell.dia->expValue;
-            cell.dia->expValue = 0;
-            aniEndEat(cell.dia->getPosition());
+            points += clearCell(c, clear);
         }
         playEffect(ResId::SOUND_POWER);
         eng::RefPtr<EatOB> eob(EatOB::create(group));
@@ -90,7 +98,8 @@ int NewPlay::eatLine(int group, const std::vector<Vec2I>& cells, bool cascade) {
                 eng::Sequence::create(eng::Delay::create(cascade ? AUTO_DONE : EAT3_DONE),
                                       eng::Call::create([this, eob]() { onFinishAniEat(eob.get()); })));
     }
-    return points + setOffSpecials(group, cells);
+    setOffSpecials(group, cells, points);
+    return points;
 }
 
 int NewPlay::eat3(int group, std::vector<Vec2I> cells) { return eatLine(group, cells, false); }
@@ -147,7 +156,7 @@ int NewPlay::eat4(int group, Vec2I centre, std::vector<Vec2I> cells) {
     gem->bonnus = Bomb;
     gem->keptBonnus = Bomb;
     ani4(cellAt(centre));
-    points += setOffSpecials(group, rest);
+    setOffSpecials(group, rest, points);
     // An old special fires where it stood and strips the new one again.
     return points + fireOldSpecial(group, centre, oldSpecial);
 }
@@ -168,7 +177,7 @@ int NewPlay::eat5(int group, Vec2I centre, std::vector<Vec2I> cells) {
         gem->becomeSameColor();
         ani5I(cellAt(centre));
     }
-    points += setOffSpecials(group, rest);
+    setOffSpecials(group, rest, points);
     return points + fireOldSpecial(group, centre, oldSpecial);
 }
 
@@ -178,15 +187,7 @@ int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {
     bomb->bonnus = BonnusNone;
     bomb->keptBonnus = BonnusNone;
     int points = 0;
-    for (const Vec2I& c : cells) {
-        ContainDia& cell = cellAt(c);
-        cell.changeState(Eating);
-        cell.dia->keptBonnus = BonnusNone;
-        cell.runActionEat(eng::ScaleTo::create(BOMB_SHRINK, SMALLEST));
-        points += cell.dia->expValue;
-        cell.dia->expValue = 0;
-        aniEndEat(cell.dia->getPosition());
-    }
+    for (const Vec2I& c : cells) points += clearCell(c, eng::ScaleTo::create(BOMB_SHRINK, SMALLEST));
     playEffect(ResId::SOUND_POWER);
     eng::RefPtr<EatOB> eob(EatOB::create(group));
     eob->add(cells);
@@ -197,7 +198,8 @@ int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {
     bomb->lazerAnim = nullptr;
     aniBomb(centre);
     // Bombs chain into bombs and lines.
-    return points + setOffSpecials(group, cells);
+    setOffSpecials(group, cells, points);
+    return points;
 }
 
 int NewPlay::eatLazer(int group, Vec2I centre, std::vector<Vec2I> cells) {
@@ -287,15 +289,7 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
     isSpecialRunning = false;
     const std::vector<Vec2I> cells = eatOB->getCells();
     int points = 0;
-    for (const Vec2I& c : cells) {
-        ContainDia& cell = cellAt(c);
-        cell.changeState(Eating);
-        cell.runActionEat(eng::ScaleTo::create(LAZER_SHRINK, SMALLEST));
-        cell.dia->keptBonnus = BonnusNone;
-        points += cell.dia->expValue;
-        cell.dia->expValue = 0;
-        aniEndEat(cell.dia->getPosition());
-    }
+    for (const Vec2I& c : cells) points += clearCell(c, eng::ScaleTo::create(LAZER_SHRINK, SMALLEST));
     playEffect(ResId::SOUND_POWER);
     const Vec2I last = cells.back();
     aniPlusExp(gemCentre(last), KIND_POINTS, points, true);
@@ -306,16 +300,8 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
     cellAt(last).runActionContain(eng::Sequence::create(
         eng::Delay::create(LAZER_DONE), eng::Call::create([this, done]() { onFinishAniEat(done.get()); })));
 
-    for (const Vec2I& c : cells) {
-        const int kind = cellAt(c).dia->bonnus;
-        if (kind == Bomb) {
-            const int p = eatBomb(eatOB->getGroup(), c, getListBomb(c));
-            aniPlusExp(gemCentre(last), KIND_POINTS, p, false);
-            total += p;
-        } else if (kind == Lazer) {
-            eatLazer(eatOB->getGroup(), c, getListLazer(c));
-        }
-    }
+    // What its Bombs clear shows where the line's own points showed.
+    setOffSpecials(eatOB->getGroup(), cells, total, ShowPoints::AtCell, last);
     chainExp += total;
 }
 
@@ -381,15 +367,6 @@ void NewPlay::onFinishAniEatSameColor(EatOB* eatOB) {
     isSpecialRunning = false;
     chainExp += points;
 
-    for (const Vec2I& c : cells) {
-        const int kind = cellAt(c).dia->bonnus;
-        if (kind == Bomb) {
-            const int p = eatBomb(eatOB->getGroup(), c, getListBomb(c));
-            aniPlusExp(gemCentre(c), KIND_POINTS, p, false);
-            chainExp += p;
-        } else if (kind == Lazer) {
-            eatLazer(eatOB->getGroup(), c, getListLazer(c));
-        }
-    }
+    setOffSpecials(eatOB->getGroup(), cells, chainExp, ShowPoints::AtEachBomb);
     sameColorList.clear();
 }

@@ -275,18 +275,7 @@ void NewPlay::updateInfoP(float dt) {
     } else if (gameMode == MODE_TIMING && gameState == Playing && drainDelay <= 0.f && !isSpecialRunning) {
         displayExp -= timeDrain;
         levelExp = displayExp;
-        if (levelExp <= 0.f) {
-            if (!plusPlayUsed) {
-                gameState = Waiting;
-                plusPlayUsed = true;
-                showConfirmPlusPlay();
-            } else {
-                gameState = Over;
-                playEffect(ResId::SOUND_GAME_OVER);
-                aniStep = 0;
-                reSetBonnus(false);
-            }
-        }
+        if (levelExp <= 0.f) endOrOffer(true);
     }
 
     if (gameState == Complete && displayExp >= levelExp && displayScore >= score &&
@@ -311,12 +300,7 @@ void NewPlay::showConfirmPlusPlay() {
 
 void NewPlay::onWatch(eng::Ref* button) { MyApp::getInstance()->showGiftGetBonnus(); }
 
-void NewPlay::onCloseWatch(eng::Ref* button) {
-    gameState = Over;
-    playEffect(ResId::SOUND_GAME_OVER);
-    aniStep = 0;
-    removeHint();
-}
+void NewPlay::onCloseWatch(eng::Ref* button) { enterOver(); }
 
 void NewPlay::processOverGame() {
     MyApp* app = MyApp::getInstance();
@@ -348,14 +332,14 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
     }
     if (node->getTag() != EndGameDialog::TAG_RESTART) return;
 
-    // A new game from level 1 with score 0, through the reshuffle sequence.
-    gameState = Refresh;
+    // A new game from level 1 with score 0: the board is dealt here, and the
+    // reshuffle show joins at its reveal.
+    enterRefresh();
     levelExp = -1.f;
     MyApp::getInstance()->currentScore = 0;
     displayScore = 0;
     level = 1;
     plusPlayUsed = false;
-    removeHint();
     initLevel();
     for (auto& row : board) {
         for (ContainDia& cell : row) {

@@ -175,29 +175,9 @@ void NewPlay::onKeyReleased(int key, eng::Event* event) {}
 
 void NewPlay::onUpdate(float dt) {
     switch (gameState) {
-        case Playing: {
-            bool landed = false;
-            for (int x = 0; x < board::ROWS; ++x) {
-                for (int y = 0; y < board::COLS; ++y) {
-                    const int state = board[x][y].getState();
-                    if (state == Falling) {
-                        landed = updateDown(dt, x, y) || landed;
-                    } else if (state == WaitUp) {
-                        if (!isSpecialRunning) updateWAitUp(dt, x, y);
-                    } else if (state == WaitFree) {
-                        updateWAitFree(dt, x, y);
-                    }
-                }
-            }
-            const int64_t now = Util::systemCurrentMilisecond();
-            if (landed && now - lastFallSoundTime > FALL_SOUND_GAP_MS) {
-                playEffect(ResId::SOUND_FALL);
-                lastFallSoundTime = now;
-            }
-            if (!isSpecialRunning) idleTime += dt;
-            if (idleTime >= HINT_AFTER_IDLE) hint(hintPos);
+        case Playing:
+            updatePlaying(dt);
             break;
-        }
         case Refresh:
             aniGameRefesh(dt);
             break;
@@ -226,43 +206,7 @@ void NewPlay::onUpdate(float dt) {
         eatSameColor(eatGroupCounter, from, sameColorList, dt);
     }
 
-    // The board at rest (or settling) during play: cascades, then what comes next.
-    if (gameState == Playing && ContainDia::checkAuto >= 0 && !isSpecialRunning) {
-        if (autoCheck()) {
-            idleTime = 0.f;
-        } else {
-            checkGoog(ContainDia::checkAuto != 0);
-        }
-        if (ContainDia::checkAuto == 0 && !levelCompletePending && !checkEatAble()) {
-            if (gameMode == MODE_CLASSIC) {
-                if (plusPlayUsed) {
-                    gameState = Over;
-                    playEffect(ResId::SOUND_GAME_OVER);
-                    aniStep = 0;
-                    removeHint();
-                } else {
-                    gameState = Waiting;
-                    plusPlayUsed = true;
-                    showConfirmPlusPlay();
-                }
-            } else {
-                gameState = Refresh;
-                aniStep = 0;
-                removeHint();
-            }
-        }
-        if (ContainDia::checkAuto == 0) {
-            // This rest has been judged; the next gem to move starts a new count.
-            ContainDia::checkAuto = -1;
-            if (levelCompletePending) {
-                levelCompletePending = false;
-                gameState = Complete;
-                aniStep = 0;
-                levelExp = -1.f;
-                reSetBonnus(false);
-            }
-        }
-    }
+    if (gameState == Playing && ContainDia::checkAuto >= 0 && !isSpecialRunning) updateAtRest();
 
     const int64_t now = Util::systemCurrentMilisecond();
     if (isHintShown) {
@@ -273,6 +217,91 @@ void NewPlay::onUpdate(float dt) {
         bannerPending = false;
         AdvHelper::showBanner(1, nullptr);
     }
+}
+
+void NewPlay::updatePlaying(float dt) {
+    bool landed = false;
+    for (int x = 0; x < board::ROWS; ++x) {
+        for (int y = 0; y < board::COLS; ++y) {
+            const int state = board[x][y].getState();
+            if (state == Falling) {
+                landed = updateDown(dt, x, y) || landed;
+            } else if (state == WaitUp) {
+                if (!isSpecialRunning) updateWAitUp(dt, x, y);
+            } else if (state == WaitFree) {
+                updateWAitFree(dt, x, y);
+            }
+        }
+    }
+    const int64_t now = Util::systemCurrentMilisecond();
+    if (landed && now - lastFallSoundTime > FALL_SOUND_GAP_MS) {
+        playEffect(ResId::SOUND_FALL);
+        lastFallSoundTime = now;
+    }
+    if (!isSpecialRunning) idleTime += dt;
+    if (idleTime >= HINT_AFTER_IDLE) hint(hintPos);
+}
+
+void NewPlay::updateAtRest() {
+    if (autoCheck()) {
+        idleTime = 0.f;
+    } else {
+        checkGoog(ContainDia::checkAuto != 0);
+    }
+    // A reached target wins over a missing move: the level completes below.
+    if (ContainDia::checkAuto == 0 && !levelCompletePending && !checkEatAble()) {
+        if (gameMode == MODE_CLASSIC) {
+            endOrOffer(false);
+        } else {
+            enterRefresh();
+        }
+    }
+    if (ContainDia::checkAuto == 0) {
+        // This rest has been judged; the next gem to move starts a new count.
+        ContainDia::checkAuto = -1;
+        if (levelCompletePending) enterComplete();
+    }
+}
+
+// ---- state changes ---------------------------------------------------------------
+
+void NewPlay::endOrOffer(bool clockRanOut) {
+    if (plusPlayUsed) {
+        enterOver(clockRanOut);
+    } else {
+        offerContinue();
+    }
+}
+
+void NewPlay::offerContinue() {
+    gameState = Waiting;
+    plusPlayUsed = true;
+    showConfirmPlusPlay();
+}
+
+void NewPlay::enterOver(bool clockRanOut) {
+    gameState = Over;
+    playEffect(ResId::SOUND_GAME_OVER);
+    aniStep = OVER_BEGIN;
+    if (clockRanOut) {
+        reSetBonnus(false);
+    } else {
+        removeHint();
+    }
+}
+
+void NewPlay::enterRefresh() {
+    gameState = Refresh;
+    aniStep = REFRESH_SIGN;
+    removeHint();
+}
+
+void NewPlay::enterComplete() {
+    levelCompletePending = false;
+    gameState = Complete;
+    aniStep = COMPLETE_COUNTING;
+    levelExp = -1.f;
+    reSetBonnus(false);
 }
 
 // ---- touches -------------------------------------------------------------------
@@ -362,19 +391,13 @@ void NewPlay::onShowGift(int state) {
         eng::logInfo("NewPlay: rewarded video result %d with no offer open, ignored", state);
         return;
     }
-    if (state == GIFT_WATCHED) {
-        if (gameMode == MODE_TIMING) {
-            gameState = Playing;
-            levelExp += static_cast<float>(expPass / 4);
-        } else {
-            gameState = Refresh;
-            aniStep = 0;
-            removeHint();
-        }
-        return;
+    if (state != GIFT_WATCHED) {
+        enterOver();
+    } else if (gameMode == MODE_TIMING) {
+        // More time: a quarter of the level's target, which the bar counts up to.
+        gameState = Playing;
+        levelExp += static_cast<float>(expPass / 4);
+    } else {
+        enterRefresh();
     }
-    gameState = Over;
-    playEffect(ResId::SOUND_GAME_OVER);
-    aniStep = 0;
-    removeHint();
 }

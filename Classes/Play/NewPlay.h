@@ -63,6 +63,27 @@ public:
     // The rewarded video's result, relayed by MyApp.
     void onShowGift(int state);
 
+    // ---- the tick's parts and the state changes (Play/NewPlay.cpp) ----------
+    // Play: gravity, the landing sound, the idle timer and the hint.
+    void updatePlaying(float dt);
+    // The board during play, once a tick while it settles and once more when
+    // it has come to rest: cascades and praise, then, at rest, what comes
+    // next (more play, the offer, a reshuffle, game over or the next level).
+    void updateAtRest();
+    // No move (classic) or no time (timing) is left: the game's one offer of
+    // a video, or the end when the offer was made already.
+    void endOrOffer(bool clockRanOut);
+    // The offer is shown and play waits for its answer.
+    void offerContinue();
+    // Game over: the board's collapse begins on the next tick. Time running
+    // out also closes the chain; the other ways take the hint down.
+    void enterOver(bool clockRanOut = false);
+    // The no-move reshuffle begins on the next tick.
+    void enterRefresh();
+    // The target is reached and the board at rest: the level-complete show,
+    // which waits for the counters on screen to catch up.
+    void enterComplete();
+
     // ---- board model (Board/NewPlayModel.cpp) ------------------------------
     Vec2I point2Idx(const eng::Vec2& point) const;
     static bool isInArr(const Vec2I& c) {
@@ -234,8 +255,16 @@ private:
     bool callOffCaughtSwap(const Vec2I& a, const Vec2I& b);
     // A swap's group: cleared as a three, a four or a five; returns its points.
     int eatSwapGroup(const Vec2I& p, const std::vector<Vec2I>& group);
-    // The Bombs and Lazers of `cells` go off; returns the points they made.
-    int setOffSpecials(int group, const std::vector<Vec2I>& cells);
+    // One gem of a clear: Eating, its clear action started, its points
+    // counted (and returned) and its burst shown.
+    int clearCell(const Vec2I& c, eng::Action* clear);
+    // Where the points of the Bombs that a clear sets off are shown.
+    enum class ShowPoints { Nowhere, AtCell, AtEachBomb };
+    // The Bombs and Lazers among `cells` go off, in order. What the Bombs
+    // clear joins `total` and is shown as `show` says (AtCell: at `at`). A
+    // Lazer's points come when its show ends.
+    void setOffSpecials(int group, const std::vector<Vec2I>& cells, int& total,
+                        ShowPoints show = ShowPoints::Nowhere, const Vec2I& at = Vec2I(-1, -1));
     // A three from a swap or from the cascade: the two differ only in timing.
     int eatLine(int group, const std::vector<Vec2I>& cells, bool cascade);
     // A four or five gathers into its centre, which stays; the others are
