@@ -329,10 +329,12 @@ void NewPlay::applyMoveStart() {
 }
 
 void NewPlay::startSwapFromSelection(const Vec2I& target) {
+    // Judged on the board as the player found it: the swap about to start
+    // makes its own two gems busy.
+    applyMoveStart();
     swapDiamond1(selectedCell, target);
     selectedCell = Vec2I(-1, -1);
     if (selectMarker) selectMarker->setVisible(false);
-    applyMoveStart();
 }
 
 bool NewPlay::onTouchBegan(eng::Touch* touch, eng::Event* event) {

@@ -184,25 +184,43 @@ TEST_F(Touches, TouchesThroughTheDispatcherPlayAMove) {
 }
 
 TEST_F(Touches, AMoveAfterAPauseWithTheBoardStillEndsTheChain) {
+    // The rule is judged on the board as the player found it: a swap's own
+    // two gems start moving only after it.
+    enum How { Select, TapSwap, DragSwap };
     struct Case {
         const char* what;
+        How how;
         int64_t sinceLastMs;
         int busy;
         bool chainEnds;
     };
     const Case cases[] = {
-        {"after a pause at rest", 1500, -1, true},
-        {"after a pause with one gem busy", 1500, 1, true},
-        {"after a pause with two gems busy", 1500, 2, false},
-        {"soon after the last move", 900, -1, false},
-        {"exactly a second later", 1000, -1, false},
+        {"a selection after a pause at rest", Select, 1500, -1, true},
+        {"a selection after a pause with one gem busy", Select, 1500, 1, true},
+        {"a selection after a pause with two gems busy", Select, 1500, 2, false},
+        {"a selection soon after the last move", Select, 900, -1, false},
+        {"a selection exactly a second later", Select, 1000, -1, false},
+        {"a tapped swap after a pause at rest", TapSwap, 1500, -1, true},
+        {"a dragged swap after a pause at rest", DragSwap, 1500, -1, true},
+        {"a swap after a pause with one other gem busy", TapSwap, 1500, 1, true},
+        {"a swap after a pause with two other gems busy", DragSwap, 1500, 2, false},
+        {"a swap soon after the last move", TapSwap, 900, -1, false},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
         play->selectedCell = Vec2I(-1, -1);
+        if (c.how != Select) {
+            ASSERT_TRUE(began(cellPoint({6, 5}))) << c.what;
+        }
         play->chainExp = 12;
         play->lastTouchTime = Util::systemCurrentMilisecond() - c.sinceLastMs;
         ContainDia::checkAuto = c.busy;
-        ASSERT_TRUE(began(cellPoint({6, 6}))) << c.what;
+        if (c.how == DragSwap) {
+            moved(cellPoint({6, 6}));
+        } else {
+            ASSERT_TRUE(began(cellPoint({6, 6}))) << c.what;
+        }
+        EXPECT_EQ(state({6, 6}) == Swapping, c.how != Select) << c.what;
         EXPECT_EQ(play->chainExp == 0, c.chainEnds) << c.what;
         EXPECT_EQ(play->lastTouchTime, Util::systemCurrentMilisecond()) << c.what;
     }
