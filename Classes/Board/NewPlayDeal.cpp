@@ -29,7 +29,7 @@ void NewPlay::reFreshBoard(eng::Node* layer) {
                 cell.nextType(t, board::MAX_TYPE);
             } else {
                 cell.init(t, board::MAX_TYPE);
-                layer->addChild(cell.dia, board::Z_GEM);
+                adoptGem(cell, layer);
             }
             DiaMice* gem = cell.dia;
             // A special survives one deal in place; the next deal makes it plain.
@@ -46,6 +46,11 @@ void NewPlay::reFreshBoard(eng::Node* layer) {
             gem->setOpacity(0);
         }
     }
+}
+
+void NewPlay::adoptGem(ContainDia& cell, eng::Node* layer) {
+    layer->addChild(cell.dia, board::Z_GEM);
+    gems_.emplace_back(cell.dia);
 }
 
 bool NewPlay::initNewBoard(eng::Node* layer) {

@@ -144,6 +144,12 @@ void NewPlay::hint(const eng::Vec2& pos) {
     removeHint();
     eng::Node* layer = getLayer();
     if (!layer) return;
+    addHintArrows(layer, pos);
+    hintShownAt = Util::systemCurrentMilisecond();
+    isHintShown = true;
+}
+
+void NewPlay::addHintArrows(eng::Node* layer, const eng::Vec2& pos) {
     // Above, right, below, left; rotations are clockwise.
     static const eng::Vec2 DIRS[4] = {eng::Vec2(0.f, 1.f), eng::Vec2(1.f, 0.f), eng::Vec2(0.f, -1.f),
                                       eng::Vec2(-1.f, 0.f)};
@@ -157,8 +163,6 @@ void NewPlay::hint(const eng::Vec2& pos) {
                                   eng::MoveTo::create(ARROW_BOB, pos + DIRS[i] * ARROW_NEAR))));
         layer->addChild(arrow, board::Z_HINT, board::TAG_HINT_FIRST + i);
     }
-    hintShownAt = Util::systemCurrentMilisecond();
-    isHintShown = true;
 }
 
 void NewPlay::removeHint() {

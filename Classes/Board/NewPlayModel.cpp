@@ -133,7 +133,7 @@ bool NewPlay::setBoardFromText(const std::vector<std::string>& rows) {
             const CellCode& code = codes[x][y];
             if (!cell.dia) {
                 cell.init(code.type < 0 ? 0 : code.type, board::MAX_TYPE);
-                layer->addChild(cell.dia, board::Z_GEM);
+                adoptGem(cell, layer);
             }
             DiaMice* gem = cell.dia;
             // Pending clears of the old board must not reach the new one.

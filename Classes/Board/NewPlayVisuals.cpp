@@ -53,6 +53,23 @@ eng::Node* NewPlay::sequenceHost() const {
     return getLayer();
 }
 
+void NewPlay::afterDelay(float seconds, void (NewPlay::*next)()) {
+    if (eng::Node* host = sequenceHost()) {
+        host->runAction(eng::Sequence::create(eng::Delay::create(seconds),
+                                              eng::Call::create([this, next]() { (this->*next)(); })));
+    }
+}
+
+void NewPlay::resumeShow() {
+    // The show's waits ran on the old layer's nodes and went with them; the
+    // one it was in is waited again from its start.
+    if (gameState == Over && aniStep == OVER_COLLAPSE) {
+        afterDelay(GAME_OVER_WAIT, &NewPlay::onAniGameOver);
+    } else if (gameState == Complete && aniStep == COMPLETE_SIGN) {
+        afterDelay(LEVEL_COMPLETE_WAIT, &NewPlay::onAniGameComplete);
+    }
+}
+
 // ---- clearing animations -----------------------------------------------------
 
 void NewPlay::aniEndEat(const eng::Vec2& position) {}
@@ -164,10 +181,7 @@ void NewPlay::aniGameOver(float dt) {
         for (auto& row : board)
             for (ContainDia& cell : row)
                 if (cell.dia) cell.setOver();
-        if (eng::Node* host = sequenceHost()) {
-            host->runAction(eng::Sequence::create(eng::Delay::create(GAME_OVER_WAIT),
-                                                  eng::Call::create([this]() { onAniGameOver(); })));
-        }
+        afterDelay(GAME_OVER_WAIT, &NewPlay::onAniGameOver);
     }
     for (int x = 0; x < board::ROWS; ++x)
         for (int y = 0; y < board::COLS; ++y) updateOver(dt, x, y);
@@ -188,10 +202,7 @@ void NewPlay::aniGameComplete(float dt) {
     if (aniStep != COMPLETE_CAUGHT_UP) return;
     aniStep = COMPLETE_SIGN;
     aniPlusExp(board::SCREEN_CENTRE, KIND_LEVEL_COMPLETE, 1, false);
-    if (eng::Node* host = sequenceHost()) {
-        host->runAction(eng::Sequence::create(eng::Delay::create(LEVEL_COMPLETE_WAIT),
-                                              eng::Call::create([this]() { onAniGameComplete(); })));
-    }
+    afterDelay(LEVEL_COMPLETE_WAIT, &NewPlay::onAniGameComplete);
 }
 
 void NewPlay::onAniGameComplete() {

@@ -12,6 +12,7 @@
 #include "Board/DiaMice.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventDispatcher.h"
@@ -48,6 +49,15 @@ std::string NewPlay::formatNumber(const char* fmt, int v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, v);
     return buf;
+}
+
+NewPlay::NewPlay() = default;
+
+NewPlay::~NewPlay() {
+    // A gem that stepped off a layer keeps its paused actions, and the action
+    // manager keeps the gem for them: they end here, with the game.
+    for (const eng::RefPtr<DiaMice>& gem : gems_)
+        if (!gem->getParent()) gem->cleanup();
 }
 
 NewPlay* NewPlay::create(bool isResume, int level, int gameMode) {
@@ -91,9 +101,6 @@ void NewPlay::onCreate() {
 
 BaseLayer* NewPlay::onCreateLayer() {
     BaseLayer* layer = BaseLayer::create();
-    // The gems of an earlier layer, if any, went away with it.
-    for (auto& row : board)
-        for (ContainDia& cell : row) cell.dia = nullptr;
 
     bgSprite = MySprite::create(bgOrder.empty() ? ResId::IMG_PLAY_BG_FIRST : bgOrder[bgIndex]);
     if (bgSprite) {
@@ -110,6 +117,12 @@ BaseLayer* NewPlay::onCreateLayer() {
         layer->addChild(boardFrame, Z_FRAME);
     }
 
+    // The gems of the layer before, if any, join this one as they are: a
+    // layer built again mid-game keeps the board.
+    for (auto& row : board)
+        for (ContainDia& cell : row)
+            if (cell.dia) layer->addChild(cell.dia, board::Z_GEM);
+
     if (gameState == Start) {
         if (isResume) {
             // Saved games are read by the resume work; until then a resumed
@@ -118,19 +131,20 @@ BaseLayer* NewPlay::onCreateLayer() {
         }
         initLevel();
         initNewBoard(layer);
-    } else {
-        // A layer built again mid-game: the board has to be dealt into it.
-        initNewBoard(layer);
-        revealBoard();
-        ContainDia::checkAuto = 0;
     }
+    for (const auto& row : board)
+        for (const ContainDia& cell : row)
+            ENG_ASSERT(cell.dia, "every cell holds a gem once the board is dealt");
 
     selectMarker = MySprite::create(ResId::IMG_SELECT);
     if (selectMarker) {
         selectMarker->setAnchorPoint(eng::Vec2(0.5f, 0.f));
-        selectMarker->setVisible(false);
+        const bool selected = isInArr(selectedCell);
+        if (selected) selectMarker->setPosition(homeOf(selectedCell));
+        selectMarker->setVisible(selected);
         layer->addChild(selectMarker, board::Z_SELECT);
     }
+    if (isHintShown) addHintArrows(layer, hintPos);
 
     scoreLabel = eng::Label::create(formatNumber("Score: %d", MyApp::getInstance()->currentScore), SCORE_FONT,
                                     SCORE_FONT_SIZE);
@@ -153,7 +167,10 @@ BaseLayer* NewPlay::onCreateLayer() {
 
 void NewPlay::onLayerCreated() {
     BaseScreen::onLayerCreated();
-    if (gameState != Start) return;
+    if (gameState != Start) {
+        resumeShow();
+        return;
+    }
     aniStep = START_SLIDE_IN;
     auto* arrived = eng::Call::create([this]() { onAniStart(); });
     if (boardFrame) {
@@ -165,6 +182,17 @@ void NewPlay::onLayerCreated() {
     } else {
         onAniStart();
     }
+}
+
+void NewPlay::onDesTroyLayer() {
+    BaseScreen::onDesTroyLayer();
+    // The layer has left the scene and is cleaned up next, which would stop
+    // every action of its children for good. Off it, a gem's actions (a
+    // swap, a clear, a bomb's lift, a special's show) stay paused instead
+    // and go on when the next layer takes the gem.
+    for (auto& row : board)
+        for (ContainDia& cell : row)
+            if (cell.dia && cell.dia->getParent()) cell.dia->removeFromParentAndCleanup(false);
 }
 
 void NewPlay::enableControl() { BaseScreen::enableControl(); }

@@ -22,6 +22,7 @@ class NineSliceSprite;
 class Node;
 class Sprite;
 }  // namespace eng
+class DiaMice;
 class EatOB;
 
 class NewPlay : public BaseScreen {
@@ -54,6 +55,9 @@ public:
     void onCreate() override;
     BaseLayer* onCreateLayer() override;
     void onLayerCreated() override;
+    // The layer is leaving: the gems step off it first, so that a layer built
+    // again takes them back with their looks and whatever they were doing.
+    void onDesTroyLayer() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
@@ -235,9 +239,13 @@ public:
     eng::Label* levelLabel = nullptr;            // not owned: a child of the layer
     std::vector<int> bgOrder;
     int bgIndex = 0;
+    // Every gem of the board, held here as well as by the layer: the gems
+    // outlive a layer that goes while the screen is covered.
+    std::vector<eng::RefPtr<DiaMice>> gems_;
 
 protected:
-    NewPlay() = default;
+    NewPlay();
+    ~NewPlay() override;
 
 private:
     // Plays a resource sound; the effect's id, 0 when nothing played.
@@ -275,6 +283,15 @@ private:
     int fireOldSpecial(int group, const Vec2I& centre, int oldSpecial);
     // The board shown again after a deal, with the decorations of its specials.
     void revealBoard();
+    // A gem just made for the cell joins the layer, and this screen holds it too.
+    void adoptGem(ContainDia& cell, eng::Node* layer);
+    // The four bobbing arrows around `pos`.
+    void addHintArrows(eng::Node* layer, const eng::Vec2& pos);
+    // Runs `next` after `seconds` on the node that hosts the sequences.
+    void afterDelay(float seconds, void (NewPlay::*next)());
+    // A layer built again mid-show: the show's timed step that went with the
+    // old layer is taken again.
+    void resumeShow();
     // Where the sequences hang their timed steps: the frame, else the layer.
     eng::Node* sequenceHost() const;
 };

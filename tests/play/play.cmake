@@ -4,4 +4,5 @@ zafirel_test(play_tests LABEL play
   SOURCES
     play/PlayStateTest.cpp
     play/TouchTest.cpp
+    play/LayerRebuildTest.cpp
   LIBS play_harness)
