@@ -1,9 +1,8 @@
 #include "Board/ContainDia.h"
 
-#include <cassert>
-
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Random.h"
 
 int ContainDia::checkAuto = -1;
@@ -39,7 +38,7 @@ void ContainDia::init(int type, int maxType) {
 }
 
 void ContainDia::nextType(int type, int maxType) {
-    assert(dia && "ContainDia::nextType: the cell has no gem yet");
+    ENG_ASSERT(dia, "ContainDia::nextType: the cell has no gem yet");
     dia->nextType(type, maxType);
     dia->expValue = 1;
 }
@@ -50,7 +49,7 @@ void ContainDia::setPosOrigin(int x, int y) {
 }
 
 void ContainDia::changeState(int newState) {
-    assert(dia && "ContainDia::changeState: the cell has no gem");
+    ENG_ASSERT(dia, "ContainDia::changeState: the cell has no gem");
     if (newState == dia->state) return;
     if (newState == Idle) {
         --checkAuto;

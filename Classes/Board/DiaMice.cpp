@@ -1,11 +1,10 @@
 #include "Board/DiaMice.h"
 
-#include <cassert>
-
 #include "App/MySprite.h"
 #include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Texture.h"
@@ -28,7 +27,7 @@ eng::Rect DiaMice::stripRect(int type) {
 }
 
 DiaMice* DiaMice::create(int type) {
-    assert(type >= board::NO_TYPE && type <= board::MAX_TYPE && "DiaMice::create: no such gem colour");
+    ENG_ASSERT(type >= board::NO_TYPE && type <= board::MAX_TYPE, "DiaMice::create: no such gem colour");
     auto* gem = new DiaMice();
     if (!gem->initWithTexture(nullptr, eng::Rect())) {
         delete gem;

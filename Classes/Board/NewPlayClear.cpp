@@ -3,7 +3,6 @@
 // A group of four or five leaves a special gem, and every Bomb or Lazer caught
 // in a clear goes off.
 #include <algorithm>
-#include <cassert>
 
 #include "App/BaseLayer.h"
 #include "App/ResIds.h"
@@ -13,6 +12,7 @@
 #include "Board/EatOB.h"
 #include "Play/NewPlay.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Random.h"
 #include "engine/scene/ParticleSystem.h"
 
@@ -43,7 +43,7 @@ constexpr float BOLT_LIFE_PER_TARGET = 0.04f;
 constexpr float BOLT_LIFE_MAX = 10.f;
 constexpr float SMALLEST = 0.01f;
 
-[[maybe_unused]] bool contains(const std::vector<Vec2I>& cells, const Vec2I& c) {
+bool contains(const std::vector<Vec2I>& cells, const Vec2I& c) {
     return std::find(cells.begin(), cells.end(), c) != cells.end();
 }
 
@@ -108,7 +108,7 @@ int NewPlay::eat3Auto(int group, std::vector<Vec2I> cells) { return eatLine(grou
 
 int NewPlay::gatherToCentre(int group, const Vec2I& centre, const std::vector<Vec2I>& cells,
                             std::vector<Vec2I>& rest) {
-    assert(contains(cells, centre) && "a four or five gathers into one of its own cells");
+    ENG_ASSERT(contains(cells, centre), "a four or five gathers into one of its own cells");
     playEffect(ResId::SOUND_EAT);
     playEffect(ResId::SOUND_EAT4);
     const eng::Vec2 home = homeOf(centre);

@@ -1,12 +1,12 @@
 // Dealing: every cell gets a random colour, and the deal is repeated while
 // the board offers no move. A deal does not avoid ready-made lines: the
 // cascade clears (and scores) them as soon as play begins.
-#include <cassert>
 
 #include "App/BaseLayer.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Random.h"
 #include "engine/scene/ParticleSystem.h"
 
@@ -16,7 +16,7 @@ constexpr int MAX_DEALS = 11;
 }  // namespace
 
 void NewPlay::reFreshBoard(eng::Node* layer) {
-    assert(layer && "reFreshBoard: new gems need the play layer");
+    ENG_ASSERT(layer, "reFreshBoard: new gems need the play layer");
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
             ContainDia& cell = board[x][y];

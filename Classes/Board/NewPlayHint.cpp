@@ -1,6 +1,5 @@
 // Whether the player still has a move, and the hint that points at one after
 // ten idle seconds.
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "Play/NewPlay.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -111,10 +111,10 @@ bool NewPlay::checkEatAble() {
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
             const DiaMice* gem = board[x][y].dia;
-            assert(gem->type >= board::NO_TYPE && gem->type <= board::MAX_TYPE &&
-                   "a gem colour out of range");
+            ENG_ASSERT(gem->type >= board::NO_TYPE && gem->type <= board::MAX_TYPE,
+                       "a gem colour out of range");
             const Mask bit = 1ULL << (x * board::COLS + y);
-            colours[(gem->type + 1) & 7] |= bit;
+            colours[gem->type + 1] |= bit;
             if (gem->bonnus == SameColor) sameColor |= bit;
         }
     }

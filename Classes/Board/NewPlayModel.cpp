@@ -1,12 +1,12 @@
 // The board model of the play screen: cell addressing, gem centres, and the
 // board as text for fixtures and the autoplay.
-#include <cassert>
 #include <cstring>
 
 #include "App/BaseLayer.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -88,7 +88,7 @@ Vec2I NewPlay::point2Idx(const eng::Vec2& point) const {
 
 eng::Vec2 NewPlay::gemCentre(const Vec2I& c) const {
     const DiaMice* gem = cellAt(c).dia;
-    assert(gem && "gemCentre: the cell has no gem");
+    ENG_ASSERT(gem, "gemCentre: the cell has no gem");
     return gem->getPosition() + eng::Vec2(0.f, board::GEM_CENTRE_LIFT);
 }
 
@@ -117,7 +117,7 @@ bool NewPlay::setBoardFromText(const std::vector<std::string>& rows) {
         }
     }
     eng::Node* layer = getLayer();
-    assert(layer && "setBoardFromText: the play layer is not built yet");
+    ENG_ASSERT(layer, "setBoardFromText: the play layer is not built yet");
 
     removeHint();
     reSetBonnus(false);

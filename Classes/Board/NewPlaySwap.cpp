@@ -1,12 +1,12 @@
 // The player's swap, match detection and the cascade scan, where a special
 // gem is born, and the praise of a chain.
-#include <cassert>
 
 #include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -231,8 +231,7 @@ bool NewPlay::autoCheck() {
 }
 
 int NewPlay::checkBonnustype(const std::vector<Vec2I>& group) const {
-    assert(group.size() >= 2 && "checkBonnustype: a group of five has at least two other cells");
-    if (group.size() < 2) return Lazer;
+    ENG_ASSERT(group.size() >= 2, "checkBonnustype: a group of five has at least two other cells");
     if (group[0].x == group[1].x) {
         for (size_t i = 2; i < group.size(); ++i)
             if (group[i].x != group[0].x) return Lazer;
@@ -247,7 +246,7 @@ int NewPlay::checkBonnustype(const std::vector<Vec2I>& group) const {
 }
 
 Vec2I NewPlay::getIdxBunnus(const Vec2I& preferred, const std::vector<Vec2I>& group) const {
-    assert(!group.empty() && "getIdxBunnus: an empty group has no place for a Bomb");
+    ENG_ASSERT(!group.empty(), "getIdxBunnus: an empty group has no place for a Bomb");
     if (preferred != Vec2I(-1, -1) && cellAt(preferred).dia->bonnus == BonnusNone) return preferred;
     for (size_t i = 1; i < group.size(); ++i)
         if (cellAt(group[i]).dia->bonnus == BonnusNone) return group[i];

@@ -1,6 +1,7 @@
 // Cells, gems and the busy count: the small operations everything else uses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "Board/BoardTypes.h"
@@ -170,3 +171,31 @@ TEST_F(BoardModel, BadBoardTextIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
+
+TEST_F(BoardModel, MisusedBoardContractsStopTheGameInEveryBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::function<void()> misuse;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a gem of no colour", []() { DiaMice::create(7); }, "no such gem colour"},
+        {"a four gathering outside itself",
+         [this]() {
+             play->eat4(1, {7, 7}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+         },
+         "gathers into one of its own cells"},
+        {"a five without its other cells",
+         [this]() {
+             play->checkBonnustype({{0, 0}});
+         },
+         "at least two other cells"},
+        {"a Bomb for an empty group",
+         [this]() {
+             play->getIdxBunnus({-1, -1}, {});
+         },
+         "no place for a Bomb"},
+    };
+    for (const Case& c : cases) EXPECT_DEATH(c.misuse(), c.message) << c.what;
+}
