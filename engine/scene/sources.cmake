@@ -13,4 +13,5 @@ list(APPEND ENGINE_SOURCES
   scene/ColorLayer.cpp
   scene/Label.cpp
   scene/GridNode.cpp
+  scene/SpriteDrawList.cpp
 )

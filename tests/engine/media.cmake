@@ -11,4 +11,5 @@ zafirel_test(engine_media_tests LABEL engine
     engine/media/SdlRendererTest.cpp
     engine/media/GridNodeTest.cpp
     engine/media/ApplicationTest.cpp
+    engine/scene/SpriteDrawListTest.cpp
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)

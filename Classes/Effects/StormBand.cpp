@@ -1,0 +1,42 @@
+#include "Effects/StormBand.h"
+
+#include "Effects/StormPath.h"
+
+namespace {
+constexpr float JITTER_MIN = 0.1f;
+}
+
+StormBand::StormBand(bool horizontal) : StormNode(LINES * (LINE_CAPACITY - 1)), horizontal_(horizontal) {}
+
+void StormBand::initStorm(const eng::Vec2& start, const eng::Vec2& end, int bandWidth, float jitter,
+                          float step, int framesPerPath, float stopDistance) {
+    bandWidth_ = bandWidth;
+    // In whole points: 85 puts the lines 21 apart, the lower edge 42 below
+    // the middle line and the upper edge 63 above it.
+    const float spacing = static_cast<float>(bandWidth / 4);
+    const float middle = horizontal_ ? start.y : start.x;
+    const float first = middle - static_cast<float>(bandWidth / 2) + spacing;
+    lower_ = first - spacing;
+    upper_ = first + 4.f * spacing;
+    for (size_t k = 0; k < LINES; ++k) {
+        const float at = first + static_cast<float>(k) * spacing;
+        starts_[k] = horizontal_ ? eng::Vec2(start.x, at) : eng::Vec2(at, start.y);
+        ends_[k] = horizontal_ ? eng::Vec2(end.x, at) : eng::Vec2(at, end.y);
+    }
+    setWalk(jitter, JITTER_MIN, step, framesPerPath, stopDistance);
+    generateRandomStorm();
+    layoutSegments();
+}
+
+void StormBand::generateRandomStorm() {
+    const StormPath::Band band{horizontal_, lower_, upper_};
+    for (size_t k = 0; k < LINES; ++k) {
+        const StormPath::Walk w{starts_[k], ends_[k], jitter_, step_, stopDistance_};
+        counts_[k] = StormPath::walk(w, &band, paths_[k].data(), LINE_CAPACITY);
+    }
+}
+
+void StormBand::layoutPaths() {
+    for (size_t k = 0; k < LINES; ++k)
+        StormPath::layout(paths_[k].data(), counts_[k], *frames_, frameHeight_, widthFactor_, segments_);
+}
