@@ -5,4 +5,5 @@ zafirel_test(visuals_tests LABEL visuals
   SOURCES
     visuals/StormTest.cpp
     visuals/BaseActionTest.cpp
+    visuals/StormDrawTest.cpp
   LIBS SDL2::SDL2)
