@@ -1,23 +1,16 @@
 // The lightning as the software renderer draws it: each bolt's light stays
 // along its path (a segment turned or stretched the wrong way would light
-// up pixels across it), and both ends are reached.
-//
-// With ZAFIREL_SHOT_DIR set, the line show and a colour strike are also
-// drawn over a dealt board and written there as storm_board.png, to look at.
+// up pixels across it), and both ends are reached. To look at the bolts over
+// a board in play: build/bench/effects_bench --shot FILE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 
-#include "App/MySprite.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "Effects/StormEfx.h"
 #include "Effects/StormEfxHozirontal.h"
 #include "Effects/StormEfxVertical.h"
-#include "engine/core/Random.h"
-#include "engine/scene/Sprite.h"
 #include "tests/engine/media/SoftwareCanvas.h"
 
 namespace {
@@ -37,6 +30,13 @@ protected:
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
         return eng::Rect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin);
+    }
+    // Some pixel within two pixels of the point is bright.
+    bool litNear(const eng::Vec2& p) const {
+        for (float dx = -4.f; dx <= 4.f; dx += 2.f)
+            for (float dy = -4.f; dy <= 4.f; dy += 2.f)
+                if (at(p.x + dx, p.y + dy).r > 160) return true;
+        return false;
     }
     static bool inside(const eng::Rect& lit, const eng::Rect& box) {
         return lit.minX() >= box.minX() && lit.maxX() <= box.maxX() && lit.minY() >= box.minY() &&
@@ -74,9 +74,21 @@ TEST_F(StormDrawTest, EachBoltLightsOnlyAlongItsPathFromEndToEnd) {
             EXPECT_TRUE(inside(lit, box))
                 << "light at (" << lit.minX() << ", " << lit.minY() << ") " << lit.size.width << " x "
                 << lit.size.height << " outside the path";
-            // Both ends lit: within a few points of the start and the end.
-            const eng::Rect ends[] = {{c.from.x - 8, c.from.y - 8, 16, 16}, {c.to.x - 8, c.to.y - 8, 16, 16}};
-            for (const eng::Rect& e : ends) EXPECT_TRUE(lit.intersects(e)) << "an end is dark";
+            // The bolt runs through the points of its path: each frame enters
+            // at its top centre and leaves at its bottom centre. (A short
+            // segment is drawn thin as well as short, too faint to check.)
+            const int n = bolt->pathCount();
+            auto longSegment = [&](int i) {
+                return i >= 0 && i + 1 < n && bolt->pathPoint(i).distance(bolt->pathPoint(i + 1)) >= 60.f;
+            };
+            int checked = 0;
+            for (int i = 0; i < n; ++i) {
+                if (!longSegment(i - 1) && !longSegment(i)) continue;
+                const eng::Vec2 p = bolt->pathPoint(i);
+                EXPECT_TRUE(litNear(p)) << "dark at path point " << i << " (" << p.x << ", " << p.y << ")";
+                ++checked;
+            }
+            EXPECT_GE(checked, n / 2);
         }
     }
 }
@@ -104,34 +116,6 @@ TEST_F(StormDrawTest, TheLineShowsBandsStayInsideTheirEdgesAndCrossTheBoard) {
     EXPECT_LE(lit.maxX(), 288.f + HALF_WIDTH);
     EXPECT_LE(lit.minY(), 205.f);
     EXPECT_GE(lit.maxY(), 905.f);
-}
-
-TEST_F(StormDrawTest, TheShowOverABoardCanBeWrittenToLookAt) {
-    const char* dir = std::getenv("ZAFIREL_SHOT_DIR");
-    if (!dir) GTEST_SKIP() << "set ZAFIREL_SHOT_DIR to write the picture";
-    eng::Sprite* bg = MySprite::create(ResId::IMG_PLAY_BG_FIRST);
-    bg->setPosition(360, 600);
-    bg->setScale(1.5f);
-    scene()->addChild(bg, -10);
-    for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) {
-            const int type = eng::Random::range(0, 6);
-            eng::Sprite* gem = MySprite::create(ResId::IMG_GEM_STRIP, eng::Rect(90.f * type, 0, 90, 90));
-            gem->setAnchorPoint(eng::Vec2(0.5f, 0.f));
-            gem->setPosition(90.f * col + 45.f, 90.f * row + 195.f);
-            scene()->addChild(gem);
-        }
-    // A line gem at (row 4, column 2) and a colour gem at (1, 6) striking five gems.
-    scene()->addChild(StormEfxHozirontal::createLineShow(4 * 90 + 195 + 45), StormBand::Z_LINE_SHOW);
-    scene()->addChild(StormEfxVertical::createLineShow(2 * 90 + 45), StormBand::Z_LINE_SHOW);
-    const eng::Vec2 colourGem(6 * 90 + 45, 1 * 90 + 195);
-    const eng::Vec2 targets[] = {{45, 195}, {135, 825}, {405, 555}, {675, 735}, {315, 285}};
-    int left = 5;
-    for (const eng::Vec2& t : targets)
-        scene()->addChild(StormEfx::createStrike(colourGem, t, --left), StormEfx::Z_STRIKE);
-    for (int i = 0; i < 3; ++i) drawFrame();
-    const std::string path = std::string(dir) + "/storm_board.png";
-    EXPECT_TRUE(sdl_->saveScreenshot(path)) << path;
 }
 
 }  // namespace

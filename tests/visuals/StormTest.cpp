@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -359,6 +360,57 @@ TEST_F(StormTest, ABandHoldsEveryStrideInsideItsEdges) {
             ASSERT_GE(path[i].x, 373.f);
             ASSERT_LE(path[i].x, 458.f);
         }
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+TEST_F(StormTest, EachSegmentIsDrawnAsAStripFrameStretchedAlongIt) {
+    StormEfx* bolt = StormEfx::create(STRIP, 1, 8);
+    StormEfxVertical* band = StormEfxVertical::createLineShow(405);
+    ASSERT_TRUE(bolt && band);
+    bolt->initStorm({90, 300}, {630, 900}, 2.f, 80.f, 4, 80.f);
+    // Off the origin, as the play layer may be: the segments move with it.
+    eng::Node* layer = eng::Node::create();
+    layer->setPosition(30, -20);
+    scene()->addChild(layer);
+    layer->addChild(bolt);
+    layer->addChild(band);
+    for (int frame = 0; frame < 3; ++frame) {
+        step(1);
+        std::vector<std::vector<eng::Vec2>> paths;
+        paths.emplace_back();
+        for (int i = 0; i < bolt->pathCount(); ++i) paths.back().push_back(bolt->pathPoint(i));
+        for (int k = 0; k < StormBand::LINES; ++k) {
+            paths.emplace_back();
+            for (int i = 0; i < band->lineCount(k); ++i) paths.back().push_back(band->linePoint(k, i));
+        }
+        test::RecordingRenderer rec;
+        test::drawScene(rec);
+        size_t quad = 0;
+        for (const auto& path : paths) {
+            for (size_t i = 0; i + 1 < path.size(); ++i, ++quad) {
+                SCOPED_TRACE("frame " + std::to_string(frame) + " quad " + std::to_string(quad));
+                ASSERT_LT(quad, rec.batches.size());
+                const auto& v = rec.batches[quad].vertices;  // top left, bottom left, bottom right, top right
+                ASSERT_EQ(v.size(), 4u);
+                EXPECT_EQ(rec.batches[quad].texture, bolt->framePool()->texture());
+                const eng::Vec2 tl(v[0].x, v[0].y), bl(v[1].x, v[1].y), br(v[2].x, v[2].y),
+                    tr(v[3].x, v[3].y);
+                const eng::Vec2 offset(30, -20);
+                const eng::Vec2 a = path[i] + offset, b = path[i + 1] + offset;
+                const float length = a.distance(b);
+                // The frame's foot on the segment's start, its head on its end.
+                EXPECT_NEAR(((bl + br) * 0.5f).distance(a), 0.f, 1e-2f);
+                EXPECT_NEAR(((tl + tr) * 0.5f).distance(b), 0.f, 1e-2f);
+                // As wide as the frame (32 of its 100 height) at the same stretch.
+                EXPECT_NEAR(tl.distance(tr), 32.f * length / 100.f, 1e-2f);
+                // Any frame of the strip but its last.
+                EXPECT_LT(v[0].u, 7.f / 8.f - 1e-4f);
+                EXPECT_NEAR(v[3].u - v[0].u, 1.f / 8.f, 1e-5f);
+            }
+        }
+        EXPECT_EQ(quad, rec.batches.size()) << "drew more than its segments";
     }
 }
 
