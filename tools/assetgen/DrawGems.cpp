@@ -498,11 +498,13 @@ void drawSelect(Canvas& c) {
 void drawArrow(Canvas& c) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
-    // Inset far enough for the glow round it to fade before the edge.
+    // It points down: the hint puts one above the gem unturned and turns
+    // the others a quarter at a time clockwise (right, below, left), so
+    // every arrow points at the gem between them. Inset far enough for the
+    // glow round it to fade before the edge.
     const double m = 6.5;
-    const std::vector<Pt> shape = {{w / 2, m},        {w - m, h * 0.52}, {w * 0.66, h * 0.52},
-                                   {w * 0.66, h - m}, {w * 0.34, h - m}, {w * 0.34, h * 0.52},
-                                   {m, h * 0.52}};
+    const std::vector<Pt> shape = {{w / 2, h - m}, {w - m, h * 0.48},    {w * 0.66, h * 0.48}, {w * 0.66, m},
+                                   {w * 0.34, m},  {w * 0.34, h * 0.48}, {m, h * 0.48}};
     c.glow(
         [&](cairo_t* k) {
             paint::roundedPolygon(k, shape, 2.5);
@@ -513,7 +515,8 @@ void drawArrow(Canvas& c) {
         },
         2.5);
     paint::roundedPolygon(cr, shape, 2.5);
-    paint::linear(cr, 0, 0, 0, h,
+    // Brightest at the head.
+    paint::linear(cr, 0, h, 0, 0,
                   {{0, Colour::hex(0xFFFFFF)}, {0.45, Colour::hex(0xFFE066)}, {1, Colour::hex(0xFF9A1A)}});
     cairo_fill_preserve(cr);
     paint::source(cr, Colour::hex(0x5A2600));
@@ -521,9 +524,9 @@ void drawArrow(Canvas& c) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     // A shine down the left side of the head.
-    cairo_move_to(cr, w / 2, m + 5);
-    cairo_line_to(cr, m + 6, h * 0.49);
-    cairo_line_to(cr, w / 2, h * 0.48);
+    cairo_move_to(cr, w / 2, h - m - 5);
+    cairo_line_to(cr, m + 6, h * 0.51);
+    cairo_line_to(cr, w / 2, h * 0.52);
     cairo_close_path(cr);
     paint::source(cr, Colour{1, 1, 1, 0.35});
     cairo_fill(cr);

@@ -19,4 +19,4 @@ void drawGemStrip(Canvas& c);     // play/diamond_pices.png: the seven gems side
 void drawBorderStrip(Canvas& c);  // play/border.png: the bomb's glowing rim, one per colour
 void drawColourGem(Canvas& c);    // play/an5.png: the colourless gem that strikes a colour
 void drawSelect(Canvas& c);       // play/select.png: the frame round the selected gem
-void drawArrow(Canvas& c);        // play/arrow.png: the hint arrow, pointing up
+void drawArrow(Canvas& c);        // play/arrow.png: the hint arrow, pointing down
