@@ -1,9 +1,11 @@
 # Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
 # The board's effects: the lightning nodes, their pools and walks, the strip
-# animations, and the bolts as the software renderer draws them.
+# animations, the bolts as the software renderer draws them, and the
+# picture of the hint arrow.
 zafirel_test(visuals_tests LABEL visuals
   SOURCES
     visuals/StormTest.cpp
     visuals/BaseActionTest.cpp
     visuals/StormDrawTest.cpp
-  LIBS SDL2::SDL2)
+    visuals/HintArrowTest.cpp
+  LIBS SDL2::SDL2 assetgen_pictures)
