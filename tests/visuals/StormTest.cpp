@@ -472,8 +472,18 @@ TEST_F(StormTest, AnEffectIsDrawnInTheFrameItsLifetimeCrossesZeroAndRemovedByThe
     scene()->addChild(late);
     step(1);
     EXPECT_EQ(scene()->getChildrenCount(), 0u);
-    step(1);  // the pool drains what was removed
     EXPECT_EQ(eng::Ref::liveCount(), before) << "a removed effect left objects behind";
+
+    // Effects still running when their layer goes (a screen change) go with it.
+    eng::Node* layer = eng::Node::create();
+    scene()->addChild(layer);
+    layer->addChild(StormEfx::createStrike({45, 195}, {675, 825}, 3));
+    layer->addChild(StormEfxHozirontal::createLineShow(600));
+    layer->addChild(StormEfxVertical::createLineShow(360));
+    step(10);
+    layer->removeFromParent();
+    step(1);
+    EXPECT_EQ(eng::Ref::liveCount(), before) << "effects removed with their layer left objects behind";
 }
 
 TEST_F(StormTest, TheLineShowAndTheStrikeUseTheirOwnNumbers) {
