@@ -3,8 +3,24 @@
 #include "Effects/StormPath.h"
 
 namespace {
+
 constexpr float JITTER_MIN = 0.1f;
-}
+
+// The line gem's show: across the board's whole width, and down from the
+// bottom row's foot to the top row's head.
+constexpr float BOARD_LEFT = 0.f;
+constexpr float BOARD_RIGHT = 720.f;
+constexpr float BOARD_BOTTOM = 195.f;
+constexpr float BOARD_TOP = 915.f;
+constexpr int SHOW_WIDTH = 85;
+constexpr float SHOW_JITTER = 0.3f;
+constexpr float SHOW_STEP_ACROSS = 100.f;
+constexpr float SHOW_STEP_DOWN = 80.f;
+constexpr int SHOW_FRAMES_PER_PATH = 4;
+constexpr float SHOW_STOP = 100.f;
+constexpr float SHOW_LIFE = 0.75f;
+
+}  // namespace
 
 StormBand::StormBand(bool horizontal) : StormNode(LINES * (LINE_CAPACITY - 1)), horizontal_(horizontal) {}
 
@@ -26,6 +42,17 @@ void StormBand::initStorm(const eng::Vec2& start, const eng::Vec2& end, int band
     setWalk(jitter, JITTER_MIN, step, framesPerPath, stopDistance);
     generateRandomStorm();
     layoutSegments();
+}
+
+void StormBand::initLineShow(float across) {
+    if (horizontal_) {
+        initStorm(eng::Vec2(BOARD_LEFT, across), eng::Vec2(BOARD_RIGHT, across), SHOW_WIDTH, SHOW_JITTER,
+                  SHOW_STEP_ACROSS, SHOW_FRAMES_PER_PATH, SHOW_STOP);
+    } else {
+        initStorm(eng::Vec2(across, BOARD_BOTTOM), eng::Vec2(across, BOARD_TOP), SHOW_WIDTH, SHOW_JITTER,
+                  SHOW_STEP_DOWN, SHOW_FRAMES_PER_PATH, SHOW_STOP);
+    }
+    setLifeTime(SHOW_LIFE);
 }
 
 void StormBand::generateRandomStorm() {

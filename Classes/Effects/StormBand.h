@@ -38,6 +38,9 @@ public:
 protected:
     explicit StormBand(bool horizontal);
     void layoutPaths() override;
+    // The line gem's show through `across` (a y for a horizontal band, an x
+    // for a vertical one): the whole board wide or high, for 0.75 s.
+    void initLineShow(float across);
     // create() of the two directions.
     template <class Band>
     static Band* createBand(int imageId, int rows, int columns, const char* what) {

@@ -18,8 +18,6 @@ constexpr float STRIKE_STOP = 80.f;
 constexpr float STRIKE_LIFE = 0.5f;
 constexpr float STRIKE_LIFE_PER_TARGET = 0.04f;
 constexpr float STRIKE_LIFE_EXTRA_MAX = 10.f;
-constexpr int STRIP_ROWS = 1;
-constexpr int STRIP_COLUMNS = 8;
 
 }  // namespace
 

@@ -21,6 +21,10 @@ class ListStorm;
 
 class StormNode : public eng::Node {
 public:
+    // Every caller cuts the lightning strip into one row of 8 frames.
+    static constexpr int STRIP_ROWS = 1;
+    static constexpr int STRIP_COLUMNS = 8;
+
     void setLifeTime(float seconds) { lifeTime_ = seconds; }
     // New paths (the node calls it itself, every few frames).
     virtual void generateRandomStorm() = 0;

@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "App/MySprite.h"
-#include "App/Res.h"
 #include "App/ResIds.h"
 #include "Effects/Ani4.h"
 #include "Effects/AniBomb.h"
 #include "Effects/BaseAction.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/platform/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "tests/support/Headless.h"
+#include "tests/visuals/EffectsFixture.h"
 
 namespace {
 
@@ -28,32 +24,19 @@ public:
     static Strip* make() { return eng::autoreleased(new Strip()); }
 };
 
-class BaseActionTest : public test::HeadlessTest {
+class BaseActionTest : public test::EffectsTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        eng::TextureCache::instance().removeAll();
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level == eng::LogLevel::Error) errors.push_back(line);
-        });
-        Res::getInstance()->initRes(0);
+        EffectsTest::SetUp();
         // Cached before any count of live objects.
         ASSERT_NE(MySprite::getTexttureCacle(ResId::IMG_FIRE), nullptr);
         ASSERT_NE(MySprite::getTexttureCacle(ResId::IMG_EXPLOSION), nullptr);
     }
-    void TearDown() override {
-        eng::setLogSink({});
-        eng::TextureCache::instance().removeAll();
-        HeadlessTest::TearDown();
-    }
-    eng::Scene* scene() { return eng::Engine::instance().runningScene(); }
     static std::vector<eng::Rect> rects(const std::vector<eng::RefPtr<eng::SpriteFrame>>& frames) {
         std::vector<eng::Rect> out;
         for (const auto& f : frames) out.push_back(f->getRect());
         return out;
     }
-
-    std::vector<std::string> errors;
 };
 
 TEST_F(BaseActionTest, CuttingFillsTheSharedListRowByRowAndAddAppends) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "App/MySprite.h"
-#include "App/Res.h"
 #include "App/ResIds.h"
 #include "Effects/ListStorm.h"
 #include "Effects/StormEfx.h"
@@ -17,42 +16,23 @@
 #include "Effects/StormPath.h"
 #include "Effects/iTemStorm.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/ui/UiTestSupport.h"
-#include "tests/support/Headless.h"
+#include "tests/visuals/EffectsFixture.h"
 
 namespace {
 
 constexpr int STRIP = ResId::IMG_THUNDER;
 
-class StormTest : public test::HeadlessTest {
+class StormTest : public test::EffectsTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        eng::TextureCache::instance().removeAll();
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level == eng::LogLevel::Error) errors.push_back(line);
-        });
-        Res::getInstance()->initRes(0);
-    }
-    void TearDown() override {
-        eng::setLogSink({});
-        eng::TextureCache::instance().removeAll();
-        HeadlessTest::TearDown();
-    }
-    eng::Scene* scene() { return eng::Engine::instance().runningScene(); }
     // A headless texture of the given size (only its size is kept).
     eng::Texture* texture(int w, int h) {
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
         return eng::Engine::instance().renderer().createTexture(w, h, px.data());
     }
-
-    std::vector<std::string> errors;
 };
 
 // ---- the strip and its pools -------------------------------------------------
