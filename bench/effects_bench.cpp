@@ -28,6 +28,7 @@
 #include "Effects/StormEfx.h"
 #include "Effects/StormEfxHozirontal.h"
 #include "Effects/StormEfxVertical.h"
+#include "Play/GameMode.h"
 #include "Play/NewPlay.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -70,7 +71,7 @@ public:
         MyApp* app = MyApp::getInstance();
         engine.runWithScene(app);
         Res::getInstance()->initRes(0);
-        play = NewPlay::create(false, 1, NewPlay::MODE_CLASSIC);
+        play = NewPlay::create(false, 1, MODE_CLASSIC);
         app->switchScreen(play);
         for (int i = 0; i < 400 && play->gameState != NewPlay::Playing; ++i) frame();
         // Let the dealt board clear what it was dealt and come to rest.
