@@ -5,7 +5,8 @@
 // The node stays at the origin of the layer it is added to, unscaled and
 // unturned, so every position is in that layer's space. Segments are pooled
 // sprites drawn by the node, never added to the tree, and paths live in fixed
-// arrays: a running effect makes no node and allocates nothing.
+// arrays: a running effect makes no node, and once its pool has covered its
+// longest path it allocates nothing.
 //
 // Lifetime: the update that finds the remaining lifetime below zero removes
 // the node (with clean-up), so the node is still drawn in the frame in which
@@ -36,7 +37,6 @@ public:
     float lifeTime() const { return lifeTime_; }
     float jitter() const { return jitter_; }
     float frameHeight() const { return frameHeight_; }
-    int framesUntilNextPath() const { return framesUntilNext_; }
     ListStorm* framePool() const { return frames_.get(); }
     const eng::SpriteDrawList& segments() const { return segments_; }
 
