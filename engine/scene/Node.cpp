@@ -23,6 +23,14 @@ constexpr double PI = 3.14159265358979323846;
 std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
     return std::vector<RefPtr<Node>>(children.begin(), children.end());
 }
+
+// Runs a copy: the observer may clear or replace the stored callback (and
+// with it what its closure holds) while it runs.
+void runObserver(const std::function<void()>& stored) {
+    if (!stored) return;
+    std::function<void()> fn = stored;
+    fn();
+}
 }  // namespace
 
 Node* Node::create() {
@@ -279,6 +287,7 @@ void Node::onEnter() {
         // Skip a child that an earlier onEnter moved away or already entered.
         if (c->parent_ == this && !c->running_) c->onEnter();
     }
+    runObserver(onEnterCallback_);
 }
 
 void Node::onExit() {
@@ -289,6 +298,7 @@ void Node::onExit() {
     engine.scheduler().pauseTarget(this);
     engine.actionManager().pauseTarget(this);
     running_ = false;
+    runObserver(onExitCallback_);
 }
 
 void Node::cleanup() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -114,6 +115,12 @@ public:
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return running_; }
+    // One observer each for joining and leaving the running scene (a picture
+    // loader watching its sprite): run at the end of onEnter / onExit, after
+    // the children. Setting one replaces the one before; an empty function
+    // clears it. A callback may clear or replace itself while it runs.
+    void setOnEnterCallback(std::function<void()> fn) { onEnterCallback_ = std::move(fn); }
+    void setOnExitCallback(std::function<void()> fn) { onExitCallback_ = std::move(fn); }
     // Stops every action and callback of this node and its subtree.
     virtual void cleanup();
 
@@ -175,6 +182,8 @@ private:
     uint64_t arrival_ = 0;
     bool running_ = false;
     int drawOrder_ = 0;
+    std::function<void()> onEnterCallback_;
+    std::function<void()> onExitCallback_;
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 // The scene graph: child order, transforms, life cycle and drawing walk.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,28 @@ TEST_F(NodeTest, EnterParentsFirstExitChildrenFirst) {
     EXPECT_EQ(journal,
               (std::vector<std::string>{"enter a", "enter b", "enter c", "exit c", "exit b", "exit a"}));
     EXPECT_FALSE(b->isRunning());
+}
+
+TEST_F(NodeTest, EnterAndExitObserversSeeTheSceneChangeAndMayClearThemselves) {
+    Node* a = probe("a");
+    Node* b = probe("b");
+    a->addChild(b);
+    b->setOnEnterCallback([&] { journal.push_back(b->isRunning() ? "b joined" : "b joined early"); });
+    // The exit observer clears both observers from inside itself, dropping the
+    // closure that is running; the copy it runs from keeps it alive.
+    auto token = std::make_shared<int>(7);
+    b->setOnExitCallback([&, token] {
+        journal.push_back("b left " + std::to_string(*token) + (b->isRunning() ? " running" : ""));
+        b->setOnEnterCallback(nullptr);
+        b->setOnExitCallback(nullptr);
+    });
+    token.reset();
+    scene()->addChild(a);  // the observer runs for an ancestor's arrival too
+    a->removeFromParentAndCleanup(false);
+    scene()->addChild(a);  // cleared: no observer this time
+    a->removeFromParent();
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter a", "enter b", "b joined", "b left 7", "exit b",
+                                                 "exit a", "enter a", "enter b", "exit b", "exit a"}));
 }
 
 TEST_F(NodeTest, VisitDrawsBelowSelfAboveAndCascadesOpacity) {
