@@ -1,0 +1,66 @@
+// Replies of the promotion service are read only when they have the shape
+// the game expects: anything else reads as absent, never as a crash.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Util/JsonReply.h"
+
+namespace {
+
+TEST(JsonReply, OnlyAnObjectAtTheTopIsAReply) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    struct Case {
+        const char* name;
+        const char* text;
+        bool reply;
+    };
+    const Case cases[] = {
+        {"object", R"({"status":1})", true},
+        {"empty object", "{}", true},
+        {"array", R"([{"status":1}])", false},
+        {"number", "1", false},
+        {"text", R"("status")", false},
+        {"null", "null", false},
+        {"empty", "", false},
+        {"cut short", R"({"status":)", false},
+        {"html page", "<html><body>Sign in to the network</body></html>", false},
+        {"trailing junk", R"({"status":1} x)", false},
+        {"nested far too deep", deep.c_str(), false},
+        {"no text at all", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document doc;
+        EXPECT_EQ(JsonReply::parseObject(c.text, doc), c.reply) << c.name;
+    }
+}
+
+TEST(JsonReply, MembersOfAnotherTypeReadAsAbsent) {
+    rapidjson::Document doc;
+    ASSERT_TRUE(JsonReply::parseObject(
+        R"({"linkmarket":"https://x/app","linkimage":null,"isforce":"1","status":1,"big":4294967296,)"
+        R"("half":1.5,"flag":true,"list":{"name":"not a list"},"apps":[1,{"name":"A"}],"name":7})",
+        doc));
+    EXPECT_EQ(JsonReply::text(doc, "linkmarket"), "https://x/app");
+    EXPECT_EQ(JsonReply::text(doc, "linkimage"), "");  // null
+    EXPECT_EQ(JsonReply::text(doc, "linkdown"), "");   // missing
+    EXPECT_EQ(JsonReply::text(doc, "name"), "");       // a number
+    EXPECT_EQ(JsonReply::integer(doc, "status"), 1);
+    EXPECT_EQ(JsonReply::integer(doc, "isforce"), 0);  // a text
+    EXPECT_EQ(JsonReply::integer(doc, "big"), 0);      // past an int
+    EXPECT_EQ(JsonReply::integer(doc, "half"), 0);     // not whole
+    EXPECT_EQ(JsonReply::integer(doc, "flag"), 0);
+    EXPECT_EQ(JsonReply::integer(doc, "missing", -1), -1);
+    EXPECT_EQ(JsonReply::array(doc, "list"), nullptr);  // an object
+    EXPECT_EQ(JsonReply::array(doc, "missing"), nullptr);
+
+    const rapidjson::Value* apps = JsonReply::array(doc, "apps");
+    ASSERT_NE(apps, nullptr);
+    ASSERT_EQ(apps->Size(), 2u);
+    // An element that is not an object has only empty members.
+    EXPECT_EQ(JsonReply::text((*apps)[0], "name"), "");
+    EXPECT_EQ(JsonReply::integer((*apps)[0], "name", 3), 3);
+    EXPECT_EQ(JsonReply::text((*apps)[1], "name"), "A");
+}
+
+}  // namespace
