@@ -298,6 +298,7 @@ void ImageLoader::processImageNormalNew(bool fromDownload) {
         eng::Sprite* sprite = eng::Sprite::create(path);
         if (!sprite) {
             discardBadCacheFile(path);
+            if (onFailure_) onFailure_();
             clearNodeCallback();
             finish();
             return;
@@ -324,6 +325,7 @@ void ImageLoader::onTextureLoaded(eng::Texture* texture) {
     eng::RefPtr<eng::Node> held = std::move(pendingTarget_);
     if (!texture) {
         discardBadCacheFile(getFullPathFromUrl(url_, false));
+        if (onFailure_) onFailure_();
     } else if (target_ && (onScreen_ || !pendingFromDownload_)) {
         applyTexture(texture);
     }

@@ -10,4 +10,5 @@ zafirel_test(util_tests LABEL content
     util/StringUtilTest.cpp
     util/JsonReplyTest.cpp
     util/DataLoaderTest.cpp
-  LIBS PkgConfig::HTTPLIB)
+    util/ImageLoaderTest.cpp
+  LIBS PkgConfig::HTTPLIB assetgen_tool)
