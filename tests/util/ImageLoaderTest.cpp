@@ -334,6 +334,7 @@ TEST_F(ImageLoaderTest, CallbacksRunOnceInOrderAndSeeTheNewSprite) {
 }
 
 TEST_F(ImageLoaderTest, ShutdownWithADownloadInFlightEndsCleanlyAndALaterRequestStillWorks) {
+    ManagerImageLoader::getInstance();  // lives for the whole process
     const int64_t before = eng::Ref::liveCount();
     server_.serve("/slow", pngBytes(8, 8));
     server_.serve("/queued", pngBytes(8, 8));

@@ -14,17 +14,24 @@ const char* const ADFULL_PATH = "/MiniGame/service/getadfull";
 const char* const FREECOIN_PATH = "/MiniGame/service/getfreecoin";
 const char* const SWITCH_PATH = "/paymentgame/naptien/checkenablepayment";
 
+// The promoted game and the five apps of the free-coin list; their pictures
+// are drawn by assetgen-promo under the same names.
 const char* const ADFULL_REPLY =
-    R"({"linkmarket":"https://play.google.com/store/apps/details?id=com.games.zafirel.gemrush",)"
+    R"({"linkmarket":"https://play.google.com/store/apps/details?id=com.games.gemrush",)"
     R"("linkimage":"${BASE}/adfull.png","isforce":0})";
 const char* const FREECOIN_REPLY =
     R"({"list":[)"
     R"({"name":"Gem Rush","linkdown":"https://play.google.com/store/apps/details?id=com.games.gemrush",)"
-    R"("linkpic":"${BASE}/icons/app1.png"},)"
+    R"("linkpic":"${BASE}/icons/gem-rush.png"},)"
     R"({"name":"Star Link","linkdown":"https://play.google.com/store/apps/details?id=com.games.starlink",)"
-    R"("linkpic":"${BASE}/icons/app2.png"},)"
+    R"("linkpic":"${BASE}/icons/star-link.png"},)"
     R"({"name":"Block Drop","linkdown":"https://play.google.com/store/apps/details?id=com.games.blockdrop",)"
-    R"("linkpic":"${BASE}/icons/app3.png"}]})";
+    R"("linkpic":"${BASE}/icons/block-drop.png"},)"
+    R"({"name":"Bubble Pop","linkdown":"https://play.google.com/store/apps/details?id=com.games.bubblepop",)"
+    R"("linkpic":"${BASE}/icons/bubble-pop.png"},)"
+    R"({"name":"Solitaire Sun",)"
+    R"("linkdown":"https://play.google.com/store/apps/details?id=com.games.solitairesun",)"
+    R"("linkpic":"${BASE}/icons/solitaire-sun.png"}]})";
 const char* const SWITCH_REPLY = R"({"status":1})";
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {

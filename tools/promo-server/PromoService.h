@@ -7,7 +7,7 @@
 //   getadfull.json           reply of /MiniGame/service/getadfull
 //   getfreecoin.json         reply of /MiniGame/service/getfreecoin
 //   checkenablepayment.json  reply of /paymentgame/naptien/checkenablepayment
-//   anything else            served as is, e.g. adfull.png, icons/app1.png
+//   anything else            served as is, e.g. adfull.png, icons/gem-rush.png
 // "${BASE}" in a reply stands for the server's own address
 // ("http://127.0.0.1:PORT"), so replies can point at pictures served here.
 #pragma once

@@ -1,13 +1,16 @@
 // promo-server: the maker's promotion service on the loopback interface, for
 // tests and local demos.
 //
-//   promo-server --root DIR [--port N] [--bind 127.0.0.1]
+//   promo-server [--root DIR] [--port N] [--bind 127.0.0.1]
 //
-// --port 0 (the default) takes a free port. The first line on stdout is
-// "listening on http://127.0.0.1:PORT"; then one line per request. SIGINT or
-// SIGTERM stops it cleanly.
+// The root defaults to promo/ beside the executable, where the build puts the
+// pictures assetgen-promo draws. The port defaults to 7982, the game's
+// default service port; --port 0 takes a free one. The first line on stdout
+// is "listening on http://127.0.0.1:PORT"; then one line per request. SIGINT
+// or SIGTERM stops it cleanly.
 #include <httplib.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +22,26 @@
 
 namespace {
 
+constexpr long DEFAULT_PORT = 7982;
+
 int usage(const char* why) {
     if (why) fprintf(stderr, "promo-server: %s\n", why);
-    fprintf(why ? stderr : stdout, "usage: promo-server --root DIR [--port N] [--bind 127.0.0.1]\n");
+    fprintf(why ? stderr : stdout,
+            "usage: promo-server [--root DIR] [--port N] [--bind 127.0.0.1]\n"
+            "Serves the promotion service's replies and the pictures under DIR\n"
+            "(default: promo/ beside this program) on port N (default %ld; 0 takes a free one).\n",
+            DEFAULT_PORT);
     return why ? 2 : 0;
+}
+
+// promo/ in the folder of this program, or "" when it cannot be found.
+std::string rootBesideExecutable() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    buf[n] = '\0';
+    const std::string exe(buf);
+    return exe.substr(0, exe.rfind('/') + 1) + "promo/";
 }
 
 }  // namespace
@@ -30,7 +49,7 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
     std::string root;
     std::string bind = "127.0.0.1";
-    long port = 0;
+    long port = DEFAULT_PORT;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -48,7 +67,8 @@ int main(int argc, char** argv) {
             return usage(("unknown or incomplete option " + arg).c_str());
         }
     }
-    if (root.empty()) return usage("--root is required");
+    if (root.empty()) root = rootBesideExecutable();
+    if (root.empty()) return usage("no --root given and this program's folder cannot be found");
     // A stand-in service has no business on a real network.
     if (bind != "127.0.0.1") return usage("--bind accepts only 127.0.0.1");
 
