@@ -14,6 +14,7 @@
 #include "App/AppDelegate.h"
 #include "App/Version.h"
 #include "Menu/MenuScreen.h"
+#include "Util/ManagerImageLoader.h"
 #include "desktop/Autoplay.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -313,6 +314,8 @@ int main(int argc, char** argv) {
     if (bot) bot->stop();
     bot.reset();
 
+    // The picture-download worker first: it hands requests to the HTTP client.
+    ManagerImageLoader::destroy();
     eng::TextureCache::instance().shutdown();
     eng::HttpClient::instance().shutdown();
     eng::Audio::instance().shutdown();

@@ -95,44 +95,6 @@ std::string cacheFolder() {
     return dir + CACHE_FOLDER + "/";
 }
 
-// The formats the engine's decoder reads, by their first bytes. A captive
-// portal's page or a server's error text is none of them.
-bool looksLikePicture(const std::vector<uint8_t>& b) {
-    static const uint8_t PNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (b.size() >= 8 && std::memcmp(b.data(), PNG, 8) == 0) return true;
-    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
-    if (b.size() >= 6 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0))
-        return true;
-    return b.size() >= 14 && b[0] == 'B' && b[1] == 'M';
-}
-
-// Writes beside the final name and renames over it, so that the cache never
-// holds half a picture under a real name.
-bool writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temp = path.substr(0, path.size() - std::strlen(EXTENSION)) + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        eng::logError("ImageLoader: cannot write %s", temp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        eng::logError("ImageLoader: cannot store %s", path.c_str());
-        std::remove(temp.c_str());
-    }
-    return ok;
-}
-
-// A cached file that does not decode would be used for ever: it goes, and
-// the next request for its URL downloads again.
-void discardBadCacheFile(const std::string& path) {
-    if (std::remove(path.c_str()) == 0)
-        eng::logError("ImageLoader: the cached %s is not a picture; deleted, fetched again next time",
-                      path.c_str());
-}
-
 }  // namespace
 
 // ---- requests -----------------------------------------------------------
@@ -202,12 +164,54 @@ ImageLoader* ImageLoader::create(const std::string& url, eng::Node* target, floa
 std::string ImageLoader::getFullPathFromUrl(const std::string& url, bool createFolder) {
     const std::string folder = cacheFolder();
     if (createFolder) eng::Files::createDirectory(folder);
+    return folder + cacheName(url);
+}
+
+std::string ImageLoader::cacheName(const std::string& url) {
     std::string name =
         base64_encode(reinterpret_cast<const unsigned char*>(url.data()), static_cast<uint32_t>(url.size()));
     // '/' would make the name a path; without it no URL can reach outside the folder.
     name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
     if (name.size() + std::strlen(EXTENSION) > MAX_FILE_NAME) name = DIGEST_PREFIX + sha256Hex(url);
-    return folder + name + EXTENSION;
+    return name + EXTENSION;
+}
+
+// ---- the cache files -----------------------------------------------------
+
+// The formats the engine's decoder reads, by their first bytes.
+bool ImageLoader::isPictureData(const std::vector<uint8_t>& b) {
+    static const uint8_t PNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= 8 && std::memcmp(b.data(), PNG, 8) == 0) return true;
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
+    if (b.size() >= 6 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0))
+        return true;
+    return b.size() >= 14 && b[0] == 'B' && b[1] == 'M';
+}
+
+bool ImageLoader::writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    // ".png" becomes ".tmp": the temporary name is no longer than the real one.
+    const size_t ext = std::strlen(EXTENSION);
+    const bool png = path.size() > ext && path.compare(path.size() - ext, ext, EXTENSION) == 0;
+    const std::string temp = (png ? path.substr(0, path.size() - ext) : path) + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        eng::logError("ImageLoader: cannot write %s", temp.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        eng::logError("ImageLoader: cannot store %s", path.c_str());
+        std::remove(temp.c_str());
+    }
+    return ok;
+}
+
+void ImageLoader::discardCacheFile(const std::string& path) {
+    if (std::remove(path.c_str()) == 0)
+        eng::logError("ImageLoader: the cached %s is not a picture; deleted, fetched again next time",
+                      path.c_str());
 }
 
 // ---- watching the target ------------------------------------------------
@@ -262,7 +266,7 @@ void ImageLoader::onHttpRequestCompleted(const eng::HttpResponse& response) {
     const std::string path = getFullPathFromUrl(url_, !failed);
     // Another loader may have stored the same URL meanwhile.
     if (!failed && !eng::Files::exists(path)) {
-        if (!looksLikePicture(response.body)) {
+        if (!isPictureData(response.body)) {
             eng::logError("ImageLoader: %s did not send a picture; nothing cached", url_.c_str());
             failed = true;
         } else if (!writeCacheFile(path, response.body)) {
@@ -297,7 +301,7 @@ void ImageLoader::processImageNormalNew(bool fromDownload) {
     if (onSpriteCreated_) {
         eng::Sprite* sprite = eng::Sprite::create(path);
         if (!sprite) {
-            discardBadCacheFile(path);
+            discardCacheFile(path);
             if (onFailure_) onFailure_();
             clearNodeCallback();
             finish();
@@ -324,7 +328,7 @@ void ImageLoader::onTextureLoaded(eng::Texture* texture) {
     eng::RefPtr<ImageLoader> keep(this);
     eng::RefPtr<eng::Node> held = std::move(pendingTarget_);
     if (!texture) {
-        discardBadCacheFile(getFullPathFromUrl(url_, false));
+        discardCacheFile(getFullPathFromUrl(url_, false));
         if (onFailure_) onFailure_();
     } else if (target_ && (onScreen_ || !pendingFromDownload_)) {
         applyTexture(texture);

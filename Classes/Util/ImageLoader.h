@@ -63,6 +63,19 @@ public:
     // `createFolder` makes the folder first.
     static std::string getFullPathFromUrl(const std::string& url, bool createFolder);
 
+    // The pieces of the cache, for other picture caches (the cross-promotion's):
+    // the file name of `url` ("<Base64 without '/'>.png", or the digest form);
+    static std::string cacheName(const std::string& url);
+    // whether downloaded bytes start like a picture the engine decodes (a
+    // captive portal's page or a server's error text does not);
+    static bool isPictureData(const std::vector<uint8_t>& bytes);
+    // writes `bytes` beside `path` and renames them over it, so that a cache
+    // never holds half a file under a real name; false (logged) on failure;
+    static bool writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // deletes a cached file that does not decode, so that its URL is fetched
+    // again next time.
+    static void discardCacheFile(const std::string& path);
+
     // Stops watching the target and forgets it; the loader never touches a
     // node again. Safe to call more than once.
     void clearNodeCallback();
