@@ -249,6 +249,20 @@ void drawSolitaireSunIcon(Canvas& c) {
 
 // ---- the full-screen picture ----------------------------------------------
 
+// Filled top to bottom, outlined, with a drop shadow.
+TextLook words(Face face, double size, uint32_t top, uint32_t bottom, uint32_t outline, double outlineWidth,
+               double shadow) {
+    TextLook look;
+    look.face = face;
+    look.size = size;
+    look.fillTop = Colour::hex(top);
+    look.fillBottom = Colour::hex(bottom);
+    look.outline = Colour::hex(outline);
+    look.outlineWidth = outlineWidth;
+    look.shadowOffset = shadow;
+    return look;
+}
+
 void drawAdFull(Canvas& c) {
     cairo_t* cr = c.cr();
     const double w = FULL_W, h = FULL_H;
@@ -277,28 +291,14 @@ void drawAdFull(Canvas& c) {
                        Colour::hsv(rng.range(260, 340), 0.4, 1, rng.range(0.15, 0.4)));
 
     // Title and tagline.
-    TextLook title;
-    title.face = Face::Bebas;
-    title.size = 190;
-    title.fillTop = Colour::hex(0xFFFFFF);
-    title.fillBottom = Colour::hex(0xFFC6F2);
-    title.outline = Colour::hex(0x2A0650);
-    title.outlineWidth = 10;
+    TextLook title = words(Face::Bebas, 190, 0xFFFFFF, 0xFFC6F2, 0x2A0650, 10, 8);
     title.rim = Colour::hex(0xFF6FD8);
     title.rimWidth = 4;
     title.glow = Colour::hex(0xFF5BD0, 0.7);
     title.glowRadius = 24;
-    title.shadowOffset = 8;
     title.tracking = 6;
     drawWords(c, "GEM RUSH", w / 2, 175, w - 80, title);
-    TextLook tag;
-    tag.face = Face::Leckerli;
-    tag.size = 54;
-    tag.fillTop = Colour::hex(0xFFF4B8);
-    tag.fillBottom = Colour::hex(0xFFB52E);
-    tag.outline = Colour::hex(0x3A1000);
-    tag.outlineWidth = 5;
-    tag.shadowOffset = 4;
+    const TextLook tag = words(Face::Leckerli, 54, 0xFFF4B8, 0xFFB52E, 0x3A1000, 5, 4);
     drawWords(c, "Match, blast and shine!", w / 2, 298, w - 120, tag);
 
     // A board of gems, tilted a little, in a glowing frame; below it the
@@ -351,14 +351,7 @@ void drawAdFull(Canvas& c) {
         paint::source(cr, Colour::hex(0x6A3000));
         cairo_stroke(cr);
     }
-    TextLook small;
-    small.face = Face::SansBold;
-    small.size = 34;
-    small.fillTop = Colour::hex(0xFFFFFF);
-    small.fillBottom = Colour::hex(0xE7D4FF);
-    small.outline = Colour::hex(0x1A0540);
-    small.outlineWidth = 4;
-    small.shadowOffset = 3;
+    TextLook small = words(Face::SansBold, 34, 0xFFFFFF, 0xE7D4FF, 0x1A0540, 4, 3);
     small.gloss = false;
     drawWords(c, "500 levels - free to play", w / 2, 1080, w - 100, small);
 }
