@@ -119,7 +119,10 @@ void ImageLoader::loadImage(const std::string& url, eng::Node* target, float wid
     eng::RefPtr<ImageLoader> loader(create(url, target, width, height, type, std::move(onStart),
                                            std::move(onFailure), std::move(onSpriteCreated)));
     if (loader->onStart_) loader->onStart_();
-    if (loader->isDetached()) return;  // on-start asked for this target again
+    if (loader->isDetached()) {  // on-start asked for this target again
+        loader->finish();
+        return;
+    }
 
     const std::string path = getFullPathFromUrl(url, false);
     if (!url.empty() && eng::Files::exists(path)) {

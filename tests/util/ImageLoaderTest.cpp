@@ -333,6 +333,33 @@ TEST_F(ImageLoaderTest, CallbacksRunOnceInOrderAndSeeTheNewSprite) {
     EXPECT_EQ(server_.hits("/ok"), 1);
 }
 
+TEST_F(ImageLoaderTest, ARequestMadeFromACallbackForTheSameSpriteTakesOver) {
+    // From on-start and from on-sprite-created alike: the request that asked
+    // again ends there, and the new one shows its picture.
+    server_.serve("/asked-again", pngBytes(10, 5));
+    writeFile(ImageLoader::getFullPathFromUrl(server_.url("/cached"), true), pngBytes(6, 6));
+    Sprite* fromStart = sprite();
+    Sprite* fromSprite = sprite();
+    ImageLoader::loadImage(
+        server_.url("/first"), fromStart, 10.f, 10.f, -1, ImageLoader::SCALE_STRETCH,
+        [&] {
+            ImageLoader::loadImage(server_.url("/asked-again"), fromStart, 10.f, 10.f,
+                                   ImageLoader::SCALE_STRETCH);
+        },
+        nullptr, nullptr);
+    ImageLoader::loadImage(server_.url("/cached"), fromSprite, 10.f, 10.f, -1, ImageLoader::SCALE_STRETCH,
+                           nullptr, nullptr, [&](eng::Node*, Sprite*) {
+                               ImageLoader::loadImage(server_.url("/asked-again"), fromSprite, 10.f, 10.f,
+                                                      ImageLoader::SCALE_STRETCH);
+                           });
+    ASSERT_TRUE(idle()) << "no loader is left behind";
+    EXPECT_EQ(server_.hits("/first"), 0);
+    for (Sprite* s : {fromStart, fromSprite}) {
+        ASSERT_NE(s->getTexture(), nullptr);
+        EXPECT_EQ(sizeOf(s).height, 5.f);
+    }
+}
+
 TEST_F(ImageLoaderTest, ShutdownWithADownloadInFlightEndsCleanlyAndALaterRequestStillWorks) {
     ManagerImageLoader::getInstance();  // lives for the whole process
     const int64_t before = eng::Ref::liveCount();
