@@ -1,4 +1,5 @@
-// Callback interfaces of the ad scheduler.
+// Callback interfaces of the ad scheduler. The scheduler borrows its
+// delegates: it never owns or frees them.
 #pragma once
 
 class AdvDelegate {
@@ -12,5 +13,7 @@ public:
 class AdvGiftDelegate {
 public:
     virtual ~AdvGiftDelegate() = default;
+    // The one answer to a rewarded request: 5 when the video was watched to
+    // its end, anything else when it was not shown or not finished.
     virtual void onShowGift(int state, int network) {}
 };

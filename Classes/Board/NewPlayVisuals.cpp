@@ -309,7 +309,10 @@ void NewPlay::showConfirmPlusPlay() {
     dialog->show();
 }
 
-void NewPlay::onWatch(eng::Ref* button) { MyApp::getInstance()->showGiftGetBonnus(); }
+void NewPlay::onWatch(eng::Ref* button) {
+    giftPending = true;
+    MyApp::getInstance()->showGiftGetBonnus();
+}
 
 void NewPlay::onCloseWatch(eng::Ref* button) { enterOver(); }
 

@@ -1,15 +1,9 @@
 #include "Platform/DeviceHelper.h"
 
-#include "engine/core/Log.h"
-
-namespace {
-int deviceIdCalls = 0;
-}  // namespace
+#include "Platform/JavaMethods.h"
 
 std::string DeviceHelper::getDeviceId() {
-    ++deviceIdCalls;
-    eng::logInfo("DeviceHelper::getDeviceId: no device id on this build");
-    return std::string();
+    std::string id;
+    JavaCall::callString(JavaMethods::GET_DEVICE_ID, {}, id);
+    return id;
 }
-
-int DeviceHelper::getDeviceIdCalls() { return deviceIdCalls; }

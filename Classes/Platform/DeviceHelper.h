@@ -1,11 +1,11 @@
-// The device bridge. The desktop has no advertising id to give.
+// The device bridge: the Java side's device id.
 #pragma once
 
 #include <string>
 
 class DeviceHelper {
 public:
-    // The device identifier; empty on this build.
+    // The Java side's device id as UTF-8; empty when it gives none (or has no
+    // such method). Asked once at launch; MyApp keeps it.
     static std::string getDeviceId();
-    static int getDeviceIdCalls();
 };

@@ -1,30 +1,56 @@
 #include "Platform/GameHelper.h"
 
+#include <cctype>
+
+#include "Platform/JavaMethods.h"
 #include "engine/core/Log.h"
 
 namespace {
 GameHelper::CallCounts counts;
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= s.size()) return false;
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    }
+    return true;
+}
 }  // namespace
+
+bool GameHelper::isForwardableLink(const std::string& url) {
+    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
+           startsWithNoCase(url, "market://");
+}
 
 void GameHelper::openWeb(const std::string& url) {
     ++counts.openWeb;
-    eng::logInfo("GameHelper::openWeb: links are not opened on this build (%s)", url.c_str());
+    // A link comes from the maker's web service: a "file:", "intent:" or
+    // "javascript:" link must never reach the platform's opener.
+    if (!isForwardableLink(url)) {
+        eng::logError("GameHelper: not opening '%s': only http, https and store links are opened",
+                      url.c_str());
+        return;
+    }
+    JavaCall::callVoid(JavaMethods::OPEN_WEB, {url});
 }
 
 void GameHelper::shareApp(const std::string& text) {
     ++counts.shareApp;
-    eng::logInfo("GameHelper::shareApp: sharing is not available on this build");
+    JavaCall::callVoid(JavaMethods::SHARE_APP, {text});
 }
 
 void GameHelper::submitScore(int score, const std::string& boardId) {
     ++counts.submitScore;
-    eng::logInfo("GameHelper::submitScore: no leaderboard on this build (score %d)", score);
+    JavaCall::callVoid(JavaMethods::SUBMIT_SCORE, {score, boardId});
 }
 
 void GameHelper::showLeaderBoard(const std::string& boardId) {
     ++counts.showLeaderBoard;
-    eng::logInfo("GameHelper::showLeaderBoard: no leaderboard on this build");
+    JavaCall::callVoid(JavaMethods::SHOW_LEADER_BOARD, {boardId});
 }
+
+void GameHelper::onChangeNetwork(int state) {}
 
 const GameHelper::CallCounts& GameHelper::calls() { return counts; }
 

@@ -416,11 +416,13 @@ void NewPlay::onTouchCancelled(eng::Touch* touch, eng::Event* event) {}
 
 void NewPlay::onShowGift(int state) {
     // Only the continue offer asks for a video; a result that arrives when
-    // nothing waits for it (a late or repeated callback) changes nothing.
-    if (gameState != Waiting) {
+    // nothing waits for it (a late or repeated callback, or one meant for an
+    // earlier game) changes nothing.
+    if (!giftPending || gameState != Waiting) {
         eng::logInfo("NewPlay: rewarded video result %d with no offer open, ignored", state);
         return;
     }
+    giftPending = false;
     if (state != GIFT_WATCHED) {
         enterOver();
     } else if (gameMode == MODE_TIMING) {

@@ -64,7 +64,8 @@ public:
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
     // The back key is ignored on the play screen.
     void onKeyReleased(int key, eng::Event* event) override;
-    // The rewarded video's result, relayed by MyApp.
+    // The rewarded video's result, relayed by MyApp; acted on only as the
+    // first answer to this screen's "Watch".
     void onShowGift(int state);
 
     // ---- the tick's parts and the state changes (Play/NewPlay.cpp) ----------
@@ -194,6 +195,10 @@ public:
     int aniStep = 0;
     bool levelCompletePending = false;
     bool plusPlayUsed = false;
+    // "Watch" asked for a video and no result has come yet. Only the first
+    // result after it counts (networks often report "rewarded" and then
+    // "closed"), and only while the offer waits for it.
+    bool giftPending = false;
     Vec2I selectedCell{-1, -1};
     eng::Vec2 touchStartPos;
     int64_t lastTouchTime = 0;

@@ -197,6 +197,7 @@ TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
     for (const Case& c : cases) {
         startWith(oneMove(), c.mode);
         play->gameState = NewPlay::Waiting;
+        play->onWatch(nullptr);
         const float exp = play->levelExp;
         play->onShowGift(c.result);
         EXPECT_EQ(play->gameState, c.state) << "mode " << c.mode << " result " << c.result;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "App/MyApp.h"
+#include "Platform/DesktopJava.h"
+#include "Platform/JavaMethods.h"
 #include "desktop/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "tests/support/PlayHarness.h"
@@ -179,6 +181,14 @@ TEST_F(AutoplayBot, AWatchedVideoReshufflesAndIsCounted) {
 }
 
 TEST_F(AutoplayBot, AVideoThatNeverAnswersIsGivenUp) {
+    // An ad network that takes the request and then says nothing.
+    DesktopJava silentNetwork;
+    silentNetwork.add(JavaMethods::SHOW_GIFT, [](const JavaCall::Args&, std::string*) {});
+    JavaCall::setBackend(&silentNetwork);
+    struct Restore {
+        ~Restore() { JavaCall::setBackend(nullptr); }
+    } restore;
+
     Autoplay::Settings s = quick();
     s.watchChance = 1.f;
     s.videoPatience = 1.f;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AdvGame/AdvHelper.h"
+#include "Platform/JavaCall.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -35,6 +37,10 @@ void HeadlessTest::SetUp() {
     eng::Files::setWritablePath(dataDir_);
     eng::KeyValueStore::openAt(dataDir_ + "UserDefault.json");
     eng::Engine::instance().runWithScene(eng::Scene::create());
+    // The ad scheduler keeps its state for the whole process; each test
+    // starts from a fresh one, with no Java side behind it.
+    AdvHelper::reset();
+    JavaCall::setBackend(nullptr);
 }
 
 void HeadlessTest::TearDown() {

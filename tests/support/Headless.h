@@ -1,6 +1,7 @@
 // The headless harness: every test of game logic runs in a clean engine with
 // the NullRenderer, a driven clock, a seeded random generator and the
-// generated resources, and steps frames of a fixed 0.02 s.
+// generated resources, a fresh ad scheduler with no Java side behind it, and
+// steps frames of a fixed 0.02 s.
 #pragma once
 
 #include <gtest/gtest.h>
