@@ -14,6 +14,7 @@
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
 #include "Play/NewPlay.h"
+#include "desktop/SimulatedAdDialog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -339,6 +340,12 @@ void Autoplay::onMenu(MenuScreen* menu, float dt) {
 }
 
 void Autoplay::onDialog(BaseDialog* dialog, float dt) {
+    // A rewarded video plays to its end, as a player who wants the reward lets it.
+    if (auto* ad = dynamic_cast<SimulatedAdDialog*>(dialog);
+        ad && ad->kind() == SimulatedAdDialog::Kind::Rewarded) {
+        progress();
+        return;
+    }
     auto* offer = dynamic_cast<Dialog*>(dialog);
     if (offer &&
         (!offer->getMessageLabel() || offer->getMessageLabel()->getString() != NewPlay::MSG_MORE_TIME))

@@ -16,6 +16,7 @@
 #include "Menu/MenuScreen.h"
 #include "Util/ManagerImageLoader.h"
 #include "desktop/Autoplay.h"
+#include "desktop/DesktopPlatform.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -52,7 +53,9 @@ const char* const USAGE =
     "                         prints a JSON summary of the run on stdout\n"
     "  --games N              games the bot plays before the run ends (default 1)\n"
     "  --report FILE          the bot's summary is also written to FILE\n"
-    "  --ads simulated|all|off  with off the bot never asks for a video\n"
+    "  --ads simulated|all|off  the simulated ad network: a short rewarded video\n"
+    "                         after \"Watch\" (default); all: full-screen ads show a\n"
+    "                         card too; off: every ad fails (the bot never watches)\n"
     "  --help                 this text\n"
     "  --version              the game's version\n"
     "Accepted for later use: --promo-url URL, --switch-url URL\n";
@@ -276,6 +279,10 @@ int main(int argc, char** argv) {
     const std::string writable = eng::Files::writablePath();
     eng::logInfo("resources %s, data %s", eng::Files::resourceRoot().c_str(), writable.c_str());
     eng::KeyValueStore::openAt(writable + "UserDefault.json");
+    DesktopPlatform::Options platform;
+    platform.folder = writable;
+    SimulatedAds::parseMode(o.ads, platform.ads);
+    DesktopPlatform::install(platform);
 
     const uint64_t seed = o.haveSeed ? o.seed : seedFromClock();
     eng::Random::seed(seed);
@@ -313,6 +320,7 @@ int main(int argc, char** argv) {
     }
     if (bot) bot->stop();
     bot.reset();
+    DesktopPlatform::uninstall();
 
     // The picture-download worker first: it hands requests to the HTTP client.
     ManagerImageLoader::destroy();

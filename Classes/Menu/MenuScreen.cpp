@@ -7,6 +7,7 @@
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
+#include "Platform/GameHelper.h"
 #include "Play/NewPlay.h"
 #include "Util/Util.h"
 #include "engine/core/Log.h"
@@ -101,7 +102,7 @@ void MenuScreen::onClick(eng::Ref* sender) {
             startNewGame(MODE_TIMING);
             break;
         case TAG_RANK:
-            eng::logInfo("MenuScreen: Rank: no leaderboard on this build yet");
+            GameHelper::showLeaderBoard(NewPlay::LEADERBOARD_TIMING);
             break;
         case TAG_EXIT:
             MyApp::getInstance()->finishApp();

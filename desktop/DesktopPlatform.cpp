@@ -1,0 +1,66 @@
+#include "desktop/DesktopPlatform.h"
+
+#include "Platform/JavaMethods.h"
+#include "Platform/MainThread.h"
+#include "Util/Util.h"
+#include "desktop/ClipboardShare.h"
+#include "desktop/DeviceId.h"
+#include "desktop/LeaderboardOverlay.h"
+#include "engine/core/Log.h"
+
+namespace {
+std::unique_ptr<DesktopPlatform> installed;
+
+const std::string& textArg(const JavaCall::Args& args, size_t i) { return std::get<std::string>(args.at(i)); }
+}  // namespace
+
+DesktopPlatform& DesktopPlatform::install(const Options& options) {
+    uninstall();
+    installed.reset(new DesktopPlatform(options));
+    JavaCall::setBackend(&installed->java_);
+    eng::logInfo("platform: desktop stand-ins, ads %s", SimulatedAds::modeName(options.ads));
+    return *installed;
+}
+
+void DesktopPlatform::uninstall() {
+    if (installed && JavaCall::backend() == &installed->java_) JavaCall::setBackend(nullptr);
+    installed.reset();
+}
+
+DesktopPlatform* DesktopPlatform::current() { return installed.get(); }
+
+DesktopPlatform::DesktopPlatform(const Options& options)
+    : options_(options),
+      leaderboard_(options.folder + LocalLeaderboard::FILE_NAME),
+      ads_(options.ads),
+      opener_(options.launch) {
+    ads_.registerWith(java_);
+    java_.add(JavaMethods::GET_DEVICE_ID,
+              [this](const JavaCall::Args&, std::string* out) { *out = DeviceId::get(options_.folder); });
+    java_.add(JavaMethods::GET_IDX_SHOW_ADS, [](const JavaCall::Args&, std::string*) {
+        eng::logInfo("platform: no remote ad settings on the desktop; the stored ones stay");
+    });
+    java_.add(JavaMethods::OPEN_WEB,
+              [this](const JavaCall::Args& a, std::string*) { opener_.open(textArg(a, 0)); });
+    java_.add(JavaMethods::SHARE_APP,
+              [](const JavaCall::Args& a, std::string*) { ClipboardShare::share(textArg(a, 0)); });
+    java_.add(JavaMethods::SUBMIT_SCORE, [this](const JavaCall::Args& a, std::string*) {
+        const int score = std::get<int>(a.at(0));
+        const std::string& board = textArg(a, 1);
+        if (leaderboard_.submit(board, score, Util::systemCurrentMilisecond()))
+            eng::logInfo("leaderboard: %d is on the %s board", score, board.c_str());
+    });
+    java_.add(JavaMethods::SHOW_LEADER_BOARD, [](const JavaCall::Args& a, std::string*) {
+        const std::string board = textArg(a, 0);
+        // On a later frame, like the Java side's own leaderboard screen; the
+        // platform may be gone by then.
+        MainThread::onLaterFrame([board] {
+            if (DesktopPlatform* p = current()) p->showLeaderBoardNow(board);
+        });
+    });
+}
+
+void DesktopPlatform::showLeaderBoardNow(const std::string& boardId) {
+    LeaderboardOverlay* overlay = LeaderboardOverlay::create(boardId, leaderboard_.top(boardId));
+    overlay->show();
+}

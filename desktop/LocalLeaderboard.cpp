@@ -1,0 +1,89 @@
+#include "desktop/LocalLeaderboard.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+
+#include "desktop/AtomicFile.h"
+#include "engine/core/Log.h"
+
+namespace {
+bool better(const LocalLeaderboard::Entry& a, const LocalLeaderboard::Entry& b) {
+    return a.score != b.score ? a.score > b.score : a.time < b.time;
+}
+}  // namespace
+
+LocalLeaderboard::LocalLeaderboard(std::string path) : path_(std::move(path)) { load(); }
+
+bool LocalLeaderboard::submit(const std::string& boardId, int score, int64_t time) {
+    std::vector<Entry>& board = boards_[boardId];
+    const Entry e{score, time};
+    auto at = std::upper_bound(board.begin(), board.end(), e, better);
+    if (static_cast<size_t>(at - board.begin()) >= TOP) return false;
+    board.insert(at, e);
+    if (board.size() > TOP) board.resize(TOP);
+    save();
+    return true;
+}
+
+const std::vector<LocalLeaderboard::Entry>& LocalLeaderboard::top(const std::string& boardId) const {
+    static const std::vector<Entry> none;
+    auto it = boards_.find(boardId);
+    return it == boards_.end() ? none : it->second;
+}
+
+void LocalLeaderboard::load() {
+    boards_.clear();
+    std::string text;
+    if (!AtomicFile::read(path_, text)) return;
+    rapidjson::Document doc;
+    // Iterative: a file nested absurdly deep cannot overflow the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        AtomicFile::keepAside(path_);
+        return;
+    }
+    int skipped = 0;
+    for (auto& board : doc.GetObject()) {
+        if (!board.value.IsArray()) {
+            ++skipped;
+            continue;
+        }
+        std::vector<Entry>& entries = boards_[board.name.GetString()];
+        for (auto& item : board.value.GetArray()) {
+            if (!item.IsObject() || !item.HasMember("score") || !item["score"].IsInt() ||
+                !item.HasMember("time") || !item["time"].IsInt64()) {
+                ++skipped;
+                continue;
+            }
+            entries.push_back(Entry{item["score"].GetInt(), item["time"].GetInt64()});
+        }
+        std::stable_sort(entries.begin(), entries.end(), better);
+        if (entries.size() > TOP) entries.resize(TOP);
+    }
+    if (skipped > 0)
+        eng::logError("leaderboard: %d unreadable entries in %s were left out", skipped, path_.c_str());
+}
+
+bool LocalLeaderboard::save() const {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    w.StartObject();
+    for (const auto& [id, entries] : boards_) {
+        w.Key(id.c_str(), static_cast<rapidjson::SizeType>(id.size()));
+        w.StartArray();
+        for (const Entry& e : entries) {
+            w.StartObject();
+            w.Key("score");
+            w.Int(e.score);
+            w.Key("time");
+            w.Int64(e.time);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+    return AtomicFile::write(path_, std::string(out.GetString(), out.GetSize()) + "\n");
+}

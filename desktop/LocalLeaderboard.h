@@ -1,0 +1,38 @@
+// The desktop's leaderboard: the ten best submitted scores of each board id,
+// with when they were made, kept in the writable folder ("leaderboard.json",
+// replaced whole on each change). A damaged file is kept aside and the
+// boards start empty; nothing else is lost.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class LocalLeaderboard {
+public:
+    static constexpr const char* FILE_NAME = "leaderboard.json";
+    static constexpr size_t TOP = 10;
+
+    struct Entry {
+        int score = 0;
+        int64_t time = 0;  // wall-clock ms
+    };
+
+    // Reads the file at `path` (missing: empty boards).
+    explicit LocalLeaderboard(std::string path);
+
+    // A finished game's score; true when it made the board's top ten (and
+    // was stored). An equal score ranks below the older one.
+    bool submit(const std::string& boardId, int score, int64_t time);
+    // Best first; empty for a board with no scores.
+    const std::vector<Entry>& top(const std::string& boardId) const;
+    const std::string& path() const { return path_; }
+
+private:
+    void load();
+    bool save() const;
+
+    std::string path_;
+    std::map<std::string, std::vector<Entry>> boards_;
+};
