@@ -357,11 +357,15 @@ void Autoplay::onDialog(BaseDialog* dialog, float dt) {
         dialogSeen_ = 0.f;
         dialogAnswered_ = false;
         progress();
-        if (over) {
+        // A dialog seen again after another one covered it (an ad over the
+        // game-over dialog) is the same game's, already counted.
+        const bool seenBefore = dialog == countedDialog_.get();
+        if ((over || offer) && !seenBefore) countedDialog_ = dialog;
+        if (over && !seenBefore) {
             recordGameOver(dynamic_cast<NewPlay*>(MyApp::getInstance()->getCurrentScreen()));
             if (done_) return;
         }
-        if (offer) {
+        if (offer && !seenBefore) {
             ++offers_;
             // Decided once per offer, like a player in two minds.
             watchChoice_ = settings_.watchChance > 0.f && eng::Random::next01() < settings_.watchChance;

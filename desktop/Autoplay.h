@@ -138,6 +138,8 @@ private:
     // can never take the address of the old one.
     eng::RefPtr<BaseScreen> lastScreen_;
     eng::RefPtr<BaseDialog> lastDialog_;
+    // The last offer or game-over dialog counted.
+    eng::RefPtr<BaseDialog> countedDialog_;
     float dialogSeen_ = 0.f;
     bool dialogAnswered_ = false;
     bool watchChoice_ = false;

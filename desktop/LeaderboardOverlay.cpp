@@ -37,9 +37,10 @@ std::string dayOf(int64_t ms) {
 }
 
 eng::Label* addText(eng::Node* parent, const std::string& text, float size, eng::TextHAlign align, float x,
-                    float y, float width, const eng::Color4B& color) {
+                    float y, float width, const eng::Color4B& color, int lines = 1) {
     eng::Label* l =
-        eng::Label::create(text, FONT, size, eng::Size(width, size * 1.4f), align, eng::TextVAlign::Center);
+        eng::Label::create(text, FONT, size, eng::Size(width, size * 1.4f * static_cast<float>(lines)), align,
+                           eng::TextVAlign::Center);
     l->setTextColor(color);
     l->setPosition(eng::Vec2(x, y));
     parent->addChild(l, 1);
@@ -90,7 +91,8 @@ bool LeaderboardOverlay::initWithBoard(const std::string& boardId,
         rows_.push_back(rank + "  " + score + "  " + day);
     }
     if (top.empty())
-        addText(this, EMPTY_TEXT, ROW_SIZE, eng::TextHAlign::Center, W / 2.f, H / 2.f + 40.f, W - 80.f, PALE);
+        addText(this, EMPTY_TEXT, ROW_SIZE, eng::TextHAlign::Center, W / 2.f, H / 2.f + 40.f, W - 80.f, PALE,
+                2);
 
     menu_ = eng::ButtonMenu::create();
     menu_->setAnchorPoint(eng::Vec2(0.f, 0.f));

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ struct RotationCase {
     const char* steps;  // the full-screen step list, as stored; null: the default
     std::vector<Step> script;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
 
 class Rotation : public AdvHelperTest, public ::testing::WithParamInterface<RotationCase> {};
 

@@ -192,4 +192,33 @@ TEST_F(RewardedVideo, TheBotLetsTheVideoPlayToItsEnd) {
     EXPECT_EQ(bot->reshuffles(), 1);
 }
 
+TEST_F(RewardedVideo, TheBotCountsAGameOnceWhenAnAdCoversItsEndDialog) {
+    // With every ad shown, the game-over sequence's full-screen ad comes up
+    // over the game-over dialog; the bot closes it and sees that dialog again.
+    DesktopPlatform::Options o;
+    o.folder = dataDir();
+    o.ads = SimulatedAds::Mode::All;
+    DesktopPlatform::install(o);
+    startWith(STUCK_BOARD);
+    ASSERT_TRUE(settle());
+    Autoplay::Settings s;
+    s.thinkMin = s.thinkMax = 0.f;
+    s.readSeconds = 0.1f;
+    s.watchChance = 0.f;
+    s.games = 2;
+    bot = Autoplay::create(s);
+    bot->start();
+    bool cardSeen = false;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            cardSeen = cardSeen || (video() && video()->kind() == SimulatedAdDialog::Kind::FullScreen);
+            return bot->results().size() == 1 && cardSeen && app->dialogs().empty() &&
+                   play->gameState == NewPlay::Playing;
+        },
+        3000));
+    step(50);
+    EXPECT_EQ(bot->results().size(), 1u);
+    EXPECT_EQ(bot->offers(), 1);
+}
+
 }  // namespace
