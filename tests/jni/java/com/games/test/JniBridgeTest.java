@@ -66,6 +66,11 @@ public final class JniBridgeTest {
         check(NativeGame.schedulerState().equals("steps=3,1 native=1 total=7 delta=20000 left=7 ads=on"),
                 "the remote answer applied on a later frame: " + NativeGame.schedulerState());
         checkLogged("FIR: onGetStepShowAds");
+        // Null texts from Java are empty texts: the lists stay as they were.
+        app.remote.deliver(null, null, 30, 15000);
+        NativeGame.step(2);
+        check(NativeGame.schedulerState().equals("steps=3,1 native=1 total=30 delta=15000 left=7 ads=on"),
+                "null step lists change no list: " + NativeGame.schedulerState());
 
         // Requests rotate over one list; a first try loads the next network ahead.
         app = fresh();
