@@ -65,11 +65,11 @@ protected:
     }
     // A game whose time or moves have just run out: the offer is open.
     void reachOffer(int mode) {
-        if (mode == NewPlay::MODE_CLASSIC) {
+        if (mode == MODE_CLASSIC) {
             startWith(STUCK_BOARD);
             step(1);
         } else {
-            startWith(test::place(STUCK_BOARD, {{0, 0}, {0, 2}, {0, 3}}, 'B'), NewPlay::MODE_TIMING);
+            startWith(test::place(STUCK_BOARD, {{0, 0}, {0, 2}, {0, 3}}, 'B'), MODE_TIMING);
             ASSERT_TRUE(settle());
             play->levelExp = play->displayExp = 0.15f;
             play->drainDelay = 0.f;
@@ -91,10 +91,10 @@ TEST_F(RewardedVideo, WatchPlaysTheVideoAndItsEndDecidesTheGame) {
         float expGain;
     };
     const Case cases[] = {
-        {"classic watched", NewPlay::MODE_CLASSIC, 0, NewPlay::Refresh, 0.f},
-        {"classic closed", NewPlay::MODE_CLASSIC, 1, NewPlay::Over, 0.f},
-        {"timing watched", NewPlay::MODE_TIMING, 0, NewPlay::Playing, 500.f},  // a quarter of 2000
-        {"timing escaped", NewPlay::MODE_TIMING, 2, NewPlay::Over, 0.f},
+        {"classic watched", MODE_CLASSIC, 0, NewPlay::Refresh, 0.f},
+        {"classic closed", MODE_CLASSIC, 1, NewPlay::Over, 0.f},
+        {"timing watched", MODE_TIMING, 0, NewPlay::Playing, 500.f},  // a quarter of 2000
+        {"timing escaped", MODE_TIMING, 2, NewPlay::Over, 0.f},
     };
     for (const Case& c : cases) {
         eng::Clock::advanceSeconds(20.0);  // past the least gap between two videos
@@ -131,7 +131,7 @@ TEST_F(RewardedVideo, WatchPlaysTheVideoAndItsEndDecidesTheGame) {
 }
 
 TEST_F(RewardedVideo, ARefusedRequestEndsTheGameOnALaterFrame) {
-    reachOffer(NewPlay::MODE_CLASSIC);
+    reachOffer(MODE_CLASSIC);
     AdvHelper::tClickShowAds = eng::Clock::nowMs();  // a video was asked for a moment ago
     answerOffer(TAG_WATCH);
     EXPECT_EQ(play->gameState, NewPlay::Waiting);
@@ -141,7 +141,7 @@ TEST_F(RewardedVideo, ARefusedRequestEndsTheGameOnALaterFrame) {
 
 TEST_F(RewardedVideo, OnlyTheFirstAnswerToThisScreensWatchCounts) {
     test::JavaRecorder network;  // takes the request and answers only when told
-    reachOffer(NewPlay::MODE_CLASSIC);
+    reachOffer(MODE_CLASSIC);
 
     // An answer with no "Watch" pressed changes nothing, even while the offer is open.
     app->onShowGift(AdvHelper::STATE_GIFT_DONE, 2);
@@ -161,14 +161,14 @@ TEST_F(RewardedVideo, OnlyTheFirstAnswerToThisScreensWatchCounts) {
 
 TEST_F(RewardedVideo, AnAnswerMeantForAnEarlierGameIsDropped) {
     test::JavaRecorder network;
-    reachOffer(NewPlay::MODE_CLASSIC);
+    reachOffer(MODE_CLASSIC);
     answerOffer(TAG_WATCH);
     eng::RefPtr<NewPlay> first(play);
     first->finish();
     step(20);
 
     // The next game reaches its own offer; then the first game's answer comes.
-    reachOffer(NewPlay::MODE_CLASSIC);
+    reachOffer(MODE_CLASSIC);
     ASSERT_NE(play, first.get());
     JavaResults::onShowGift(AdvHelper::STATE_GIFT_DONE, 2);
     step(3);
