@@ -3,14 +3,12 @@
 #include <ctime>
 
 #include "App/MySprite.h"
-#include "App/Res.h"
 #include "App/ResIds.h"
-#include "App/Sound.h"
 #include "Play/NewPlay.h"
+#include "desktop/CloseButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/ImageButton.h"
 
 namespace {
 
@@ -94,23 +92,7 @@ bool LeaderboardOverlay::initWithBoard(const std::string& boardId,
         addText(this, EMPTY_TEXT, ROW_SIZE, eng::TextHAlign::Center, W / 2.f, H / 2.f + 40.f, W - 80.f, PALE,
                 2);
 
-    menu_ = eng::ButtonMenu::create();
-    menu_->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    menu_->setPosition(eng::Vec2(0.f, 0.f));
-    eng::Sprite* pressed = MySprite::create(ResId::IMG_BUTTON_MENU);
-    if (pressed) pressed->setScale(1.05f);
-    eng::ImageButton* close =
-        eng::ImageButton::create(MySprite::create(ResId::IMG_BUTTON_MENU), pressed, [this](eng::Ref*) {
-            playSoundEffect(Res::getInstance()->getSound(ResId::SOUND_CLICK));
-            this->close();
-        });
-    close->setScale(0.8f);
-    close->setPosition(eng::Vec2(W / 2.f, BUTTON_Y));
-    menu_->addChild(close, 0, TAG_CLOSE);
-    addChild(menu_);
-    eng::Label* caption = eng::Label::create("Close", FONT, 36.f);
-    caption->setPosition(eng::Vec2(W / 2.f, BUTTON_Y + 5.f));
-    addChild(caption, 2);
+    menu_ = CloseButton::add(this, W / 2.f, BUTTON_Y, 0.8f, [this] { close(); });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "App/BaseDialog.h"
+#include "desktop/CloseButton.h"
 #include "desktop/LocalLeaderboard.h"
 
 namespace eng {
@@ -16,7 +17,7 @@ class Label;
 
 class LeaderboardOverlay : public BaseDialog {
 public:
-    static constexpr int TAG_CLOSE = 1;
+    static constexpr int TAG_CLOSE = CloseButton::TAG;
     static constexpr float W = 676.f;
     static constexpr float H = 900.f;
     static constexpr const char* EMPTY_TEXT = "No scores yet.\nFinish a game to set one.";

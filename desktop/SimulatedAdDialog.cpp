@@ -4,15 +4,13 @@
 
 #include "AdvGame/AdvHelper.h"
 #include "App/MySprite.h"
-#include "App/Res.h"
 #include "App/ResIds.h"
-#include "App/Sound.h"
+#include "desktop/CloseButton.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ShapeNode.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/ImageButton.h"
 
 namespace {
 
@@ -77,23 +75,7 @@ bool SimulatedAdDialog::initAd(Kind kind, int network, float seconds, Finished f
     addChild(countdown_, 1);
     showCountdown();
 
-    menu_ = eng::ButtonMenu::create();
-    menu_->setAnchorPoint(eng::Vec2(0.f, 0.f));
-    menu_->setPosition(eng::Vec2(0.f, 0.f));
-    eng::Sprite* pressed = MySprite::create(ResId::IMG_BUTTON_MENU);
-    if (pressed) pressed->setScale(1.05f);
-    eng::ImageButton* close =
-        eng::ImageButton::create(MySprite::create(ResId::IMG_BUTTON_MENU), pressed, [this](eng::Ref*) {
-            playSoundEffect(Res::getInstance()->getSound(ResId::SOUND_CLICK));
-            closeEarly();
-        });
-    close->setScale(0.7f);
-    close->setPosition(eng::Vec2(W / 2.f, 95.f));
-    menu_->addChild(close, 0, TAG_CLOSE);
-    addChild(menu_, 1);
-    eng::Label* caption = eng::Label::create("Close", FONT, 32.f);
-    caption->setPosition(eng::Vec2(W / 2.f, 99.f));
-    addChild(caption, 2);
+    menu_ = CloseButton::add(this, W / 2.f, 95.f, 0.7f, [this] { closeEarly(); });
 
     scheduleUpdate();
     return true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "App/BaseDialog.h"
+#include "desktop/CloseButton.h"
 
 namespace eng {
 class ButtonMenu;
@@ -21,7 +22,7 @@ class SimulatedAdDialog : public BaseDialog {
 public:
     enum class Kind { Rewarded, FullScreen };
     using Finished = std::function<void(int state)>;
-    static constexpr int TAG_CLOSE = 1;
+    static constexpr int TAG_CLOSE = CloseButton::TAG;
 
     static SimulatedAdDialog* create(Kind kind, int network, float seconds, Finished finished);
 

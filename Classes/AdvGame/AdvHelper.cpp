@@ -91,14 +91,6 @@ std::tm localNow() {
     return t;
 }
 
-// Answers a request later, straight to the delegate it had (no retry).
-void answerFullLater(int state, int network) {
-    AdvDelegate* delegate = AdvHelper::mFullDelegate;
-    MainThread::onLaterFrame([delegate, state, network] {
-        if (delegate) delegate->onShowFull(state, network);
-    });
-}
-
 void answerGiftLater(AdvGiftDelegate* delegate, int state, int network) {
     MainThread::onLaterFrame([delegate, state, network] {
         if (delegate) delegate->onShowGift(state, network);
@@ -132,7 +124,7 @@ void AdvHelper::showFull(AdvDelegate* delegate, bool flag) {
     if (!_IsShowAds) return;
     _outOf[0] = _outOf[1] = -1;
     mFullDelegate = delegate;
-    requestFull(true, flag);
+    request(false, true, flag);
 }
 
 int AdvHelper::showGift(AdvGiftDelegate* delegate) {
@@ -163,7 +155,7 @@ int AdvHelper::showGift(AdvGiftDelegate* delegate) {
     }
     mGiftDelegate = delegate;
     _outOf[0] = _outOf[1] = -1;
-    requestGift(true);
+    request(true, true, false);
     return 0;
 }
 
@@ -236,11 +228,11 @@ void AdvHelper::setInfoSHowGift(int total, int delta) {
 
 void AdvHelper::onShowFull(int state, int network) {
     if (state == STATE_FAILED && isNextFull(network)) {
-        requestFull(false, false);
+        request(false, false, false);
         return;
     }
     if (state == STATE_FAILED_FORCE && isNextFull(network)) {
-        requestFull(false, true);
+        request(false, false, true);
         return;
     }
     if (mFullDelegate) mFullDelegate->onShowFull(state, network);
@@ -248,7 +240,7 @@ void AdvHelper::onShowFull(int state, int network) {
 
 void AdvHelper::onShowGift(int state, int network) {
     if (state == STATE_FAILED && isNextGift(network)) {
-        requestGift(false);
+        request(true, false, false);
         return;
     }
     if (state == STATE_GIFT_DONE) minusCountShowGift();
@@ -315,6 +307,18 @@ void AdvHelper::checkShowGift() {
     store.setString(KEY_GIFT_DATE.key, today);
 }
 
+// Answers the current request later, straight to the delegate it has (no retry).
+void AdvHelper::answerLater(bool gift, int state, int network) {
+    if (gift) {
+        answerGiftLater(mGiftDelegate, state, network);
+        return;
+    }
+    AdvDelegate* delegate = mFullDelegate;
+    MainThread::onLaterFrame([delegate, state, network] {
+        if (delegate) delegate->onShowFull(state, network);
+    });
+}
+
 // ---- the rotation ----------------------------------------------------------------------------
 
 int AdvHelper::pickNetwork(std::vector<int>& list, unsigned int& pos) {
@@ -335,64 +339,39 @@ void AdvHelper::preload(bool gift) {
     JavaCall::callVoid(gift ? JavaMethods::LOAD_GIFT_IF_NEED : JavaMethods::LOAD_FULL_IF_NEED, {network});
 }
 
-void AdvHelper::requestFull(bool first, bool flag) {
-    // The step list comes from the remote settings: a skipped network is
-    // handled here as its failure, in a loop, never by recursing over the list.
+void AdvHelper::request(bool gift, bool first, bool flag) {
+    // Full-screen and rewarded requests take turns on one list, each counting
+    // its own tries. The list comes from the remote settings: a skipped
+    // network is handled here as its failure, in a loop, never by recursing.
+    unsigned int& tries = gift ? _countTryGift : _countTryFull;
+    const char* what = gift ? "rewarded video" : "full-screen ad";
     for (;;) {
         int network = 0;
         if (first) {
-            _countTryFull = 0;
+            tries = 0;
             if (!_listStepFull.empty()) {
                 network = pickNetwork(_listStepFull, _posStepFull);
-                preload(false);
+                preload(gift);
             }
         } else if (!_listStepFull.empty()) {
             network = pickNetwork(_listStepFull, _posStepFull);
-            ++_countTryFull;
+            ++tries;
         }
         if (!isOutOf(network)) {
-            eng::logInfo("AdvHelper: full-screen ad from network %d (try %u)", network, _countTryFull + 1);
-            if (JavaCall::callVoid(JavaMethods::SHOW_AD_FULL, {network, flag}) != JavaCall::Result::Called) {
-                // No Java side to show it: every network would fail the same way.
-                answerFullLater(STATE_FAILED, network);
-            }
+            eng::logInfo("AdvHelper: %s from network %d (try %u)", what, network, tries + 1);
+            const JavaCall::Result r = gift ? JavaCall::callVoid(JavaMethods::SHOW_GIFT, {network})
+                                            : JavaCall::callVoid(JavaMethods::SHOW_AD_FULL, {network, flag});
+            // No Java side to show it: every network would fail the same way.
+            if (r != JavaCall::Result::Called) answerLater(gift, STATE_FAILED, network);
             return;
         }
         eng::logInfo("AdvHelper: network %d is skipped", network);
-        if (!isNextFull(network)) {
-            answerFullLater(STATE_FAILED, network);
+        if (!(gift ? isNextGift(network) : isNextFull(network))) {
+            answerLater(gift, STATE_FAILED, network);
             return;
         }
         first = false;
         flag = false;
-    }
-}
-
-void AdvHelper::requestGift(bool first) {
-    for (;;) {
-        int network = 0;
-        if (first) {
-            _countTryGift = 0;
-            if (!_listStepFull.empty()) {
-                network = pickNetwork(_listStepFull, _posStepFull);
-                preload(true);
-            }
-        } else if (!_listStepFull.empty()) {
-            network = pickNetwork(_listStepFull, _posStepFull);
-            ++_countTryGift;
-        }
-        if (!isOutOf(network)) {
-            eng::logInfo("AdvHelper: rewarded video from network %d (try %u)", network, _countTryGift + 1);
-            if (JavaCall::callVoid(JavaMethods::SHOW_GIFT, {network}) != JavaCall::Result::Called)
-                answerGiftLater(mGiftDelegate, STATE_FAILED, network);
-            return;
-        }
-        eng::logInfo("AdvHelper: network %d is skipped", network);
-        if (!isNextGift(network)) {
-            answerGiftLater(mGiftDelegate, STATE_FAILED, network);
-            return;
-        }
-        first = false;
     }
 }
 

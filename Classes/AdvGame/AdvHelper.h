@@ -155,10 +155,11 @@ public:
     static AdvDelegate* mNativeDelegate;    // not owned; nothing in this game sets it
 
 private:
-    // The first try of a request, or a retry after a failure. A network the
-    // request skips fails at once and the next one is taken, in a loop.
-    static void requestFull(bool first, bool flag);
-    static void requestGift(bool first);
+    // The first try of a full-screen or rewarded request, or a retry after a
+    // failure. A network the request skips fails at once and the next one is
+    // taken, in a loop.
+    static void request(bool gift, bool first, bool flag);
+    static void answerLater(bool gift, int state, int network);
     static void retryNative();
     static int pickNetwork(std::vector<int>& list, unsigned int& pos);
     static bool isOutOf(int network);

@@ -6,33 +6,34 @@
 #include "Platform/MainThread.h"
 #include "engine/core/Log.h"
 
+namespace {
+// An ad result: its line in the log now, the scheduler on a later frame.
+void relay(const char* line, const char* kind, int state, int network, void (*action)(int, int)) {
+    eng::logInfo("%s", line);
+    eng::logDebug("Adv: %s state %d from network %d", kind, state, network);
+    MainThread::onLaterFrame([action, state, network] { action(state, network); });
+}
+}  // namespace
+
 void JavaResults::enableAds(int flag) {
     eng::logInfo("Adv: _enableAds");
     AdvHelper::enableAds(flag == 1);
 }
 
 void JavaResults::onShowFull(int state, int network) {
-    eng::logInfo("Adv: onShowFull");
-    eng::logDebug("Adv: full-screen state %d from network %d", state, network);
-    MainThread::onLaterFrame([state, network] { AdvHelper::onShowFull(state, network); });
+    relay("Adv: onShowFull", "full-screen", state, network, AdvHelper::onShowFull);
 }
 
 void JavaResults::onShowGift(int state, int network) {
-    eng::logInfo("Adv: onShowGift");
-    eng::logDebug("Adv: rewarded state %d from network %d", state, network);
-    MainThread::onLaterFrame([state, network] { AdvHelper::onShowGift(state, network); });
+    relay("Adv: onShowGift", "rewarded", state, network, AdvHelper::onShowGift);
 }
 
 void JavaResults::onShowBanner(int state, int network) {
-    eng::logInfo("Adv: onShowBanner");
-    eng::logDebug("Adv: banner state %d from network %d", state, network);
-    MainThread::onLaterFrame([state, network] { AdvHelper::onShowBanner(state, network); });
+    relay("Adv: onShowBanner", "banner", state, network, AdvHelper::onShowBanner);
 }
 
 void JavaResults::onShowNative(int state, int network) {
-    eng::logInfo("Adv: onShowNative");
-    eng::logDebug("Adv: native state %d from network %d", state, network);
-    MainThread::onLaterFrame([state, network] { AdvHelper::onShowNative(state, network); });
+    relay("Adv: onShowNative", "native", state, network, AdvHelper::onShowNative);
 }
 
 void JavaResults::onGetStepShowAds(const std::string& fullSteps, const std::string& nativeSteps,

@@ -79,6 +79,17 @@ protected:
         ASSERT_NE(offer(), nullptr);
     }
 
+    // A bot that does not stop to think.
+    void startBot(float watchChance, int games) {
+        Autoplay::Settings s;
+        s.thinkMin = s.thinkMax = 0.f;
+        s.readSeconds = 0.1f;
+        s.watchChance = watchChance;
+        s.games = games;
+        bot = Autoplay::create(s);
+        bot->start();
+    }
+
     eng::RefPtr<Autoplay> bot;
 };
 
@@ -179,12 +190,7 @@ TEST_F(RewardedVideo, AnAnswerMeantForAnEarlierGameIsDropped) {
 TEST_F(RewardedVideo, TheBotLetsTheVideoPlayToItsEnd) {
     startWith(STUCK_BOARD);
     ASSERT_TRUE(settle());
-    Autoplay::Settings s;
-    s.thinkMin = s.thinkMax = 0.f;
-    s.readSeconds = 0.1f;
-    s.watchChance = 1.f;
-    bot = Autoplay::create(s);
-    bot->start();
+    startBot(1.f, 1);
     ASSERT_TRUE(stepUntil([&] { return video() != nullptr; }, 500));
     ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, VIDEO_FRAMES + 200));
     EXPECT_EQ(bot->videosWatched(), 1);
@@ -201,13 +207,7 @@ TEST_F(RewardedVideo, TheBotCountsAGameOnceWhenAnAdCoversItsEndDialog) {
     DesktopPlatform::install(o);
     startWith(STUCK_BOARD);
     ASSERT_TRUE(settle());
-    Autoplay::Settings s;
-    s.thinkMin = s.thinkMax = 0.f;
-    s.readSeconds = 0.1f;
-    s.watchChance = 0.f;
-    s.games = 2;
-    bot = Autoplay::create(s);
-    bot->start();
+    startBot(0.f, 2);
     bool cardSeen = false;
     ASSERT_TRUE(stepUntil(
         [&] {

@@ -1,5 +1,6 @@
 package com.games.helper.game;
 
+import java.util.function.Consumer;
 import java.util.logging.Level;
 import java.util.logging.Logger;
 
@@ -22,22 +23,21 @@ public final class GGHelper {
     }
 
     public static void submitScore(int score, String boardId) {
-        Leaderboards l = leaderboards;
-        if (l == null) return;
-        try {
-            l.submitScore(score, boardId);
-        } catch (RuntimeException e) {
-            LOG.log(Level.WARNING, "score not submitted", e);
-        }
+        call("score not submitted", l -> l.submitScore(score, boardId));
     }
 
     public static void showLeaderBoard(String boardId) {
+        call("leaderboard not shown", l -> l.showLeaderBoard(boardId));
+    }
+
+    // As in GameHelper: no service, or a failing one, and the game goes on.
+    private static void call(String failure, Consumer<Leaderboards> action) {
         Leaderboards l = leaderboards;
         if (l == null) return;
         try {
-            l.showLeaderBoard(boardId);
+            action.accept(l);
         } catch (RuntimeException e) {
-            LOG.log(Level.WARNING, "leaderboard not shown", e);
+            LOG.log(Level.WARNING, failure, e);
         }
     }
 }

@@ -1,5 +1,6 @@
 package com.games.helper.game;
 
+import java.util.function.Consumer;
 import java.util.logging.Level;
 import java.util.logging.Logger;
 
@@ -23,23 +24,11 @@ public final class GameHelper {
     }
 
     public static void openWeb(String link) {
-        Platform p = platform;
-        if (p == null) return;
-        try {
-            p.openWeb(link);
-        } catch (RuntimeException e) {
-            LOG.log(Level.WARNING, "link not opened", e);
-        }
+        call("link not opened", p -> p.openWeb(link));
     }
 
     public static void shareApp(String text) {
-        Platform p = platform;
-        if (p == null) return;
-        try {
-            p.shareApp(text);
-        } catch (RuntimeException e) {
-            LOG.log(Level.WARNING, "nothing shared", e);
-        }
+        call("nothing shared", p -> p.shareApp(text));
     }
 
     /** The app tells the game when a score submission went through. */
@@ -47,4 +36,16 @@ public final class GameHelper {
 
     /** The app tells the game when the network comes or goes. */
     public static native void onChangeNetwork(int state);
+
+    // Without a platform the service is simply not there; a failing one is
+    // logged, and the game goes on.
+    private static void call(String failure, Consumer<Platform> action) {
+        Platform p = platform;
+        if (p == null) return;
+        try {
+            action.accept(p);
+        } catch (RuntimeException e) {
+            LOG.log(Level.WARNING, failure, e);
+        }
+    }
 }
