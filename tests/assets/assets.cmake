@@ -8,7 +8,7 @@ zafirel_test(assets_tests LABEL assets
     assets/SoundTest.cpp
     assets/GeneratedAssetsTest.cpp
     assets/AssetgenTest.cpp
-    assets/pictures_test.cpp
+    assets/PicturesTest.cpp
   LIBS assetgen_tool assetgen_pictures SDL2::SDL2 SDL2_mixer::SDL2_mixer)
 target_compile_definitions(assets_tests PRIVATE ASSETGEN_PATH="$<TARGET_FILE:assetgen>")
 add_dependencies(assets_tests assetgen)

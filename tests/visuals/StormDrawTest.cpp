@@ -11,7 +11,7 @@
 #include "Effects/StormEfx.h"
 #include "Effects/StormEfxHozirontal.h"
 #include "Effects/StormEfxVertical.h"
-#include "tests/engine/media/SoftwareCanvas.h"
+#include "tests/support/SoftwareCanvas.h"
 
 namespace {
 

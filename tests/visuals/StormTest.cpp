@@ -19,7 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
-#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 #include "tests/visuals/EffectsFixture.h"
 
 namespace {

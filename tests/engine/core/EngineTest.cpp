@@ -11,8 +11,8 @@
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/core/ProbeNode.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ProbeNode.h"
 
 using namespace eng;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SpriteDrawList.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 namespace {
 

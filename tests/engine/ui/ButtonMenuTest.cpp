@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/ImageButton.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::ButtonMenu;
 using eng::ImageButton;

@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/ScrollView.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::ScrollDirection;
 using eng::ScrollView;

@@ -8,8 +8,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Slider.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::Slider;
 using eng::Vec2;

@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/TableView.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::ScrollDirection;
 using eng::Size;

@@ -1,8 +1,8 @@
 // Sprites: content size and texture coordinates come from the texture rect.
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::Rect;
 using eng::Size;

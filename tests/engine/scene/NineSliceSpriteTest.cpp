@@ -2,8 +2,8 @@
 // the centre along both, and a frame squeezed below its borders shrinks them.
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::NineSliceSprite;
 using eng::Rect;

@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/ParticleSystem.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::ParticleConfig;
 using eng::ParticleSystem;

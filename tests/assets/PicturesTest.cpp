@@ -1,8 +1,6 @@
 // The drawn pictures: one per image id, in the sizes their users lay out,
 // with clean edges where they are cut into frames, and the same bytes on
 // every run.
-#include "Pictures.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "App/Res.h"
 #include "Canvas.h"
+#include "Pictures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
-#include "tests/engine/media/SoftwareCanvas.h"
+#include "tests/support/SoftwareCanvas.h"
 
 using eng::Label;
 using eng::Rect;

@@ -11,8 +11,8 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
-#include "tests/engine/core/ProbeNode.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ProbeNode.h"
 
 using namespace eng;
 

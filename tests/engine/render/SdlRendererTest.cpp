@@ -12,7 +12,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/GridNode.h"
 #include "engine/scene/Sprite.h"
-#include "tests/engine/media/SoftwareCanvas.h"
+#include "tests/support/SoftwareCanvas.h"
 
 using eng::ClipNode;
 using eng::Color4B;

@@ -4,8 +4,8 @@
 #include "engine/actions/RippleAction.h"
 #include "engine/scene/GridNode.h"
 #include "engine/scene/Sprite.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::GridNode;
 using eng::RippleAction;

@@ -7,8 +7,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/core/ProbeNode.h"
 #include "tests/support/Headless.h"
+#include "tests/support/ProbeNode.h"
 
 using namespace eng;
 

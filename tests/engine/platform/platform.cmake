@@ -1,0 +1,15 @@
+# Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
+# The platform services: the settings store and files, picture decoding and
+# the texture cache, the application window, audio and HTTP. The HTTP tests
+# talk to a cpp-httplib server on the loopback interface.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+zafirel_test(engine_platform_tests LABEL engine
+  SOURCES
+    engine/platform/KeyValueStoreTest.cpp
+    engine/platform/TextureCacheTest.cpp
+    engine/platform/ApplicationTest.cpp
+    engine/platform/AudioTest.cpp
+    engine/platform/HttpClientTest.cpp
+  LIBS PkgConfig::HTTPLIB SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)

@@ -1,9 +1,0 @@
-# Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
-# Particles and controls: emitters, button menus, sliders, scroll and table views.
-zafirel_test(engine_ui_tests LABEL engine SOURCES
-  engine/ui/ParticleSystemTest.cpp
-  engine/ui/ButtonMenuTest.cpp
-  engine/ui/SliderTest.cpp
-  engine/ui/ScrollViewTest.cpp
-  engine/ui/TableViewTest.cpp
-)
