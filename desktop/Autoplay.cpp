@@ -1,7 +1,6 @@
 #include "desktop/Autoplay.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "Menu/MenuScreen.h"
 #include "Play/NewPlay.h"
 #include "desktop/SimulatedAdDialog.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -152,8 +152,8 @@ const char* modeName(int mode) { return mode == MODE_TIMING ? "timing" : "classi
 Autoplay* Autoplay::create(const Settings& settings) { return eng::autoreleased(new Autoplay(settings)); }
 
 Autoplay::Autoplay(const Settings& settings) : settings_(settings) {
-    assert(settings.games >= 1 && "Autoplay needs at least one game to play");
-    assert(settings.thinkMin >= 0.f && settings.thinkMax >= 0.f && "think times are not negative");
+    ENG_ASSERT(settings.games >= 1, "Autoplay needs at least one game to play");
+    ENG_ASSERT(settings.thinkMin >= 0.f && settings.thinkMax >= 0.f, "think times are not negative");
 }
 
 Autoplay::~Autoplay() { stop(); }

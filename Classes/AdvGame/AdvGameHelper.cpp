@@ -1,7 +1,6 @@
 #include "AdvGame/AdvGameHelper.h"
 
-#include <cassert>
-
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 AdvGameHelper* AdvGameHelper::getInstance() {
@@ -11,7 +10,7 @@ AdvGameHelper* AdvGameHelper::getInstance() {
 }
 
 void AdvGameHelper::loadAdvGame(eng::Node* parent) {
-    assert(parent && "loadAdvGame needs the scene to show the offer over");
+    ENG_ASSERT(parent, "loadAdvGame needs the scene to show the offer over");
     ++loadCalls_;
     scene_ = parent;
     eng::logInfo("AdvGameHelper::loadAdvGame: no promotion service on this build");

@@ -1,11 +1,11 @@
 #include "App/MySprite.h"
 
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "App/Res.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/TextureCache.h"
@@ -122,8 +122,7 @@ eng::NineSliceSprite* MySprite::createUiScale(const eng::Rect& capInsets, int id
 }
 
 void MySprite::setTexture(eng::Sprite* sprite, int id) {
-    assert(sprite && "MySprite::setTexture: no sprite given");
-    if (!sprite) return;
+    ENG_ASSERT(sprite, "MySprite::setTexture: no sprite given");
     eng::Texture* texture = getTexttureCacle(id);
     sprite->setTexture(texture);
     sprite->setTextureRect(wholeTexture(texture));

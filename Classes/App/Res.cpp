@@ -1,9 +1,9 @@
 #include "App/Res.h"
 
-#include <cassert>
 #include <cstdint>
 
 #include "Util/Util.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
@@ -44,20 +44,17 @@ void Res::initRes(int language) {
 }
 
 std::string Res::getSound(int id) const {
-    assert(id >= 0 && id < ResDefault::SOUND_COUNT && "Res::getSound: no such sound id");
-    if (id < 0 || id >= ResDefault::SOUND_COUNT) return std::string();
+    ENG_ASSERT(id >= 0 && id < ResDefault::SOUND_COUNT, "Res::getSound: no such sound id");
     return soundTable_[id];
 }
 
 std::string Res::getImg(int id) const {
-    assert(id >= 0 && id < ResDefault::IMG_COUNT && "Res::getImg: no such image id");
-    if (id < 0 || id >= ResDefault::IMG_COUNT) return std::string();
+    ENG_ASSERT(id >= 0 && id < ResDefault::IMG_COUNT, "Res::getImg: no such image id");
     return imgTable_[id];
 }
 
 std::string Res::getString(int id) const {
-    assert(id >= 0 && id < ResDefault::STRING_COUNT && "Res::getString: no such text id");
-    if (id < 0 || id >= ResDefault::STRING_COUNT) return std::string();
+    ENG_ASSERT(id >= 0 && id < ResDefault::STRING_COUNT, "Res::getString: no such text id");
     return stringTable_[id];
 }
 

@@ -1,8 +1,7 @@
 #include "Util/Util.h"
 
-#include <cassert>
-
 #include "App/MyApp.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
@@ -18,8 +17,7 @@ int Util::byteToInt(const uint8_t* bytes) {
 }
 
 void Util::reScaleSprite(eng::Node* node) {
-    assert(node && "Util::reScaleSprite: no node given");
-    if (!node) return;
+    ENG_ASSERT(node, "Util::reScaleSprite: no node given");
     const MyApp* app = MyApp::getInstance();
     const float x = app->viewScaleX, y = app->viewScaleY;
     if (x <= 0.f || y <= 0.f) return;  // no view recorded yet

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
+
+#include "engine/core/Assert.h"
 
 namespace eng {
 
@@ -17,12 +18,12 @@ Ref::~Ref() { --g_live; }
 int64_t Ref::liveCount() { return g_live.load(); }
 
 void Ref::retain() {
-    assert(refs_ > 0 && "retain on a released object");
+    ENG_ASSERT(refs_ > 0, "retain on a released object");
     ++refs_;
 }
 
 void Ref::release() {
-    assert(refs_ > 0 && "release of an object that is already released");
+    ENG_ASSERT(refs_ > 0, "release of an object that is already released");
     if (--refs_ == 0) delete this;
 }
 

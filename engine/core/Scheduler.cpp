@@ -1,8 +1,8 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
@@ -57,11 +57,7 @@ void Scheduler::add(Entry e) {
 }
 
 void Scheduler::scheduleUpdate(Ref* target, TickFn fn) {
-    assert(target && "scheduleUpdate needs a target");
-    if (!target || !fn) {
-        logError("Scheduler: scheduleUpdate without a target or a function, ignored");
-        return;
-    }
+    ENG_ASSERT(target && fn, "scheduleUpdate needs a target and a function");
     add(Entry{target, std::string(), true, 0.f, 0.f, std::move(fn), false});
 }
 
@@ -73,11 +69,7 @@ void Scheduler::unscheduleUpdate(Ref* target) {
 }
 
 void Scheduler::schedule(Ref* target, const std::string& key, float interval, TickFn fn) {
-    assert(target && "schedule needs a target");
-    if (!target || !fn) {
-        logError("Scheduler: schedule '%s' without a target or a function, ignored", key.c_str());
-        return;
-    }
+    ENG_ASSERT(target && fn, "schedule needs a target and a function");
     add(Entry{target, key, false, std::max(0.f, interval), 0.f, std::move(fn), false});
 }
 
@@ -123,8 +115,7 @@ bool Scheduler::isTargetPaused(Ref* target) const {
 }
 
 void Scheduler::update(float dt) {
-    assert(!updating_ && "Scheduler::update is not reentrant");
-    if (updating_) return;
+    ENG_ASSERT(!updating_, "Scheduler::update is not reentrant");
     updating_ = true;
     // Entries added during this update wait in added_, so entries_ keeps its
     // shape and the references below stay valid while callbacks run.

@@ -2,7 +2,6 @@
 list(APPEND ENGINE_SOURCES
   core/Ref.cpp
   core/Log.cpp
-  core/Assert.cpp
   core/Clock.cpp
   core/Random.cpp
   core/Scheduler.cpp

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -99,7 +99,7 @@ bool allOpaque(const uint8_t* rgba, int w, int h) {
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool software) {
-    assert(window && "SdlRenderer needs a window");
+    ENG_ASSERT(window, "SdlRenderer needs a window");
     SDL_Renderer* r = nullptr;
     bool isSoftware = software;
     if (!software) {
@@ -202,7 +202,7 @@ Texture* SdlRenderer::createRenderTarget(int w, int h) {
 }
 
 void SdlRenderer::beginFrame(const Color4B& clear) {
-    assert(!inFrame_ && "beginFrame called twice without endFrame");
+    ENG_ASSERT(!inFrame_, "beginFrame called twice without endFrame");
     if (skipped_) return;
     if (onlyChanges_ && !forceDraw_ && !captureNext_ && Engine::revision() == drawnRevision_ &&
         Engine::instance().actionManager().totalRunningActions() == 0)
@@ -278,8 +278,8 @@ void SdlRenderer::flush() {
 void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
     if (!inFrame_) return;
-    assert((vertices || vertexCount == 0) && "drawTriangles without vertices");
-    assert((indices ? indexCount % 3 == 0 : vertexCount % 3 == 0) && "drawTriangles takes whole triangles");
+    ENG_ASSERT(vertices || vertexCount == 0, "drawTriangles without vertices");
+    ENG_ASSERT(indices ? indexCount % 3 == 0 : vertexCount % 3 == 0, "drawTriangles takes whole triangles");
     if (vertexCount <= 0 || (indices && indexCount <= 0)) return;
     // A texture of another renderer (or of the headless one) has nothing to
     // show here; drawing it untextured would paint a white box.
@@ -317,7 +317,7 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
     if (indices) {
         const size_t first = batchIndices_.size();
         for (int i = 0; i < indexCount; ++i) {
-            assert(indices[i] >= 0 && indices[i] < vertexCount && "drawTriangles index out of range");
+            ENG_ASSERT(indices[i] >= 0 && indices[i] < vertexCount, "drawTriangles index out of range");
             batchIndices_.push_back(base + indices[i]);
         }
         if (software_)
@@ -366,8 +366,7 @@ void SdlRenderer::pushClip(const Rect& designRect) {
 void SdlRenderer::popClip() {
     if (!inFrame_) return;
     TargetLevel& level = targets_.back();
-    assert(!level.clips.empty() && "popClip without pushClip");
-    if (level.clips.empty()) return;
+    ENG_ASSERT(!level.clips.empty(), "popClip without pushClip");
     flush();
     level.clips.pop_back();
     applyClip();
@@ -375,7 +374,7 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::beginRenderTarget(Texture* target, const Rect& designArea) {
     if (!inFrame_) return;
-    assert(target && target->isRenderTarget() && "beginRenderTarget needs a render-target texture");
+    ENG_ASSERT(target && target->isRenderTarget(), "beginRenderTarget needs a render-target texture");
     flush();
     TargetLevel level;
     if (target && target->isRenderTarget() && ownsHandle(target) && designArea.size.width > 0.f &&
@@ -403,8 +402,7 @@ void SdlRenderer::beginRenderTarget(Texture* target, const Rect& designArea) {
 
 void SdlRenderer::endRenderTarget() {
     if (!inFrame_) return;
-    assert(targets_.size() > 1 && "endRenderTarget without beginRenderTarget");
-    if (targets_.size() <= 1) return;
+    ENG_ASSERT(targets_.size() > 1, "endRenderTarget without beginRenderTarget");
     flush();
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.back().texture);

@@ -1,9 +1,9 @@
 #include "engine/scene/GridNode.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -65,20 +65,17 @@ void GridNode::clearGrid() {
 }
 
 GridNode::Vertex3 GridNode::originalVertex(int i, int j) const {
-    assert(hasGrid() && i >= 0 && i <= cols_ && j >= 0 && j <= rows_ && "GridNode vertex out of the grid");
-    if (!hasGrid() || i < 0 || i > cols_ || j < 0 || j > rows_) return Vertex3{0.f, 0.f, 0.f};
+    ENG_ASSERT(hasGrid() && i >= 0 && i <= cols_ && j >= 0 && j <= rows_, "GridNode vertex out of the grid");
     return original_[static_cast<size_t>(j * (cols_ + 1) + i)];
 }
 
 GridNode::Vertex3 GridNode::vertex(int i, int j) const {
-    assert(hasGrid() && i >= 0 && i <= cols_ && j >= 0 && j <= rows_ && "GridNode vertex out of the grid");
-    if (!hasGrid() || i < 0 || i > cols_ || j < 0 || j > rows_) return Vertex3{0.f, 0.f, 0.f};
+    ENG_ASSERT(hasGrid() && i >= 0 && i <= cols_ && j >= 0 && j <= rows_, "GridNode vertex out of the grid");
     return current_[static_cast<size_t>(j * (cols_ + 1) + i)];
 }
 
 void GridNode::setVertex(int i, int j, const Vertex3& v) {
-    assert(hasGrid() && i >= 0 && i <= cols_ && j >= 0 && j <= rows_ && "GridNode vertex out of the grid");
-    if (!hasGrid() || i < 0 || i > cols_ || j < 0 || j > rows_) return;
+    ENG_ASSERT(hasGrid() && i >= 0 && i <= cols_ && j >= 0 && j <= rows_, "GridNode vertex out of the grid");
     current_[static_cast<size_t>(j * (cols_ + 1) + i)] = v;
     Engine::markDirty();
 }

@@ -1,11 +1,11 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -133,27 +133,20 @@ void Node::setLocalZOrder(int z) {
 // ---- children -------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
-    if (child) addChild(child, child->z_, child->tag_);
+    ENG_ASSERT(child, "addChild: null child");
+    addChild(child, child->z_, child->tag_);
 }
 
 void Node::addChild(Node* child, int z) {
-    if (child) addChild(child, z, child->tag_);
+    ENG_ASSERT(child, "addChild: null child");
+    addChild(child, z, child->tag_);
 }
 
 void Node::addChild(Node* child, int z, int tag) {
-    assert(child && "addChild: null child");
-    assert(child != this && "addChild: a node cannot be its own child");
-    if (!child || child == this) {
-        logError("Node: addChild with a null child or the node itself, ignored");
-        return;
-    }
-    for (const Node* p = parent_; p; p = p->parent_) {
-        assert(p != child && "addChild: the child is an ancestor of this node");
-        if (p == child) {
-            logError("Node: addChild would make a cycle, ignored");
-            return;
-        }
-    }
+    ENG_ASSERT(child, "addChild: null child");
+    ENG_ASSERT(child != this, "addChild: a node cannot be its own child");
+    for (const Node* p = parent_; p; p = p->parent_)
+        ENG_ASSERT(p != child, "addChild: the child is an ancestor of this node");
     // Our reference first: the old parent may hold the only one.
     child->retain();
     if (child->parent_) child->parent_->removeChild(child, false);
@@ -311,11 +304,7 @@ void Node::cleanup() {
 // ---- actions ----------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    assert(action && "runAction: null action");
-    if (!action) {
-        logError("Node: runAction with a null action, ignored");
-        return nullptr;
-    }
+    ENG_ASSERT(action, "runAction: null action");
     // A node outside the running scene keeps its actions waiting until it enters.
     Engine::instance().actionManager().addAction(action, this, !running_);
     return action;

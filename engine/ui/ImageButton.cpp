@@ -1,8 +1,8 @@
 #include "engine/ui/ImageButton.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -112,17 +112,17 @@ ButtonMenu* ButtonMenu::create(const std::vector<ImageButton*>& items) {
 }
 
 void ButtonMenu::addChild(Node* child) {
-    assert(dynamic_cast<ImageButton*>(child) && "ButtonMenu holds only buttons");
+    ENG_ASSERT(dynamic_cast<ImageButton*>(child), "ButtonMenu holds only buttons");
     Node::addChild(child);
 }
 
 void ButtonMenu::addChild(Node* child, int z) {
-    assert(dynamic_cast<ImageButton*>(child) && "ButtonMenu holds only buttons");
+    ENG_ASSERT(dynamic_cast<ImageButton*>(child), "ButtonMenu holds only buttons");
     Node::addChild(child, z);
 }
 
 void ButtonMenu::addChild(Node* child, int z, int tag) {
-    assert(dynamic_cast<ImageButton*>(child) && "ButtonMenu holds only buttons");
+    ENG_ASSERT(dynamic_cast<ImageButton*>(child), "ButtonMenu holds only buttons");
     Node::addChild(child, z, tag);
 }
 

@@ -1,9 +1,9 @@
 #include "engine/ui/TableView.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/ui/HitTest.h"
 
@@ -137,8 +137,8 @@ void TableView::updateCells() {
             logError("TableView: the data source gave no cell for index %ld", idx);
             continue;
         }
-        assert(std::find(used_.begin(), used_.end(), cell) == used_.end() &&
-               "the data source returned a cell that is still on show");
+        ENG_ASSERT(std::find(used_.begin(), used_.end(), cell) == used_.end(),
+                   "the data source returned a cell that is still on show");
         // A source that takes a queued cell without dequeueCell(): the queue lets go of it.
         auto queued = std::find(free_.begin(), free_.end(), cell);
         bool fromQueue = queued != free_.end();

@@ -1,13 +1,14 @@
 #include "Canvas.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Assert.h"
+
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
-    assert(width > 0 && height > 0 && "a picture needs a positive size");
+    ENG_ASSERT(width > 0 && height > 0, "a picture needs a positive size");
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cr_ = cairo_create(surface_);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);

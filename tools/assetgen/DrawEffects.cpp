@@ -1,13 +1,13 @@
 #include "DrawEffects.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "Paint.h"
 #include "Rng.h"
+#include "engine/core/Assert.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ void drawExplosionStrip(Canvas& c) {
 }
 
 void drawThunderStrip(Canvas& c) {
-    assert(c.width() % STRIP_FRAMES == 0 && "the lightning strip is cut into equal frames");
+    ENG_ASSERT(c.width() % STRIP_FRAMES == 0, "the lightning strip is cut into equal frames");
     const int w = c.width() / STRIP_FRAMES;
     for (int f = 0; f < STRIP_FRAMES; ++f) {
         Canvas frame(w, c.height());

@@ -1,12 +1,12 @@
 #include "DrawGems.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "Paint.h"
+#include "engine/core/Assert.h"
 
 namespace {
 
@@ -402,8 +402,8 @@ Pt farthestToward(const std::vector<Pt>& pts, Pt c, double angle) {
 Colour gemColour(int type) { return PALETTES[std::clamp(type, 0, GEM_COLOURS - 1)].base; }
 
 void drawGem(cairo_t* cr, int type, double x, double y, double scale) {
-    assert(type >= -1 && type < GEM_COLOURS && "a gem is one of the seven colours or the colour gem (-1)");
-    assert(scale > 0 && "a gem needs a positive scale");
+    ENG_ASSERT(type >= -1 && type < GEM_COLOURS, "a gem is one of the seven colours or the colour gem (-1)");
+    ENG_ASSERT(scale > 0, "a gem needs a positive scale");
     const int size = static_cast<int>(std::ceil(GEM_CELL * scale));
     Canvas cell(size, size);
     cairo_scale(cell.cr(), scale, scale);

@@ -1,8 +1,9 @@
 #include "Synth.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "engine/core/Assert.h"
 
 namespace assetgen {
 
@@ -17,7 +18,7 @@ Synth::Synth(double seconds, int channels, bool loop)
 
 Synth::Synth(size_t frames, int channels, bool loop)
     : frames_(frames), channels_(channels), loop_(loop), data_(frames * static_cast<size_t>(channels), 0.0) {
-    assert((channels == 1 || channels == 2) && "Synth: mono or stereo only");
+    ENG_ASSERT(channels == 1 || channels == 2, "Synth: mono or stereo only");
 }
 
 double Synth::envelope(double t, double length, double attack, double decay, double release) const {
