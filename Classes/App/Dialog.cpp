@@ -1,6 +1,7 @@
 #include "App/Dialog.h"
 
 #include "App/MySprite.h"
+#include "App/ResIds.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/arial.ttf";
 constexpr float FONT_SIZE = 36.f;
 
 constexpr int TAG_POSITIVE = 1;
@@ -18,11 +18,6 @@ constexpr int TAG_NEGATIVE = 3;
 constexpr int ADDED_NEGATIVE = 1;
 constexpr int ADDED_NEUTRAL = 2;
 constexpr int ADDED_POSITIVE = 4;
-
-constexpr int IMG_POPUP_BG = 9;
-constexpr int IMG_NEUTRAL = 11;
-constexpr int IMG_NEGATIVE = 49;
-constexpr int IMG_POSITIVE = 59;
 
 // With two buttons they sit side by side, a 236-wide button and a 20-point gap
 // either side of the centre line.
@@ -58,18 +53,18 @@ bool Dialog::init(const std::string& message) {
     if (!BaseDialog::init()) return false;
     added_ = 0;
 
-    eng::Sprite* bg = MySprite::create(IMG_POPUP_BG);
+    eng::Sprite* bg = MySprite::create(ResId::IMG_POPUP_BG);
     if (bg) {
         bg->setPosition(eng::Vec2(W / 2.f, H / 2.f));
         addChild(bg);
     }
 
-    title_ = eng::Label::create("", FONT, FONT_SIZE, eng::Size(W - 30.f, 60.f), eng::TextHAlign::Center,
-                                eng::TextVAlign::Center);
+    title_ = eng::Label::create("", ResId::FONT_ARIAL, FONT_SIZE, eng::Size(W - 30.f, 60.f),
+                                eng::TextHAlign::Center, eng::TextVAlign::Center);
     title_->setPosition(eng::Vec2(W / 2.f, 350.f));
     addChild(title_);
 
-    message_ = eng::Label::create(message, FONT, FONT_SIZE, eng::Size(W - 30.f, 160.f),
+    message_ = eng::Label::create(message, ResId::FONT_ARIAL, FONT_SIZE, eng::Size(W - 30.f, 160.f),
                                   eng::TextHAlign::Center, eng::TextVAlign::Center);
     message_->setPosition(eng::Vec2(W / 2.f, 360.f));
     addChild(message_);
@@ -95,7 +90,8 @@ void Dialog::setpositiveBT(const std::string& text, ButtonCallback cb) {
     positive_ = std::move(cb);
     positiveText_ = text;
 
-    eng::ImageButton* b = makePopButton(IMG_POSITIVE, [this](eng::Ref* sender) { onClickBt(sender); });
+    eng::ImageButton* b =
+        makePopButton(ResId::IMG_BUTTON_RESUME_POPUP, [this](eng::Ref* sender) { onClickBt(sender); });
     float x = CENTRE_X;
     if (eng::Node* negative = menu_->getChildByTag(TAG_NEGATIVE)) {
         negative->setPositionX(RIGHT_X);
@@ -105,7 +101,7 @@ void Dialog::setpositiveBT(const std::string& text, ButtonCallback cb) {
     b->setPosition(eng::Vec2(x, BUTTON_Y));
     menu_->addChild(b, 0, TAG_POSITIVE);
 
-    eng::Label* caption = eng::Label::create(text, FONT, FONT_SIZE);
+    eng::Label* caption = eng::Label::create(text, ResId::FONT_ARIAL, FONT_SIZE);
     caption->setPosition(eng::Vec2(x, CAPTION_Y));
     addChild(caption, 1, TAG_POSITIVE);
 }
@@ -119,7 +115,8 @@ void Dialog::setNegativeBT(const std::string& text, ButtonCallback cb) {
     negative_ = std::move(cb);
     negativeText_ = text;
 
-    eng::ImageButton* b = makePopButton(IMG_NEGATIVE, [this](eng::Ref* sender) { onClickBt(sender); });
+    eng::ImageButton* b =
+        makePopButton(ResId::IMG_BUTTON_MENU, [this](eng::Ref* sender) { onClickBt(sender); });
     float x = CENTRE_X;
     if (eng::Node* positive = menu_->getChildByTag(TAG_POSITIVE)) {
         positive->setPositionX(LEFT_X);
@@ -129,7 +126,7 @@ void Dialog::setNegativeBT(const std::string& text, ButtonCallback cb) {
     b->setPosition(eng::Vec2(x, BUTTON_Y));
     menu_->addChild(b, 0, TAG_NEGATIVE);
 
-    eng::Label* caption = eng::Label::create(text, FONT, FONT_SIZE);
+    eng::Label* caption = eng::Label::create(text, ResId::FONT_ARIAL, FONT_SIZE);
     caption->setPosition(eng::Vec2(x, CAPTION_Y));
     addChild(caption, 1, TAG_NEGATIVE);
 }
@@ -143,13 +140,13 @@ void Dialog::setNaturalBT(const std::string& text, ButtonCallback cb) {
     neutral_ = std::move(cb);
     neutralText_ = text;
 
-    eng::ImageButton* b =
-        eng::ImageButton::create(MySprite::create(IMG_NEUTRAL), MySprite::create(IMG_NEUTRAL),
-                                 [this](eng::Ref* sender) { onClickBt(sender); });
+    eng::ImageButton* b = eng::ImageButton::create(MySprite::create(ResId::IMG_BUTTON_EXIT),
+                                                   MySprite::create(ResId::IMG_BUTTON_EXIT),
+                                                   [this](eng::Ref* sender) { onClickBt(sender); });
     b->setPosition(eng::Vec2(CENTRE_X, 80.f));
     menu_->addChild(b, 0, TAG_NEUTRAL);
 
-    eng::Label* caption = eng::Label::create(text, FONT, FONT_SIZE);
+    eng::Label* caption = eng::Label::create(text, ResId::FONT_ARIAL, FONT_SIZE);
     caption->setPosition(eng::Vec2(CENTRE_X, 85.f));
     addChild(caption, 1, TAG_NEUTRAL);
 }

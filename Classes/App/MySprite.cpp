@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/Res.h"
+#include "App/ResFormat.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -16,30 +17,11 @@
 
 namespace {
 
-constexpr int TYPE_PNG = 1;
-constexpr int TYPE_JPEG = 2;
-
-// What a packed picture's first bytes really are. The containers hold junk
-// there, so the pictures decode only through this loader.
-const uint8_t PNG_HEADER[16] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A,
-                                0x00, 0x00, 0x00, 0x0D, 'I',  'H',  'D',  'R'};
-// Start of image, a JFIF 1.02 segment (no units, 1:1, no thumbnail) and the
-// start of the first quantisation table.
-const uint8_t JPEG_HEADER[22] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00,
-                                 0x01, 0x02, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xDB};
-
+// The containers hold junk where a packed picture's header belongs.
 void repairHeader(std::vector<uint8_t>& bytes, int type) {
-    const uint8_t* header = nullptr;
-    size_t n = 0;
-    if (type == TYPE_PNG) {
-        header = PNG_HEADER;
-        n = sizeof(PNG_HEADER);
-    } else if (type == TYPE_JPEG) {
-        header = JPEG_HEADER;
-        n = sizeof(JPEG_HEADER);
-    }
+    size_t n = ResFormat::headerBytesFor(type);
     if (n > bytes.size()) n = bytes.size();  // too short to decode anyway; the decoder says so
-    if (n > 0) std::memcpy(bytes.data(), header, n);
+    if (n > 0) std::memcpy(bytes.data(), ResFormat::headerFor(type), n);
 }
 
 eng::Rect wholeTexture(const eng::Texture* t) {

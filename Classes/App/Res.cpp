@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "App/ResFormat.h"
 #include "Util/Util.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -9,15 +10,9 @@
 
 namespace {
 
-constexpr const char* TEXT_FILE_EN = "datar/dats126723.dat";
-constexpr const char* TEXT_FILE_VN = "datar/datsvn126723.dat";
-constexpr const char* INDEX_FILE = "datar/dat1534689.dat";
-
-// Text file: 4 bytes nobody reads, the scramble value, then the texts.
-constexpr size_t TEXT_HEADER_BYTES = 5;
-// An index record without its two names: length, scramble, type, two name
-// lengths, offset and size.
-constexpr size_t RECORD_FIXED_BYTES = 16;
+using ResFormat::INDEX_FILE;
+using ResFormat::RECORD_FIXED_BYTES;
+using ResFormat::TEXT_HEADER_BYTES;
 
 std::string unscramble(const uint8_t* bytes, size_t n, uint8_t add) {
     std::string s(n, '\0');
@@ -59,7 +54,7 @@ std::string Res::getString(int id) const {
 }
 
 void Res::loadString() {
-    const char* file = language_ == 1 ? TEXT_FILE_VN : TEXT_FILE_EN;
+    const char* file = language_ == 1 ? ResFormat::TEXT_FILE_VN : ResFormat::TEXT_FILE_EN;
     // A reload shows exactly what the file holds, nothing left from before.
     for (int i = 0; i < ResDefault::STRING_COUNT; ++i) stringTable_[i].clear();
 

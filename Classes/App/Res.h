@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "App/ResTables.h"
 #include "engine/core/Ref.h"
 
 // One packed-image record: where the bytes of one picture lie.
@@ -16,7 +17,7 @@ public:
     std::string extra;  // stays empty
     int offset = 0;
     int size = 0;  // 0: the picture is loaded from its own path
-    int type = 0;  // 1 PNG, 2 JPEG, other: used as stored
+    int type = 0;  // ResFormat::TYPE_PNG, TYPE_JPEG, other: used as stored
     // Set once the picture could not be made (missing container, bytes past
     // its end, undecodable): the failure is logged once, not on every request.
     bool failed = false;
@@ -24,19 +25,6 @@ public:
 protected:
     DataResZip() = default;
 };
-
-namespace ResDefault {
-constexpr int SOUND_COUNT = 17;
-constexpr int IMG_COUNT = 60;
-constexpr int STRING_COUNT = 17;
-extern const char* const R_Sound[SOUND_COUNT];
-extern const char* const R_Img[IMG_COUNT];
-extern std::string R_String[STRING_COUNT];
-}  // namespace ResDefault
-
-namespace Res_vn {
-extern std::string R_String[ResDefault::STRING_COUNT];
-}
 
 class Res {
 public:

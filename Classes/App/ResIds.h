@@ -1,6 +1,6 @@
-// The names of every picture and sound id. Ids index the tables in
-// ResTables.cpp (the asset tool packs from the same tables), so the numbers
-// here are the stored ones and must not move.
+// The names of every picture and sound id, and the two font files. Ids index
+// the tables of ResTables.h (the asset tool packs from the same tables), so
+// the numbers here are the stored ones and must not move.
 #pragma once
 
 namespace ResId {
@@ -82,5 +82,9 @@ constexpr int SOUND_NEXT_LEVEL = 13;
 constexpr int SOUND_NICE = 14;
 constexpr int SOUND_REFRESH = 15;
 constexpr int SOUND_THUNDER = 16;
+
+// ---- fonts ---------------------------------------------------------------------
+constexpr const char* FONT_ARIAL = "fonts/arial.ttf";            // every caption and message
+constexpr const char* FONT_COLOSSALIS = "fonts/colossalis.ttf";  // score, level and points
 
 }  // namespace ResId

@@ -1,6 +1,4 @@
-// The id -> path tables. Kept apart from the loaders so that the asset tool
-// packs from the very same list the game reads.
-#include "App/Res.h"
+#include "App/ResTables.h"
 
 namespace ResDefault {
 

@@ -9,7 +9,6 @@ list(APPEND GAME_SOURCES
   App/Dialog.cpp
   App/AppDelegate.cpp
   App/Res.cpp
-  App/ResTables.cpp
   App/MySprite.cpp
   App/Sound.cpp
 )

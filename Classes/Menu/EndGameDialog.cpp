@@ -4,6 +4,7 @@
 
 #include "App/MySprite.h"
 #include "App/Res.h"
+#include "App/ResIds.h"
 #include "App/Sound.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -11,12 +12,7 @@
 
 namespace {
 
-const char* const FONT = "fonts/arial.ttf";
 constexpr float PANEL_WIDTH = 676.f;
-constexpr int SOUND_CLICK = 4;
-constexpr int IMG_POPUP_BG = 9;
-constexpr int IMG_MENU = 49;
-constexpr int IMG_RESTART = 59;
 constexpr int CAPTION_Z = 1;
 
 eng::ImageButton* makeButton(int img, int tag, const eng::Vec2& at, eng::ImageButton::Callback cb) {
@@ -42,17 +38,18 @@ bool EndGameDialog::initWithScore(int score, ClickCallback callback) {
     // back key cannot skip the choice.
     if (!BaseLayer::init()) return false;
 
-    if (eng::Sprite* bg = MySprite::create(IMG_POPUP_BG)) {
+    if (eng::Sprite* bg = MySprite::create(ResId::IMG_POPUP_BG)) {
         bg->setPosition(eng::Vec2(360.f, 600.f));
         addChild(bg);
     }
 
-    eng::Label* title = eng::Label::create("GAME OVER", FONT, 44.f, eng::Size(PANEL_WIDTH - 30.f, 60.f),
-                                           eng::TextHAlign::Center, eng::TextVAlign::Center);
+    eng::Label* title =
+        eng::Label::create("GAME OVER", ResId::FONT_ARIAL, 44.f, eng::Size(PANEL_WIDTH - 30.f, 60.f),
+                           eng::TextHAlign::Center, eng::TextVAlign::Center);
     title->setPosition(eng::Vec2(PANEL_WIDTH / 2.f, 680.f));
     addChild(title);
 
-    score_ = eng::Label::create("Your score: " + std::to_string(score), FONT, 44.f);
+    score_ = eng::Label::create("Your score: " + std::to_string(score), ResId::FONT_ARIAL, 44.f);
     score_->setTextColor(eng::Color4B(254, 253, 163, 255));
     score_->setPosition(eng::Vec2(350.f, 590.f));
     addChild(score_, 0, TAG_SCORE);
@@ -61,15 +58,17 @@ bool EndGameDialog::initWithScore(int score, ClickCallback callback) {
     menu_->setAnchorPoint(eng::Vec2(0.f, 0.f));
     menu_->setPosition(eng::Vec2(0.f, 0.f));
     auto click = [this](eng::Ref* sender) { onClick(sender); };
-    menu_->addChild(makeButton(IMG_MENU, TAG_MENU, eng::Vec2(217.f, 450.f), click), 0, TAG_MENU);
-    menu_->addChild(makeButton(IMG_RESTART, TAG_RESTART, eng::Vec2(503.f, 450.f), click), 0, TAG_RESTART);
+    menu_->addChild(makeButton(ResId::IMG_BUTTON_MENU, TAG_MENU, eng::Vec2(217.f, 450.f), click), 0,
+                    TAG_MENU);
+    menu_->addChild(makeButton(ResId::IMG_BUTTON_RESUME_POPUP, TAG_RESTART, eng::Vec2(503.f, 450.f), click),
+                    0, TAG_RESTART);
     addChild(menu_);
 
     // Captions over the buttons, outside the menu.
-    eng::Label* menuCaption = eng::Label::create("Menu", FONT, 36.f);
+    eng::Label* menuCaption = eng::Label::create("Menu", ResId::FONT_ARIAL, 36.f);
     menuCaption->setPosition(eng::Vec2(217.f, 453.f));
     addChild(menuCaption, CAPTION_Z);
-    eng::Label* restartCaption = eng::Label::create("Restart", FONT, 36.f);
+    eng::Label* restartCaption = eng::Label::create("Restart", ResId::FONT_ARIAL, 36.f);
     restartCaption->setPosition(eng::Vec2(503.f, 453.f));
     addChild(restartCaption, CAPTION_Z);
 
@@ -78,7 +77,7 @@ bool EndGameDialog::initWithScore(int score, ClickCallback callback) {
 }
 
 void EndGameDialog::onClick(eng::Ref* sender) {
-    playSoundEffect(Res::getInstance()->getSound(SOUND_CLICK));
+    playSoundEffect(Res::getInstance()->getSound(ResId::SOUND_CLICK));
     // The callback may leave the game screen; the dialog still closes itself.
     eng::RefPtr<EndGameDialog> hold(this);
     if (callback_) {

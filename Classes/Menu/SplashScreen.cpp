@@ -3,17 +3,14 @@
 #include "App/BaseLayer.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/ResIds.h"
 #include "engine/scene/Sprite.h"
-
-namespace {
-constexpr int IMG_SPLASH = 18;
-}  // namespace
 
 SplashScreen* SplashScreen::create() { return eng::autoreleased(new SplashScreen()); }
 
 BaseLayer* SplashScreen::onCreateLayer() {
     BaseLayer* layer = BaseScreen::onCreateLayer();
-    if (eng::Sprite* picture = MySprite::create(IMG_SPLASH)) {
+    if (eng::Sprite* picture = MySprite::create(ResId::IMG_SPLASH)) {
         picture->setPosition(eng::Vec2(360.f, 600.f));
         layer->addChild(picture);
     }

@@ -13,6 +13,7 @@
 
 #include "App/MySprite.h"
 #include "App/Res.h"
+#include "App/ResFormat.h"
 #include "Pack.h"
 #include "Pictures.h"
 #include "Sounds.h"
@@ -66,8 +67,9 @@ protected:
         EXPECT_TRUE(eng::Files::readAll(r.path, box));
         if (r.offset < 0 || r.size <= 0 || static_cast<size_t>(r.offset) + r.size > box.size()) return {};
         std::vector<uint8_t> bytes(box.begin() + r.offset, box.begin() + r.offset + r.size);
-        const uint8_t* header = r.type == assetgen::TYPE_PNG ? assetgen::PNG_HEADER : assetgen::JPEG_HEADER;
-        std::memcpy(bytes.data(), header, assetgen::headerBytesFor(r.type));
+        const uint8_t* header =
+            r.type == ResFormat::TYPE_PNG ? ResFormat::PNG_HEADER : ResFormat::JPEG_HEADER;
+        std::memcpy(bytes.data(), header, ResFormat::headerBytesFor(r.type));
         return bytes;
     }
 
@@ -84,7 +86,8 @@ TEST_F(GeneratedAssetsTest, EveryPictureLoadsAtItsDrawnSize) {
         SCOPED_TRACE(path);
         const DataResZip* r = res->getRecord(id);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->type, path.substr(path.size() - 4) == ".jpg" ? assetgen::TYPE_JPEG : assetgen::TYPE_PNG);
+        EXPECT_EQ(r->type,
+                  path.substr(path.size() - 4) == ".jpg" ? ResFormat::TYPE_JPEG : ResFormat::TYPE_PNG);
         EXPECT_EQ(r->name, path.substr(path.rfind('/') + 1));
         // Packed pictures live only in their containers, the rest only as files.
         EXPECT_EQ(eng::Files::exists(path), r->size == 0);
@@ -109,8 +112,9 @@ TEST_F(GeneratedAssetsTest, PackedPicturesAreSpoiledAndRepairFaithfully) {
         std::vector<uint8_t> box;
         ASSERT_TRUE(eng::Files::readAll(r->path, box));
         ASSERT_LE(static_cast<size_t>(r->offset) + r->size, box.size());
-        const uint8_t* header = r->type == assetgen::TYPE_PNG ? assetgen::PNG_HEADER : assetgen::JPEG_HEADER;
-        for (size_t i = 0; i < assetgen::headerBytesFor(r->type); ++i)
+        const uint8_t* header =
+            r->type == ResFormat::TYPE_PNG ? ResFormat::PNG_HEADER : ResFormat::JPEG_HEADER;
+        for (size_t i = 0; i < ResFormat::headerBytesFor(r->type); ++i)
             EXPECT_NE(box[r->offset + i], header[i]) << "header byte " << i << " left as it was";
 
         const std::vector<uint8_t> bytes = repairedBytes(*r);
@@ -118,7 +122,7 @@ TEST_F(GeneratedAssetsTest, PackedPicturesAreSpoiledAndRepairFaithfully) {
         ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img, r->name));
         const Picture& want = drawing(res->getImg(id));
         ASSERT_EQ(img.rgba.size(), want.rgba.size());
-        if (r->type == assetgen::TYPE_PNG) {
+        if (r->type == ResFormat::TYPE_PNG) {
             EXPECT_TRUE(img.rgba == want.rgba) << "PNG keeps every pixel";
         } else {
             double diff = 0;

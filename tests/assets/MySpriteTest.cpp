@@ -33,12 +33,12 @@ protected:
     void SetUp() override {
         PackedFilesTest::SetUp();
         writeFile(test::TEXTS_EN, packTexts({}, 0));
-        add(ID_PNG, assetgen::TYPE_PNG, png(24, 16));
-        add(ID_JPEG, assetgen::TYPE_JPEG, jpeg(40, 30));
+        add(ID_PNG, ResFormat::TYPE_PNG, png(24, 16));
+        add(ID_JPEG, ResFormat::TYPE_JPEG, jpeg(40, 30));
         add(ID_OTHER, 3, png(12, 10));
-        records[ID_PLAIN].type = assetgen::TYPE_JPEG;
+        records[ID_PLAIN].type = ResFormat::TYPE_JPEG;
         writeFile("menu/bggame.jpg", jpeg(20, 36));
-        add(ID_LAST, assetgen::TYPE_PNG, png(8, 8));
+        add(ID_LAST, ResFormat::TYPE_PNG, png(8, 8));
     }
 
     void add(int id, int type, std::vector<uint8_t> bytes) {
@@ -94,9 +94,9 @@ TEST_F(MySpriteTest, PicturesDecodeAfterTheirHeaderIsPutBack) {
 
 TEST_F(MySpriteTest, TheToolsJpegHeaderIsTheOneTheLoaderWrites) {
     const std::vector<uint8_t> bytes = jpeg(16, 16);
-    ASSERT_GE(bytes.size(), assetgen::JPEG_HEADER_BYTES);
-    EXPECT_TRUE(
-        std::equal(assetgen::JPEG_HEADER, assetgen::JPEG_HEADER + assetgen::JPEG_HEADER_BYTES, bytes.begin()))
+    ASSERT_GE(bytes.size(), ResFormat::JPEG_HEADER_BYTES);
+    EXPECT_TRUE(std::equal(ResFormat::JPEG_HEADER, ResFormat::JPEG_HEADER + ResFormat::JPEG_HEADER_BYTES,
+                           bytes.begin()))
         << "the repaired JPEG header must be the encoder's own";
     // Baseline: the one frame header is SOF0 (no progressive or extended frames).
     std::vector<int> frames;
@@ -110,7 +110,7 @@ TEST_F(MySpriteTest, TheToolsJpegHeaderIsTheOneTheLoaderWrites) {
     EXPECT_EQ(frames, std::vector<int>{0xC0});
 
     const std::vector<uint8_t> pngBytes = png(4, 4);
-    EXPECT_TRUE(std::equal(assetgen::PNG_HEADER, assetgen::PNG_HEADER + assetgen::PNG_HEADER_BYTES,
+    EXPECT_TRUE(std::equal(ResFormat::PNG_HEADER, ResFormat::PNG_HEADER + ResFormat::PNG_HEADER_BYTES,
                            pngBytes.begin()));
 }
 

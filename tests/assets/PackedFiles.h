@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/Res.h"
+#include "App/ResFormat.h"
 #include "Encode.h"
 #include "Pack.h"
 #include "engine/core/Log.h"

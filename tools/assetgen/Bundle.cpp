@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "App/ResFormat.h"
 #include "Pack.h"
 
 namespace assetgen {
@@ -63,7 +64,7 @@ bool bundlePictures(const std::vector<EncodedPicture>& pictures, std::vector<Bun
     for (auto& entry : containers) out.push_back({entry.first, std::move(entry.second)});
     std::vector<uint8_t> index;
     if (!packIndex(records, index, error)) return false;
-    out.push_back({INDEX_PATH, std::move(index)});
+    out.push_back({ResFormat::INDEX_FILE, std::move(index)});
     return true;
 }
 

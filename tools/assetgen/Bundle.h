@@ -11,7 +11,7 @@ namespace assetgen {
 // One picture of the image table, already encoded.
 struct EncodedPicture {
     std::string path;  // its path in the image table (empty: the id has no picture)
-    int type = 0;      // TYPE_PNG or TYPE_JPEG
+    int type = 0;      // ResFormat::TYPE_PNG or TYPE_JPEG
     std::vector<uint8_t> bytes;
 };
 
@@ -19,8 +19,6 @@ struct BundleFile {
     std::string path;
     std::vector<uint8_t> bytes;
 };
-
-constexpr const char* INDEX_PATH = "datar/dat1534689.dat";
 
 // The container for an image path ("datar/pk0.dat" ...), or empty for the
 // pictures that ship as plain files at their own path.

@@ -1,12 +1,10 @@
 #include "Pack.h"
 
-namespace assetgen {
+#include <algorithm>
 
-const uint8_t PNG_HEADER[PNG_HEADER_BYTES] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A,
-                                              0x00, 0x00, 0x00, 0x0D, 'I',  'H',  'D',  'R'};
-const uint8_t JPEG_HEADER[JPEG_HEADER_BYTES] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',
-                                                'I',  'F',  0x00, 0x01, 0x02, 0x00, 0x00, 0x01,
-                                                0x00, 0x01, 0x00, 0x00, 0xFF, 0xDB};
+#include "App/ResFormat.h"
+
+namespace assetgen {
 
 namespace {
 
@@ -24,12 +22,6 @@ void putScrambled(std::vector<uint8_t>& out, const std::string& s, uint8_t add) 
 }
 
 }  // namespace
-
-size_t headerBytesFor(int type) {
-    if (type == TYPE_PNG) return PNG_HEADER_BYTES;
-    if (type == TYPE_JPEG) return JPEG_HEADER_BYTES;
-    return 0;
-}
 
 bool packTexts(const std::vector<std::string>& texts, uint8_t scramble, std::vector<uint8_t>& out,
                std::string& error) {
@@ -49,7 +41,7 @@ bool packTexts(const std::vector<std::string>& texts, uint8_t scramble, std::vec
 bool packIndex(const std::vector<IndexRecord>& records, std::vector<uint8_t>& out, std::string& error) {
     out.clear();
     for (const IndexRecord& r : records) {
-        const size_t length = 16 + r.name.size() + r.container.size();
+        const size_t length = ResFormat::RECORD_FIXED_BYTES + r.name.size() + r.container.size();
         if (length > 0xFFFF) {
             error = "the record of " + r.name + " is too long for its length field";
             return false;
@@ -70,7 +62,7 @@ bool packIndex(const std::vector<IndexRecord>& records, std::vector<uint8_t>& ou
 }
 
 void spoilHeader(uint8_t* bytes, size_t size, int type, uint32_t seed) {
-    const size_t n = headerBytesFor(type) < size ? headerBytesFor(type) : size;
+    const size_t n = std::min(ResFormat::headerBytesFor(type), size);
     uint32_t x = seed * 2654435761u + 0x9E3779B9u;
     for (size_t i = 0; i < n; ++i) {
         x ^= x << 13;

@@ -1,7 +1,6 @@
-// The byte layouts of the game's packed data files: the text table, the
-// packed-image index, and the header bytes that the loader puts back over
-// each packed picture. Shared by the tool and by the tests that read the
-// packed files back through the game's own loaders.
+// Writes the game's packed data files, the text table and the packed-image
+// index, by the layouts of App/ResFormat.h. Shared by the tool and by the
+// tests that read the packed files back through the game's own loaders.
 #pragma once
 
 #include <cstddef>
@@ -10,21 +9,6 @@
 #include <vector>
 
 namespace assetgen {
-
-// Picture types in the index.
-constexpr int TYPE_PNG = 1;
-constexpr int TYPE_JPEG = 2;
-
-// Bytes at the start of a packed picture that the loader overwrites: the PNG
-// signature with the IHDR chunk's length and type, or the JPEG start of image
-// with a JFIF 1.02 segment and the first quantisation-table marker.
-constexpr size_t PNG_HEADER_BYTES = 16;
-constexpr size_t JPEG_HEADER_BYTES = 22;
-extern const uint8_t PNG_HEADER[PNG_HEADER_BYTES];
-extern const uint8_t JPEG_HEADER[JPEG_HEADER_BYTES];
-
-// How many leading bytes a type's repair rewrites (0 for other types).
-size_t headerBytesFor(int type);
 
 // The text file: 4 tag bytes the game skips, the scramble value, then per
 // text a 16-bit big-endian length and the text's bytes minus the scramble.
@@ -35,7 +19,7 @@ bool packTexts(const std::vector<std::string>& texts, uint8_t scramble, std::vec
 // One record of the packed-image index.
 struct IndexRecord {
     uint8_t scramble = 0;   // the loader adds it to every stored byte of the two names
-    uint8_t type = 0;       // TYPE_PNG, TYPE_JPEG, anything else: used as stored
+    uint8_t type = 0;       // ResFormat::TYPE_PNG, TYPE_JPEG, anything else: used as stored
     std::string name;       // the picture's own name (the game ignores it)
     std::string container;  // the file holding the bytes; empty for size 0
     uint32_t offset = 0;

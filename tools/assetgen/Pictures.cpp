@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "App/ResIds.h"
+#include "App/ResTables.h"
 #include "Canvas.h"
 #include "DrawBackgrounds.h"
 #include "DrawBoard.h"
@@ -17,7 +19,7 @@
 namespace {
 
 struct Job {
-    const char* path;
+    int id;  // the picture's image id; its path comes from the game's table
     int width;
     int height;
     void (*draw)(Canvas&);
@@ -34,65 +36,65 @@ void playBackground(Canvas& c) {
 // The play backgrounds are shown at 1.5 times, so 512 x 840 covers the 720 x
 // 1200 screen with a margin for the level-complete ripple.
 const Job JOBS[] = {
-    {"common/abc.png", 32, 32, drawBlank},
-    {"common/bg_black_round.png", 400, 100, drawToastBox},
-    {"common/bgedt_tran.png", 110, 110, drawIconPlaceholder},
-    {"common/bggrid.png", 90, 90, drawCellTile},
-    {"common/bt_close_advgame.png", 80, 80, drawPromoClose},
-    {"common/bt_download_advgame.png", 400, 120, drawPromoDownload},
-    {"common/bt_download_select_advgame.png", 400, 120, drawPromoDownloadPressed},
-    {"common/loadding.png", 96, 96, drawLoading},
-    {"common/per.jpg", 160, 160, drawPortrait},
-    {"common/popup_bgnormal.png", 676, 638, drawDialogBox},
-    {"menu/bggame.jpg", 720, 1200, drawMenuBackground},
-    {"menu/exitbt.png", 480, 124, drawExitButton},
-    {"menu/gamelogo.png", 620, 320, drawLogo},
-    {"menu/menu_btads.png", 100, 100, drawAdsButton},
-    {"menu/menu_btshare.png", 100, 100, drawShareButton},
-    {"menu/newbt.png", 480, 124, drawTimingButton},
-    {"menu/rankingbt.png", 480, 124, drawRankButton},
-    {"menu/resumebt.png", 480, 124, drawClassicButton},
-    {"menu/splash.jpg", 720, 1200, drawSplash},
-    {"menu/stars.png", 64, 64, drawStarParticle},
-    {"play/an5.png", 90, 90, drawColourGem},
-    {"play/arrow.png", 44, 40, drawArrow},
-    {"play/ball.png", 32, 32, drawBall},
-    {"play/bg_quangcao.png", 720, 112, drawAdStrip},
-    {"play/bggame.jpg", 512, 840, playBackground<0>},
-    {"play/bggame2.jpg", 512, 840, playBackground<1>},
-    {"play/bggame3.jpg", 512, 840, playBackground<2>},
-    {"play/bggame4.jpg", 512, 840, playBackground<3>},
-    {"play/bggame5.jpg", 512, 840, playBackground<4>},
-    {"play/border.png", 630, 90, drawBorderStrip},
-    {"play/diamond_pices.png", 630, 90, drawGemStrip},
-    {"play/efx_thunder.png", 256, 100, drawThunderStrip},
-    {"play/excellent.png", 520, 150, drawExcellent},
-    {"play/explosion.png", 1200, 150, drawExplosionStrip},
-    {"play/fire.png", 720, 90, drawFireStrip},
-    {"play/gameplay_timeout.png", 700, 25, drawExpFill},
-    {"play/good.png", 360, 140, drawGood},
-    {"play/khung.png", 720, 856, drawBoardFrame},
-    {"play/levelcomplete.png", 680, 180, drawLevelComplete},
-    {"play/light.png", 128, 128, drawLight},
-    {"play/lightcircle.png", 128, 128, drawLightCircle},
-    {"play/lightrun.png", 720, 64, drawLightRun},
-    {"play/nice.png", 320, 140, drawNice},
-    {"play/nomove.png", 560, 170, drawNoMove},
-    {"play/select.png", 90, 90, drawSelect},
-    {"ranking/ranking_bg.png", 660, 940, drawRankingBoard},
-    {"ranking/rankinglogo.png", 320, 220, drawRankingLogo},
-    {"setting/check.png", 48, 48, drawCheckMark},
-    {"setting/pop_ubtmenu.png", 295, 100, drawMenuButton},
-    {"setting/pop_up_bgmenu.png", 720, 1018, drawPanel},
-    {"setting/pop_up_bgpopup.png", 70, 70, drawInsetBox},
-    {"setting/pop_up_bt1.png", 96, 96, drawHandleUp},
-    {"setting/pop_up_bt2.png", 96, 96, drawHandleDown},
-    {"setting/pop_up_btprogress.png", 56, 56, drawSliderThumb},
-    {"setting/pop_up_check.png", 48, 48, drawCheckBox},
-    {"setting/pop_up_line.png", 640, 12, drawDivider},
-    {"setting/pop_up_progress.png", 585, 46, drawSliderTrack},
-    {"setting/pop_up_progressline.png", 585, 46, drawSliderFill},
-    {"setting/pop_up_resume.png", 295, 100, drawResumeButton},
+    {ResId::IMG_ABC, 32, 32, drawBlank},
+    {ResId::IMG_BLACK_ROUND, 400, 100, drawToastBox},
+    {ResId::IMG_EDIT_BOX, 110, 110, drawIconPlaceholder},
+    {ResId::IMG_GRID_BG, 90, 90, drawCellTile},
+    {ResId::IMG_ADV_CLOSE, 80, 80, drawPromoClose},
+    {ResId::IMG_ADV_DOWNLOAD, 400, 120, drawPromoDownload},
+    {ResId::IMG_ADV_DOWNLOAD_PRESSED, 400, 120, drawPromoDownloadPressed},
+    {ResId::IMG_LOADING, 96, 96, drawLoading},
+    {ResId::IMG_PER, 160, 160, drawPortrait},
+    {ResId::IMG_POPUP_BG, 676, 638, drawDialogBox},
+    {ResId::IMG_MENU_BG, 720, 1200, drawMenuBackground},
+    {ResId::IMG_BUTTON_EXIT, 480, 124, drawExitButton},
+    {ResId::IMG_LOGO, 620, 320, drawLogo},
+    {ResId::IMG_BUTTON_ADS, 100, 100, drawAdsButton},
+    {ResId::IMG_BUTTON_SHARE, 100, 100, drawShareButton},
+    {ResId::IMG_BUTTON_NEW, 480, 124, drawTimingButton},
+    {ResId::IMG_BUTTON_RANKING, 480, 124, drawRankButton},
+    {ResId::IMG_BUTTON_RESUME, 480, 124, drawClassicButton},
+    {ResId::IMG_SPLASH, 720, 1200, drawSplash},
+    {ResId::IMG_STARS, 64, 64, drawStarParticle},
+    {ResId::IMG_SAME_COLOR, 90, 90, drawColourGem},
+    {ResId::IMG_ARROW, 44, 40, drawArrow},
+    {ResId::IMG_BALL, 32, 32, drawBall},
+    {ResId::IMG_AD_BG, 720, 112, drawAdStrip},
+    {ResId::IMG_PLAY_BG_FIRST, 512, 840, playBackground<0>},
+    {ResId::IMG_PLAY_BG_FIRST + 1, 512, 840, playBackground<1>},
+    {ResId::IMG_PLAY_BG_FIRST + 2, 512, 840, playBackground<2>},
+    {ResId::IMG_PLAY_BG_FIRST + 3, 512, 840, playBackground<3>},
+    {ResId::IMG_PLAY_BG_FIRST + 4, 512, 840, playBackground<4>},
+    {ResId::IMG_BORDER, 630, 90, drawBorderStrip},
+    {ResId::IMG_GEM_STRIP, 630, 90, drawGemStrip},
+    {ResId::IMG_THUNDER, 256, 100, drawThunderStrip},
+    {ResId::IMG_EXCELLENT, 520, 150, drawExcellent},
+    {ResId::IMG_EXPLOSION, 1200, 150, drawExplosionStrip},
+    {ResId::IMG_FIRE, 720, 90, drawFireStrip},
+    {ResId::IMG_TIMEOUT, 700, 25, drawExpFill},
+    {ResId::IMG_GOOD, 360, 140, drawGood},
+    {ResId::IMG_FRAME, 720, 856, drawBoardFrame},
+    {ResId::IMG_LEVEL_COMPLETE, 680, 180, drawLevelComplete},
+    {ResId::IMG_LIGHT, 128, 128, drawLight},
+    {ResId::IMG_LIGHT_CIRCLE, 128, 128, drawLightCircle},
+    {ResId::IMG_LIGHT_RUN, 720, 64, drawLightRun},
+    {ResId::IMG_NICE, 320, 140, drawNice},
+    {ResId::IMG_NO_MOVE, 560, 170, drawNoMove},
+    {ResId::IMG_SELECT, 90, 90, drawSelect},
+    {ResId::IMG_RANKING_BG, 660, 940, drawRankingBoard},
+    {ResId::IMG_RANKING_LOGO, 320, 220, drawRankingLogo},
+    {ResId::IMG_CHECK, 48, 48, drawCheckMark},
+    {ResId::IMG_BUTTON_MENU, 295, 100, drawMenuButton},
+    {ResId::IMG_SETTING_BG, 720, 1018, drawPanel},
+    {ResId::IMG_SETTING_POPUP_BG, 70, 70, drawInsetBox},
+    {ResId::IMG_SETTING_BUTTON_1, 96, 96, drawHandleUp},
+    {ResId::IMG_SETTING_BUTTON_2, 96, 96, drawHandleDown},
+    {ResId::IMG_SLIDER_THUMB, 56, 56, drawSliderThumb},
+    {ResId::IMG_SETTING_CHECK, 48, 48, drawCheckBox},
+    {ResId::IMG_SETTING_LINE, 640, 12, drawDivider},
+    {ResId::IMG_SLIDER_PROGRESS, 585, 46, drawSliderTrack},
+    {ResId::IMG_SLIDER_TRACK, 585, 46, drawSliderFill},
+    {ResId::IMG_BUTTON_RESUME_POPUP, 295, 100, drawResumeButton},
 };
 
 }  // namespace
@@ -109,7 +111,7 @@ std::vector<Picture> drawAllPictures() {
         for (size_t i = next++; i < count; i = next++) {
             Canvas canvas(JOBS[i].width, JOBS[i].height);
             JOBS[i].draw(canvas);
-            out[i] = canvas.toPicture(JOBS[i].path);
+            out[i] = canvas.toPicture(ResDefault::R_Img[JOBS[i].id]);
         }
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App/ResIds.h"
 #include "Synth.h"
 #include "Tune.h"
 
@@ -340,39 +341,39 @@ SoundAsset music(const std::string& path) {
 
 SoundAsset makeSound(int id, const std::string& path) {
     switch (id) {
-        case 0:
+        case ResId::SOUND_EAT4:
             return bigMatch(path);
-        case 1:
+        case ResId::SOUND_POWER:
             return power(path);
-        case 2:
+        case ResId::SOUND_EAT:
             return match(path);
-        case 3:
+        case ResId::SOUND_BG:
             return music(path);
-        case 4:
+        case ResId::SOUND_CLICK:
             return click(path, false);
-        case 5:
+        case ResId::SOUND_CLICK2:
             return click(path, true);
-        case 6:
+        case ResId::SOUND_SWAP:
             return swish(path);
-        case 7:
+        case ResId::SOUND_EXCELLENT:
             return fanfare(path, 2);
-        case 8:
+        case ResId::SOUND_EXPLOSION_END:
             return explosion(path, true);
-        case 9:
+        case ResId::SOUND_BOMB:
             return explosion(path, false);
-        case 10:
+        case ResId::SOUND_FALL:
             return thud(path);
-        case 11:
+        case ResId::SOUND_GAME_OVER:
             return gameOver(path);
-        case 12:
+        case ResId::SOUND_GOOD:
             return fanfare(path, 1);
-        case 13:
+        case ResId::SOUND_NEXT_LEVEL:
             return fanfare(path, 3);
-        case 14:
+        case ResId::SOUND_NICE:
             return fanfare(path, 0);
-        case 15:
+        case ResId::SOUND_REFRESH:
             return reshuffle(path);
-        default:
+        default:  // ResId::SOUND_THUNDER
             return strikeLoop(path);
     }
 }

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "App/Res.h"
+#include "App/ResFormat.h"
+#include "App/ResIds.h"
+#include "App/ResTables.h"
 #include "Bundle.h"
 #include "Encode.h"
 #include "Mp3.h"
@@ -39,8 +41,8 @@ struct FontCopy {
     const char* to;
 };
 const FontCopy FONTS[] = {
-    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "fonts/arial.ttf"},
-    {"/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf", "fonts/colossalis.ttf"},
+    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", ResId::FONT_ARIAL},
+    {"/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf", ResId::FONT_COLOSSALIS},
 };
 
 // The first error of any job; later ones add nothing the first did not say.
@@ -105,10 +107,10 @@ void encodePicture(const Picture& pic, EncodedPicture& out, Errors& errors) {
     std::string error;
     bool ok;
     if (endsWith(pic.path, ".jpg")) {
-        out.type = TYPE_JPEG;
+        out.type = ResFormat::TYPE_JPEG;
         ok = encodeJpeg(pic.rgba.data(), pic.width, pic.height, JPEG_QUALITY, out.bytes, error);
     } else {
-        out.type = TYPE_PNG;
+        out.type = ResFormat::TYPE_PNG;
         ok = encodePng(pic.rgba.data(), pic.width, pic.height, out.bytes, error);
     }
     if (!ok) errors.add(pic.path + ": " + error);
@@ -143,9 +145,9 @@ int main(int argc, char** argv) {
     // Sounds on their own threads while the pictures are drawn; the long
     // background tune first, so it is not the one everything waits for.
     std::vector<int> soundOrder;
-    soundOrder.push_back(3);
+    soundOrder.push_back(ResId::SOUND_BG);
     for (int id = 0; id < ResDefault::SOUND_COUNT; ++id)
-        if (id != 3) soundOrder.push_back(id);
+        if (id != ResId::SOUND_BG) soundOrder.push_back(id);
     std::vector<std::vector<uint8_t>> soundFiles(ResDefault::SOUND_COUNT);
     std::thread soundJob([&] {
         runParallel(soundOrder.size(), std::max(1u, threadCount() / 2),
@@ -199,8 +201,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    files.push_back({"datar/dats126723.dat", std::move(textsEn)});
-    files.push_back({"datar/datsvn126723.dat", std::move(textsVn)});
+    files.push_back({ResFormat::TEXT_FILE_EN, std::move(textsEn)});
+    files.push_back({ResFormat::TEXT_FILE_VN, std::move(textsVn)});
     for (int id = 0; id < ResDefault::SOUND_COUNT; ++id)
         files.push_back({ResDefault::R_Sound[id], std::move(soundFiles[id])});
     const std::string plist = smallSunPlist();
