@@ -20,6 +20,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/AppName.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
@@ -247,6 +248,8 @@ uint64_t seedFromClock() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: the window, the writable folder and the user agent are named after it.
+    eng::setAppName(APP_TITLE, APP_FOLDER);
     Options o;
     std::string error;
     if (!parse(argc, argv, o, error)) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/platform/AppName.h"
+
 namespace eng {
 
 class AppDelegate {
@@ -19,13 +21,13 @@ public:
 };
 
 struct LoopOptions {
-    std::string title = "Zafirel";
-    float zoom = 0.6f;           // window = design size x zoom
-    bool headless = false;       // no window, no audio device, NullRenderer
-    bool paced = true;           // real-time pacing at the animation interval
-    float fixedStep = 0.f;       // > 0: every frame gets this dt (unpaced runs)
-    long long maxFrames = -1;    // end after this many frames (-1: until quit)
-    std::string screenshotPath;  // write a PNG of the frame `screenshotFrame`
+    std::string title = appTitle();  // the window's
+    float zoom = 0.6f;               // window = design size x zoom
+    bool headless = false;           // no window, no audio device, NullRenderer
+    bool paced = true;               // real-time pacing at the animation interval
+    float fixedStep = 0.f;           // > 0: every frame gets this dt (unpaced runs)
+    long long maxFrames = -1;        // end after this many frames (-1: until quit)
+    std::string screenshotPath;      // write a PNG of the frame `screenshotFrame`
     long long screenshotFrame = -1;
     bool softwareRenderer = false;  // SDL's software renderer even when a GPU is there
 };

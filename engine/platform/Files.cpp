@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppName.h"
 
 namespace eng {
 
@@ -44,13 +46,16 @@ std::string defaultResourceRoot() {
 }
 
 std::string defaultWritablePath() {
+    const std::string folder = appFolder();
+    ENG_ASSERT(!folder.empty(), "the writable folder is asked for before the application is named");
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The XDG rules ignore a relative XDG_DATA_HOME.
-    if (xdg && xdg[0] == '/') return withSlash(xdg) + "zafirel/";
+    if (xdg && xdg[0] == '/') return withSlash(xdg) + folder + "/";
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return withSlash(home) + ".local/share/zafirel/";
-    logError("Files: neither XDG_DATA_HOME nor HOME is set; writing into ./zafirel-data/");
-    return "./zafirel-data/";
+    if (home && home[0] == '/') return withSlash(home) + ".local/share/" + folder + "/";
+    const std::string here = "./" + folder + "-data/";
+    logError("Files: neither XDG_DATA_HOME nor HOME is set; writing into %s", here.c_str());
+    return here;
 }
 }  // namespace
 

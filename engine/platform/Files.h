@@ -15,8 +15,9 @@ public:
     // Resource path -> full path: absolute paths stay, others are joined to the root.
     static std::string fullPath(const std::string& path);
 
-    // The writable folder, ending in '/', created on demand
-    // ($XDG_DATA_HOME/zafirel/, default ~/.local/share/zafirel/).
+    // The writable folder, ending in '/', created on demand: by default
+    // $XDG_DATA_HOME/<folder>/, else ~/.local/share/<folder>/, with the
+    // folder of setAppName.
     static void setWritablePath(const std::string& dir);
     static const std::string& writablePath();
 

@@ -1,5 +1,6 @@
 # Sources of engine/platform, relative to engine/.
 list(APPEND ENGINE_SOURCES
+  platform/AppName.cpp
   platform/Audio.cpp
   platform/HttpClient.cpp
   platform/KeyValueStore.cpp

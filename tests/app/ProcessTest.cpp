@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -16,11 +17,7 @@ struct GameRun {
     std::string output;  // stdout and stderr together
 };
 
-GameRun runGame(const std::string& args) {
-    const std::string dataDir = test::makeTempDir();
-    // A folder of its own, so that a test never touches the player's settings.
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(ZAFIREL_EXE) +
-                            "' --data-dir '" + dataDir + "' " + args + " 2>&1";
+GameRun runCommand(const std::string& cmd) {
     GameRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;
@@ -29,6 +26,15 @@ GameRun runGame(const std::string& args) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
     const int raw = pclose(p);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+const std::string GAME = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(ZAFIREL_EXE) + "'";
+
+GameRun runGame(const std::string& args) {
+    const std::string dataDir = test::makeTempDir();
+    // A folder of its own, so that a test never touches the player's settings.
+    GameRun run = runCommand(GAME + " --data-dir '" + dataDir + "' " + args + " 2>&1");
     test::removeTree(dataDir);
     return run;
 }
@@ -62,5 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcessCase{"MissingValue", "--headless --seed", 2, "--seed needs a value"},
                       ProcessCase{"Version", "--version", 0, "zafirel "}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// Without --data-dir the settings live in the game's own folder under the
+// user's data home, named by the program (the engine has no name of its own).
+TEST(ProcessDataHomeTest, TheWritableFolderIsNamedAfterTheGame) {
+    const std::string home = test::makeTempDir();
+    const GameRun run =
+        runCommand("XDG_DATA_HOME='" + home + "' " + GAME + " --headless --frames 30 --seed 7 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("data " + home + "zafirel/"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_directory(home + "zafirel")) << run.output;
+    test::removeTree(home);
+}
 
 }  // namespace

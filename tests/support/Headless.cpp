@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "AdvGame/AdvHelper.h"
+#include "App/Version.h"
 #include "Platform/JavaCall.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/AppName.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +31,7 @@ std::string makeTempDir() {
 void HeadlessTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::setAppName(APP_TITLE, APP_FOLDER);  // as the desktop entry does
     eng::Engine::instance().reset();
     eng::Clock::drive(1'700'000'000'000LL);
     eng::Random::seed(12345);

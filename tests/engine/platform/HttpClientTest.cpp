@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AppName.h"
 #include "engine/platform/HttpClient.h"
 #include "tests/support/Headless.h"
 
@@ -38,6 +39,9 @@ public:
         server_.Get("/ok", [this](const httplib::Request&, httplib::Response& res) {
             ++served_;
             res.set_content(HELLO, "text/plain");
+        });
+        server_.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("User-Agent"), "text/plain");
         });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -216,6 +220,12 @@ TEST_F(HttpClientTest, RepliesGiveStatusBodyAndSuccessOnlyFor200) {
         EXPECT_EQ(text(out.response), c.body);
         EXPECT_EQ(out.response.error.empty(), c.succeeded) << out.response.error;
     }
+}
+
+// The engine has no name of its own: requests carry the one the program gave.
+TEST_F(HttpClientTest, RequestsCarryTheApplicationsTitleAsUserAgent) {
+    eng::setAppName("Probe Game", "probe");
+    EXPECT_EQ(text(fetch(server_.url("/agent")).response), "Probe Game");
 }
 
 // Addresses come from remote replies: only the web's schemes are fetched, and
