@@ -17,7 +17,6 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/HitTest.h"
@@ -151,7 +150,13 @@ const char* modeName(int mode) { return mode == MODE_TIMING ? "timing" : "classi
 
 Autoplay* Autoplay::create(const Settings& settings) { return eng::autoreleased(new Autoplay(settings)); }
 
-Autoplay::Autoplay(const Settings& settings) : settings_(settings) {
+namespace {
+// Keeps the bot's sequence apart from the game's, which is seeded with the
+// run's seed itself.
+constexpr uint64_t BOT_STREAM = 0xB07DECAFB07DECAFull;
+}  // namespace
+
+Autoplay::Autoplay(const Settings& settings) : settings_(settings), random_(settings.seed ^ BOT_STREAM) {
     ENG_ASSERT(settings.games >= 1, "Autoplay needs at least one game to play");
     ENG_ASSERT(settings.thinkMin >= 0.f && settings.thinkMax >= 0.f, "think times are not negative");
 }
@@ -170,9 +175,9 @@ void Autoplay::stop() {
     eng::Engine::instance().scheduler().unscheduleUpdate(this);
 }
 
-float Autoplay::drawThinkTime() const {
+float Autoplay::drawThinkTime() {
     if (settings_.thinkMax <= settings_.thinkMin) return settings_.thinkMin;
-    return settings_.thinkMin + (settings_.thinkMax - settings_.thinkMin) * eng::Random::next01();
+    return settings_.thinkMin + (settings_.thinkMax - settings_.thinkMin) * random_.next01();
 }
 
 void Autoplay::update(float dt) {
@@ -368,7 +373,7 @@ void Autoplay::onDialog(BaseDialog* dialog, float dt) {
         if (offer && !seenBefore) {
             ++offers_;
             // Decided once per offer, like a player in two minds.
-            watchChoice_ = settings_.watchChance > 0.f && eng::Random::next01() < settings_.watchChance;
+            watchChoice_ = settings_.watchChance > 0.f && random_.next01() < settings_.watchChance;
         }
     }
     dialogSeen_ += dt;
@@ -531,7 +536,7 @@ void Autoplay::makeMove(NewPlay* play, const Move& move) {
     const eng::Vec2 a = cellPoint(*play, m.from);
     const eng::Vec2 b = cellPoint(*play, m.to);
     bool drag = settings_.touchStyle == TouchStyle::Drags;
-    if (settings_.touchStyle == TouchStyle::Mixed) drag = eng::Random::next01() < 0.5f;
+    if (settings_.touchStyle == TouchStyle::Mixed) drag = random_.next01() < 0.5f;
     script_.clear();
     if (drag) {
         // The finger leaves the gem toward its neighbour; the swap starts as

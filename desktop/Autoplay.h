@@ -19,6 +19,7 @@
 
 #include "Util/Vec2I.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
 
@@ -49,6 +50,10 @@ public:
         float videoPatience = 30.f;
         // Nothing at all happening for this long ends the run as stalled.
         float stallSeconds = 180.f;
+        // The run's seed. The bot draws its choices from a generator of its
+        // own seeded from it, so the game's deals depend only on the seed and
+        // the moves made, never on how the bot came to choose them.
+        uint64_t seed = 0;
     };
 
     struct Move {
@@ -120,9 +125,10 @@ private:
     void recordGameOver(NewPlay* play);
     void finishRun();
     void progress() { quiet_ = 0.f; }
-    float drawThinkTime() const;
+    float drawThinkTime();
 
     Settings settings_;
+    eng::RandomGenerator random_;
     bool started_ = false;
     bool done_ = false;
     bool stalled_ = false;

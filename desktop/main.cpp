@@ -303,6 +303,7 @@ int main(int argc, char** argv) {
         settings.mode = o.mode >= 0 ? o.mode : MODE_CLASSIC;
         settings.play = o.autoplay;
         settings.games = o.games;
+        settings.seed = seed;
         if (o.ads == "off") settings.watchChance = 0.f;
         bot = Autoplay::create(settings);
         bot->start();

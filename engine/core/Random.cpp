@@ -3,10 +3,6 @@
 namespace eng {
 
 namespace {
-// xoshiro128** : small, fast and fully specified, so a seed means the same
-// sequence on every machine and compiler.
-uint32_t g_s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x8AED2A6Bu};
-
 uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
 uint64_t splitmix(uint64_t& x) {
@@ -15,33 +11,38 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+
+RandomGenerator& processGenerator() {
+    static RandomGenerator g;
+    return g;
+}
 }  // namespace
 
-void Random::seed(uint64_t seed) {
+void RandomGenerator::reseed(uint64_t seed) {
     uint64_t x = seed;
     uint64_t a = splitmix(x), b = splitmix(x);
-    g_s[0] = static_cast<uint32_t>(a);
-    g_s[1] = static_cast<uint32_t>(a >> 32);
-    g_s[2] = static_cast<uint32_t>(b);
-    g_s[3] = static_cast<uint32_t>(b >> 32);
-    if ((g_s[0] | g_s[1] | g_s[2] | g_s[3]) == 0) g_s[0] = 1;
+    s_[0] = static_cast<uint32_t>(a);
+    s_[1] = static_cast<uint32_t>(a >> 32);
+    s_[2] = static_cast<uint32_t>(b);
+    s_[3] = static_cast<uint32_t>(b >> 32);
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
-uint32_t Random::nextU32() {
-    uint32_t result = rotl(g_s[1] * 5, 7) * 9;
-    uint32_t t = g_s[1] << 9;
-    g_s[2] ^= g_s[0];
-    g_s[3] ^= g_s[1];
-    g_s[1] ^= g_s[2];
-    g_s[0] ^= g_s[3];
-    g_s[2] ^= t;
-    g_s[3] = rotl(g_s[3], 11);
+uint32_t RandomGenerator::nextU32() {
+    uint32_t result = rotl(s_[1] * 5, 7) * 9;
+    uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 11);
     return result;
 }
 
-float Random::next01() { return static_cast<float>(nextU32() >> 8) * (1.0f / 16777216.0f); }
+float RandomGenerator::next01() { return static_cast<float>(nextU32() >> 8) * (1.0f / 16777216.0f); }
 
-int Random::range(int lo, int hi) {
+int RandomGenerator::range(int lo, int hi) {
     if (hi <= lo) return lo;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
     // Rejection keeps every value equally likely.
@@ -52,5 +53,10 @@ int Random::range(int lo, int hi) {
     } while (r >= limit);
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
+
+void Random::seed(uint64_t seed) { processGenerator().reseed(seed); }
+uint32_t Random::nextU32() { return processGenerator().nextU32(); }
+float Random::next01() { return processGenerator().next01(); }
+int Random::range(int lo, int hi) { return processGenerator().range(lo, hi); }
 
 }  // namespace eng

@@ -6,6 +6,26 @@
 
 namespace eng {
 
+// A generator with a state of its own: xoshiro128**, small, fast and fully
+// specified, so a seed means the same sequence on every machine and
+// compiler. The process-wide one below is one of these; a user whose draws
+// must not move the game's (the desktop bot) keeps another.
+class RandomGenerator {
+public:
+    RandomGenerator() = default;  // a fixed start, as if seeded by nothing
+    explicit RandomGenerator(uint64_t seed) { reseed(seed); }
+    void reseed(uint64_t seed);
+    // Uniform float in [0, 1).
+    float next01();
+    // Uniform integer in [lo, hi], both inclusive; lo when hi < lo.
+    int range(int lo, int hi);
+    // Raw 32 random bits.
+    uint32_t nextU32();
+
+private:
+    uint32_t s_[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x8AED2A6Bu};
+};
+
 class Random {
 public:
     static void seed(uint64_t seed);

@@ -13,6 +13,7 @@
 #include "Platform/JavaMethods.h"
 #include "desktop/Autoplay.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "tests/support/PlayHarness.h"
 
 namespace {
@@ -127,6 +128,23 @@ TEST_F(AutoplayBot, StuckBoardOffersNoMove) {
     startWith(STUCK_BOARD);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(Autoplay::candidateMoves(*play).empty());
+}
+
+// The bot's choices (how long it looks, taps or a drag) come from a generator
+// of its own: while it thinks over a resting board the game's generator is
+// untouched, so a seed's deals depend only on the moves made.
+TEST_F(AutoplayBot, ThinkingDrawsNothingFromTheGamesGenerator) {
+    startWith(place(STUCK_BOARD, {{0, 0}, {0, 2}, {0, 3}}, 'B'));
+    ASSERT_TRUE(settle());
+    Autoplay::Settings s;
+    s.thinkMin = 0.5f;  // longer than the frames below
+    s.thinkMax = 1.f;
+    s.seed = 99;
+    startBot(s);
+    eng::Random::seed(99);
+    step(10);
+    EXPECT_EQ(bot->moves(), 0) << "still thinking";
+    EXPECT_EQ(eng::Random::nextU32(), eng::RandomGenerator(99).nextU32());
 }
 
 TEST_F(AutoplayBot, ClosesTheOfferThenRestartsFromTheGameOverDialog) {
