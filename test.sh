@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test; non-zero on any failure.
-#   ./test.sh           the whole suite (a few minutes)
-#   ./test.sh --long    also the long soak and fuzz runs
-#   ./test.sh -L board  passes the rest to ctest (one area)
+#   ./test.sh             the whole suite (a few minutes)
+#   ./test.sh --long      also the long soak runs
+#   ./test.sh --sanitize  the suite built with the address and undefined-
+#                         behaviour sanitizers, in build-sanitize/ (the window
+#                         tests, which measure a real display, are left out)
+#   ./test.sh -L board    passes the rest to ctest (one area)
+# ZAFIREL_JOBS=4 ./test.sh limits the build and the tests to 4 jobs at once.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
 zafirel_install_deps
 
 CTEST_ARGS=()
+sanitize=""
 for a in "$@"; do
   case "$a" in
     --long) export ZAFIREL_LONG=1 ;;
+    --sanitize) sanitize=1 ;;
     *) CTEST_ARGS+=("$a") ;;
   esac
 done
 
-zafirel_build
+dir=build
+if [ -n "$sanitize" ]; then
+  dir=build-sanitize
+  export ZAFIREL_BUILD_DIR="$dir" ZAFIREL_CMAKE_ARGS="-DZAFIREL_SANITIZE=ON -DZAFIREL_BENCH=OFF"
+  # Library leaks we cannot mend are listed in the suppression file; full
+  # stacks so that they match; any undefined behaviour fails the test.
+  export LSAN_OPTIONS="suppressions=$PWD/tools/sanitize/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  CTEST_ARGS=(-LE window "${CTEST_ARGS[@]}")
+fi
+# ZAFIREL_JOBS caps the parallel jobs on a shared machine.
+jobs=${ZAFIREL_JOBS:-$(nproc)}
+zafirel_build -j "$jobs"
 export SDL_AUDIODRIVER=dummy
-jobs=$(nproc)
 # Window tests need an X server: run the suite under a virtual one.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs" "${CTEST_ARGS[@]}"
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$jobs" "${CTEST_ARGS[@]}"

@@ -6,7 +6,7 @@ libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl
 rapidjson-dev libtinyxml2-dev libcairo2-dev libmp3lame-dev \
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev openjdk-17-jdk-headless \
 xvfb xauth imagemagick fonts-liberation2 fonts-bebas-neue fonts-leckerli-one \
-clang libclang-rt-14-dev time"
+clang clang-format libclang-rt-14-dev time git"
 
 zafirel_install_deps() {
   local missing=""
@@ -30,13 +30,18 @@ zafirel_install_deps() {
   fi
 }
 
-# Configures (first time, or when asked) and builds into build/.
+# Configures (first time, or when the options changed) and builds into
+# build/, or into $ZAFIREL_BUILD_DIR with the extra CMake options in
+# $ZAFIREL_CMAKE_ARGS. Warnings are errors when CI is set.
 zafirel_build() {
+  local dir="${ZAFIREL_BUILD_DIR:-build}"
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
-  if [ ! -f build/build.ninja ] || [ "$(cat build/.werror 2>/dev/null)" != "$werror" ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAFIREL_WERROR=$werror || return 1
-    echo "$werror" > build/.werror
+  local options="-DZAFIREL_WERROR=$werror ${ZAFIREL_CMAKE_ARGS:-}"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.options" 2>/dev/null)" != "$options" ]; then
+    # shellcheck disable=SC2086 # the options are words
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $options || return 1
+    echo "$options" > "$dir/.options"
   fi
-  cmake --build build "$@"
+  cmake --build "$dir" "$@"
 }

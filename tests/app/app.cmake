@@ -16,3 +16,8 @@ zafirel_test(app_process_tests LABEL app SOURCES
 )
 target_compile_definitions(app_process_tests PRIVATE ZAFIREL_EXE="$<TARGET_FILE:zafirel>")
 add_dependencies(app_process_tests zafirel)
+
+# The layers of the tree, read from the sources.
+zafirel_test(layering_tests LABEL app SOURCES
+  app/LayeringTest.cpp
+)
