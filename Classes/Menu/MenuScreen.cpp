@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/arial.ttf";
 constexpr float FONT_SIZE = 36.f;
 constexpr float CENTRE_X = 360.f;
 // Captions sit a little below the middle of their buttons.
@@ -74,7 +73,7 @@ BaseLayer* MenuScreen::onCreateLayer() {
         b->setPosition(eng::Vec2(CENTRE_X, spec.y));
         buttons[spec.tag] = b;
 
-        eng::Label* caption = eng::Label::create(spec.caption, FONT, FONT_SIZE);
+        eng::Label* caption = eng::Label::create(spec.caption, ResId::FONT_ARIAL, FONT_SIZE);
         Util::reScaleSprite(caption);
         caption->setPosition(eng::Vec2(CENTRE_X, spec.y - CAPTION_DROP));
         layer->addChild(caption, CAPTION_Z);

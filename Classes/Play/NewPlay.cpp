@@ -22,7 +22,6 @@
 
 namespace {
 
-const char* const SCORE_FONT = "fonts/colossalis.ttf";
 constexpr float SCORE_FONT_SIZE = 32.f;
 constexpr int Z_BACKGROUND = 1;
 constexpr int Z_FRAME = 3;
@@ -146,13 +145,13 @@ BaseLayer* NewPlay::onCreateLayer() {
     }
     if (isHintShown) addHintArrows(layer, hintPos);
 
-    scoreLabel = eng::Label::create(formatNumber("Score: %d", MyApp::getInstance()->currentScore), SCORE_FONT,
-                                    SCORE_FONT_SIZE);
+    scoreLabel = eng::Label::create(formatNumber("Score: %d", MyApp::getInstance()->currentScore),
+                                    ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
     if (scoreLabel) {
         scoreLabel->setPosition(SCORE_AT);
         layer->addChild(scoreLabel, Z_LABELS);
     }
-    levelLabel = eng::Label::create(formatNumber("Lv.%d", level), SCORE_FONT, SCORE_FONT_SIZE);
+    levelLabel = eng::Label::create(formatNumber("Lv.%d", level), ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
     if (levelLabel) {
         levelLabel->setPosition(LEVEL_AT);
         layer->addChild(levelLabel, Z_LABELS);
