@@ -9,7 +9,6 @@
 #include "engine/ui/ImageButton.h"
 
 namespace {
-const char* const FONT = "fonts/arial.ttf";
 constexpr float CAPTION_SIZE = 36.f;
 constexpr float CAPTION_RISE = 5.f;
 constexpr float PRESSED_SCALE = 1.05f;
@@ -31,7 +30,7 @@ eng::ButtonMenu* CloseButton::add(eng::Node* parent, float x, float y, float sca
     close->setPosition(eng::Vec2(x, y));
     menu->addChild(close, 0, TAG);
     parent->addChild(menu, 1);
-    eng::Label* caption = eng::Label::create("Close", FONT, CAPTION_SIZE * scale / 0.8f);
+    eng::Label* caption = eng::Label::create("Close", ResId::FONT_ARIAL, CAPTION_SIZE * scale / 0.8f);
     caption->setPosition(eng::Vec2(x, y + CAPTION_RISE));
     parent->addChild(caption, 2);
     return menu;

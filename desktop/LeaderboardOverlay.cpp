@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/arial.ttf";
 constexpr float TITLE_SIZE = 44.f;
 constexpr float ROW_SIZE = 34.f;
 constexpr float TITLE_Y = LeaderboardOverlay::H - 75.f;
@@ -36,9 +35,9 @@ std::string dayOf(int64_t ms) {
 
 eng::Label* addText(eng::Node* parent, const std::string& text, float size, eng::TextHAlign align, float x,
                     float y, float width, const eng::Color4B& color, int lines = 1) {
-    eng::Label* l =
-        eng::Label::create(text, FONT, size, eng::Size(width, size * 1.4f * static_cast<float>(lines)), align,
-                           eng::TextVAlign::Center);
+    eng::Label* l = eng::Label::create(text, ResId::FONT_ARIAL, size,
+                                       eng::Size(width, size * 1.4f * static_cast<float>(lines)), align,
+                                       eng::TextVAlign::Center);
     l->setTextColor(color);
     l->setPosition(eng::Vec2(x, y));
     parent->addChild(l, 1);

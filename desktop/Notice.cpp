@@ -1,5 +1,6 @@
 #include "desktop/Notice.h"
 
+#include "App/ResIds.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Label.h"
@@ -7,7 +8,6 @@
 #include "engine/scene/ShapeNode.h"
 
 namespace {
-const char* const FONT = "fonts/arial.ttf";
 constexpr float FONT_SIZE = 30.f;
 constexpr float PAD_X = 28.f;
 constexpr float PAD_Y = 16.f;
@@ -21,7 +21,7 @@ eng::Node* Notice::show(const std::string& text) {
     if (!scene) return nullptr;
     scene->removeChildByTag(TAG, true);
 
-    eng::Label* label = eng::Label::create(text, FONT, FONT_SIZE);
+    eng::Label* label = eng::Label::create(text, ResId::FONT_ARIAL, FONT_SIZE);
     const eng::Size size = label->getContentSize();
     eng::ShapeNode* box = eng::ShapeNode::create();
     const float w = size.width / 2.f + PAD_X;

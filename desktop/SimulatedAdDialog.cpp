@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const FONT = "fonts/arial.ttf";
 constexpr float W = 600.f;
 constexpr float H = 760.f;
 constexpr float BAR_W = 480.f;
@@ -45,10 +44,12 @@ bool SimulatedAdDialog::initAd(Kind kind, int network, float seconds, Finished f
     addChild(card);
 
     const bool rewarded = kind == Kind::Rewarded;
-    eng::Label* head = eng::Label::create(rewarded ? "Rewarded video" : "Advertisement", FONT, 44.f);
+    eng::Label* head =
+        eng::Label::create(rewarded ? "Rewarded video" : "Advertisement", ResId::FONT_ARIAL, 44.f);
     head->setPosition(eng::Vec2(W / 2.f, H - 80.f));
     addChild(head, 1);
-    eng::Label* who = eng::Label::create("Simulated ad network " + std::to_string(network), FONT, 28.f);
+    eng::Label* who =
+        eng::Label::create("Simulated ad network " + std::to_string(network), ResId::FONT_ARIAL, 28.f);
     who->setTextColor(eng::Color4B(200, 190, 240, 255));
     who->setPosition(eng::Vec2(W / 2.f, H - 130.f));
     addChild(who, 1);
@@ -59,7 +60,7 @@ bool SimulatedAdDialog::initAd(Kind kind, int network, float seconds, Finished f
         addChild(logo, 1);
     }
     eng::Label* line = eng::Label::create(
-        rewarded ? "Watch to the end for more time" : "Thanks for playing Zafirel", FONT, 30.f);
+        rewarded ? "Watch to the end for more time" : "Thanks for playing Zafirel", ResId::FONT_ARIAL, 30.f);
     line->setPosition(eng::Vec2(W / 2.f, H / 2.f - 90.f));
     addChild(line, 1);
 
@@ -70,7 +71,7 @@ bool SimulatedAdDialog::initAd(Kind kind, int network, float seconds, Finished f
     progress_->setPosition(track->getPosition());
     progress_->setScaleX(0.f);
     addChild(progress_, 2);
-    countdown_ = eng::Label::create("", FONT, 30.f);
+    countdown_ = eng::Label::create("", ResId::FONT_ARIAL, 30.f);
     countdown_->setPosition(eng::Vec2(W / 2.f, 190.f));
     addChild(countdown_, 1);
     showCountdown();
