@@ -132,6 +132,9 @@ void PlayTest::TearDown() {
 
 void PlayTest::freshApp() {
     play = nullptr;
+    // What was queued for the old app (a video's answer on a later frame)
+    // goes with it, as it would with the process that owned it.
+    eng::Engine::instance().reset();
     MyApp::destroyInstance();
     app = MyApp::getInstance();
     eng::Engine::instance().runWithScene(app);
