@@ -33,7 +33,9 @@ eng::Rect wholeTexture(const eng::Texture* t) {
 // the record marked failed) when it cannot be had.
 eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
     std::vector<uint8_t> container;
-    if (!eng::Files::readAll(record->path, container)) {
+    // The container's name comes from the index, a data file: only a path
+    // inside the resources is followed.
+    if (!eng::Files::readResource(record->path, container)) {
         eng::logError("MySprite: container %s of picture %d (%s) cannot be read; the picture is missing",
                       record->path.c_str(), id, key.c_str());
         record->failed = true;

@@ -59,7 +59,7 @@ void Res::loadString() {
     for (int i = 0; i < ResDefault::STRING_COUNT; ++i) stringTable_[i].clear();
 
     std::vector<uint8_t> data;
-    if (!eng::Files::readAll(file, data)) {
+    if (!eng::Files::readAll(file, data, eng::Files::MAX_DATA_BYTES)) {
         eng::logError("Res: cannot read the texts %s; every text stays empty", file);
         return;
     }
@@ -107,7 +107,7 @@ void Res::clearRecords() {
 void Res::loadZipFromBinary() {
     clearRecords();
     std::vector<uint8_t> data;
-    if (!eng::Files::readAll(INDEX_FILE, data)) {
+    if (!eng::Files::readAll(INDEX_FILE, data, eng::Files::MAX_DATA_BYTES)) {
         eng::logError("Res: cannot read the picture index %s; packed pictures will be missing", INDEX_FILE);
         return;
     }

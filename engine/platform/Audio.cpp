@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -23,11 +24,13 @@ constexpr int MIX_CHUNK_SAMPLES = 2048;
 float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
 int toMixVolume(float v) { return static_cast<int>(clamp01(v) * MIX_MAX_VOLUME + 0.5f); }
 
-// Without a device nothing is decoded, so the best check left is that the file
-// is there and holds something.
-bool isReadableFile(const std::string& fullPath) {
+// A regular file that holds something: the mixer opens whatever is there (a
+// FIFO would block it), and without a device this is the only check left.
+// An effect is decoded whole into memory, so it has a cap as well.
+bool isReadableFile(const std::string& fullPath, size_t maxBytes = SIZE_MAX) {
     struct stat st;
-    return stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    return stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+           static_cast<uint64_t>(st.st_size) <= maxBytes;
 }
 
 }  // namespace
@@ -125,7 +128,7 @@ bool Audio::Impl::loadTrack(const std::string& path) {
     const std::string full = Files::fullPath(path);
     Mix_Music* loaded = nullptr;
     if (open) {
-        loaded = Mix_LoadMUS(full.c_str());
+        loaded = isReadableFile(full) ? Mix_LoadMUS(full.c_str()) : nullptr;
         if (!loaded) {
             if (reportOnce(path)) logError("Audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
             return false;
@@ -153,7 +156,8 @@ void Audio::Impl::releaseTrack() {
 Mix_Chunk* Audio::Impl::chunkFor(const std::string& path) {
     auto found = chunks.find(path);
     if (found != chunks.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(Files::fullPath(path).c_str());
+    const std::string full = Files::fullPath(path);
+    Mix_Chunk* chunk = isReadableFile(full, Files::MAX_RESOURCE_BYTES) ? Mix_LoadWAV(full.c_str()) : nullptr;
     if (!chunk) {
         if (reportOnce(path)) logError("Audio: cannot load sound %s: %s", path.c_str(), Mix_GetError());
         return nullptr;

@@ -1,19 +1,44 @@
 // Where resources are read from and where the game may write.
+//
+// Every read goes through one reader that takes only regular files (a FIFO
+// would block it, a device would never end) and stops at a size cap chosen
+// for the kind of file, so a damaged or planted file costs a log line, never
+// a hang or all of the memory. Every write that replaces a file the player
+// cares about goes through writeAtomic().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace eng {
 
+// What a read found, for callers that treat the cases apart (the settings
+// store never saves over a file it could not read, but may create a new one).
+enum class ReadResult {
+    Ok,
+    Missing,   // no such file
+    NotAFile,  // a directory, a FIFO, a device or a socket: treated as missing
+    TooLarge,  // over the cap for its kind
+    Failed,    // there, but it could not be read (permissions, an I/O error)
+};
+
 class Files {
 public:
+    // Size caps by kind of file, a few times the largest real one.
+    static constexpr size_t MAX_DATA_BYTES = size_t(1) << 20;       // settings, texts, index, particle files
+    static constexpr size_t MAX_PICTURE_BYTES = size_t(32) << 20;   // one picture file
+    static constexpr size_t MAX_RESOURCE_BYTES = size_t(64) << 20;  // containers, sounds, anything else
+
     // Resource root (default: "Resources/" beside the executable, else ./Resources/).
     static void setResourceRoot(const std::string& dir);
     static const std::string& resourceRoot();
     // Resource path -> full path: absolute paths stay, others are joined to the root.
     static std::string fullPath(const std::string& path);
+    // A path that stays inside the resource folder: not empty, not absolute,
+    // and no ".." among its parts.
+    static bool isResourcePath(const std::string& path);
 
     // The writable folder, ending in '/', created on demand: by default
     // $XDG_DATA_HOME/<folder>/, else ~/.local/share/<folder>/, with the
@@ -21,13 +46,38 @@ public:
     static void setWritablePath(const std::string& dir);
     static const std::string& writablePath();
 
-    // Reads a whole file (resource-relative or absolute); false when missing or unreadable.
-    static bool readAll(const std::string& path, std::vector<uint8_t>& out);
+    // Reads a whole file: an absolute path as it is, a relative one inside the
+    // resource folder (".." refused). False when missing, not a regular file,
+    // over `maxBytes` or unreadable; all but a missing file are logged.
+    static bool readAll(const std::string& path, std::vector<uint8_t>& out,
+                        size_t maxBytes = MAX_RESOURCE_BYTES);
+    // The same for paths that come from data files (the picture index): only
+    // resource paths, an absolute one is refused with a log line.
+    static bool readResource(const std::string& path, std::vector<uint8_t>& out,
+                             size_t maxBytes = MAX_RESOURCE_BYTES);
+    // Reads a file at a real path (no resource root) and says what it found;
+    // logs the same lines as readAll.
+    static ReadResult readFile(const std::string& fullPath, std::vector<uint8_t>& out, size_t maxBytes);
+    // A regular file (after symbolic links) at a resource-relative or absolute path.
+    static bool isRegularFile(const std::string& path);
     static bool exists(const std::string& path);
+
+    // Replaces `path` with `data` so that a crash or a full disk at any point
+    // leaves either the old file whole or the new one: a temporary file in the
+    // same folder is written, flushed to the disk and renamed over the old
+    // one, then the folder itself is flushed. Creates the folder when needed.
+    // False (and a log line) on failure; the old file is untouched then.
+    static bool writeAtomic(const std::string& path, const void* data, size_t size);
+
     // Creates the directory and its parents; true when it exists afterwards.
     static bool createDirectory(const std::string& dir);
     // Counts readAll calls, so tests can prove a file is read once.
     static uint64_t readCount();
+
+    // Tests only: the next writeAtomic fails at this step, the way a full
+    // disk (Write), a dying device (Sync) or a read-only folder (Rename) would.
+    enum class WriteStep { None, Write, Sync, Rename };
+    static void failNextWriteAt(WriteStep step);
 };
 
 // The device language code ("en" unless the environment's LANG says otherwise).

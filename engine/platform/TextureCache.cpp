@@ -33,7 +33,7 @@ Texture* TextureCache::addImage(const std::string& path) {
     }
     if (Texture* t = getTextureForKey(path)) return t;
     std::vector<uint8_t> bytes;
-    if (!Files::readAll(path, bytes)) {
+    if (!Files::readAll(path, bytes, Files::MAX_PICTURE_BYTES)) {
         logError("TextureCache: cannot read the picture %s", path.c_str());
         return nullptr;
     }
@@ -102,7 +102,7 @@ void TextureCache::workerLoop() {
         }
         auto image = std::make_shared<DecodedImage>();
         std::vector<uint8_t> bytes;
-        const bool read = Files::readAll(job.path, bytes);
+        const bool read = Files::readAll(job.path, bytes, Files::MAX_PICTURE_BYTES);
         if (!read) logError("TextureCache: cannot read the picture %s", job.path.c_str());
         const bool decoded = read && decodeImage(bytes.data(), bytes.size(), *image, job.path);
         // Runs when the completion below is gone, run or not: if it never

@@ -34,7 +34,9 @@ TTF_Font* cachedFont(const std::string& file, int pointSize) {
         failed.insert(key);
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(Files::fullPath(file).c_str(), pointSize);
+    // SDL_ttf opens whatever is there: a FIFO would block it for good.
+    TTF_Font* font =
+        Files::isRegularFile(file) ? TTF_OpenFont(Files::fullPath(file).c_str(), pointSize) : nullptr;
     if (!font) {
         logError("Label: cannot open the font %s at size %d: %s", file.c_str(), pointSize, TTF_GetError());
         failed.insert(key);

@@ -14,7 +14,7 @@ namespace eng {
 
 bool ParticlePlist::load(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!Files::readAll(path, bytes)) {
+    if (!Files::readAll(path, bytes, Files::MAX_DATA_BYTES)) {
         logError("Particles: cannot read %s", path.c_str());
         what_ = path;
         values_.clear();
