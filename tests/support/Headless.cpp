@@ -49,6 +49,8 @@ void HeadlessTest::SetUp() {
 void HeadlessTest::TearDown() {
     eng::Engine::instance().reset();
     eng::Clock::useRealTime();
+    // Settings still waiting for the end of a frame land before the folder goes.
+    eng::KeyValueStore::instance().saveChanges();
     removeTree(dataDir_);
 }
 

@@ -57,6 +57,7 @@ TEST_F(KeyValueStoreTest, ValuesSurviveARestart) {
 TEST_F(KeyValueStoreTest, CrashBeforeTheRenameKeepsTheOldFile) {
     KeyValueStore store(path);
     store.setInt("level", 4);
+    store.saveChanges();
     const std::string saved = readFile(path);
     // A save that died after writing half of its temporary file.
     writeFile(path + ".tmp", "{\"level\": 5, \"sco");
@@ -65,6 +66,7 @@ TEST_F(KeyValueStoreTest, CrashBeforeTheRenameKeepsTheOldFile) {
     EXPECT_EQ(readFile(path), saved);
     // The next save replaces the leftover and completes.
     afterCrash.setInt("level", 6);
+    afterCrash.saveChanges();
     EXPECT_EQ(KeyValueStore(path).getInt("level"), 6);
     EXPECT_FALSE(Files::exists(path + ".tmp"));
 }
@@ -80,6 +82,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsBadAndReadsEmpty) {
         EXPECT_EQ(readFile(path + ".bad"), text);
         EXPECT_FALSE(Files::exists(path));
         store.setInt("level", 1);
+        store.saveChanges();
         EXPECT_EQ(KeyValueStore(path).getInt("level"), 1);
     }
 }
@@ -101,6 +104,7 @@ TEST_F(KeyValueStoreTest, MissingFileReadsEmptyAndValuesOfOtherTypesConvert) {
 TEST_F(KeyValueStoreTest, ProcessWideStoreFollowsOpenAt) {
     KeyValueStore::openAt(path);
     KeyValueStore::instance().setInt("launches", 2);
+    step();  // written at the end of the frame
     EXPECT_EQ(KeyValueStore::instance().path(), path);
     EXPECT_EQ(KeyValueStore(path).getInt("launches"), 2);
 }
