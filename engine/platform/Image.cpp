@@ -14,18 +14,36 @@ namespace eng {
 namespace {
 
 // Pictures come from the package and from the network: a few bytes can
-// claim a picture of gigabytes. Nothing the game shows is larger than this.
+// claim a picture of gigabytes. No side the game shows is longer than this,
 constexpr int MAX_SIDE = 8192;
+// and no picture has more pixels than this: the largest of the game's own is
+// a 720 x 1200 background (864 000 pixels), a promotion picture fills at most
+// a phone screen (1080 x 1920 is 2 073 600); 2048 x 2048 leaves room above
+// both and holds a decoded picture to 16 MB.
+constexpr int64_t MAX_PIXELS = int64_t(2048) * 2048;
+
+bool withinCaps(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
+}
 
 uint32_t bigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+enum class Format { Unknown, Png, Jpeg };
+
+const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+Format formatOf(const uint8_t* data, size_t size) {
+    if (size >= 8 && std::memcmp(data, PNG_SIGNATURE, 8) == 0) return Format::Png;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::Jpeg;
+    return Format::Unknown;
+}
+
 // The size a PNG or JPEG header announces, before anything is decoded.
 // False when the bytes are neither (or the header cannot be found).
 bool announcedSize(const uint8_t* data, size_t size, int& w, int& h) {
-    static const uint8_t PNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size >= 24 && std::memcmp(data, PNG, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    if (size >= 24 && std::memcmp(data, PNG_SIGNATURE, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
         w = static_cast<int>(std::min<uint32_t>(bigEndian32(data + 16), 0x7fffffff));
         h = static_cast<int>(std::min<uint32_t>(bigEndian32(data + 20), 0x7fffffff));
         return true;
@@ -63,16 +81,31 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std:
         logError("Image: %s is empty", name);
         return false;
     }
+    // Only the two formats the game ships: SDL_image would also take a BMP
+    // or a TGA, whose header may claim any size before it is checked.
+    const Format format = formatOf(data, size);
+    if (format == Format::Unknown) {
+        logError("Image: %s is not a picture the game reads (neither PNG nor JPEG); not decoded", name);
+        return false;
+    }
     int aw = 0, ah = 0;
-    if (announcedSize(data, size, aw, ah) && (aw <= 0 || ah <= 0 || aw > MAX_SIDE || ah > MAX_SIDE)) {
-        logError("Image: %s claims %d x %d pixels; not decoded", name, aw, ah);
+    if (!announcedSize(data, size, aw, ah)) {
+        logError("Image: %s is not a picture we can read: no size in its header", name);
+        return false;
+    }
+    if (!withinCaps(aw, ah)) {
+        logError("Image: %s claims %d x %d pixels, more than the game can show; not decoded", name, aw, ah);
         return false;
     }
     static std::once_flag started;
     std::call_once(started, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, 0x7fffffff)));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = nullptr;
+    if (rw) {
+        loaded = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!loaded) {
         logError("Image: %s is not a picture we can read: %s", name, IMG_GetError());
         return false;
@@ -83,7 +116,7 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std:
         logError("Image: %s could not be converted: %s", name, SDL_GetError());
         return false;
     }
-    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > MAX_SIDE || rgba->h > MAX_SIDE) {
+    if (!withinCaps(rgba->w, rgba->h)) {
         logError("Image: %s is %d x %d pixels; not used", name, rgba->w, rgba->h);
         SDL_FreeSurface(rgba);
         return false;
