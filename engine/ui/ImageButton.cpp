@@ -7,11 +7,46 @@
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ShapeNode.h"
 #include "engine/ui/HitTest.h"
 
 namespace eng {
 
 // ---- ImageButton -------------------------------------------------------------
+
+namespace {
+
+// Nothing to show: no node, or one of no size (a sprite whose picture failed).
+bool isBlank(const Node* face) {
+    if (!face) return true;
+    const Size s = face->getBoundingBox().size;
+    return !(s.width > 0.f && s.height > 0.f);
+}
+
+// A rounded slab with a darker rim and a lighter upper half, in the warm
+// browns and golds of the game's own buttons; darker while held.
+Node* plainFace(bool pressed) {
+    const float w = ImageButton::PLAIN_FACE_WIDTH, h = ImageButton::PLAIN_FACE_HEIGHT;
+    ShapeNode* face = ShapeNode::create();
+    face->setContentSize(Size(w, h));
+    const auto slab = [face](float inset, float radius, const Color4F& c) {
+        const float x0 = inset, y0 = inset, x1 = ImageButton::PLAIN_FACE_WIDTH - inset,
+                    y1 = ImageButton::PLAIN_FACE_HEIGHT - inset;
+        face->drawSolidRect(Vec2(x0 + radius, y0), Vec2(x1 - radius, y1), c);
+        face->drawSolidRect(Vec2(x0, y0 + radius), Vec2(x1, y1 - radius), c);
+        for (const Vec2& corner : {Vec2(x0 + radius, y0 + radius), Vec2(x1 - radius, y0 + radius),
+                                   Vec2(x0 + radius, y1 - radius), Vec2(x1 - radius, y1 - radius)})
+            face->drawSolidCircle(corner, radius, c, 16);
+    };
+    const float shade = pressed ? 0.8f : 1.f;
+    slab(0.f, 24.f, Color4F(0.16f, 0.07f, 0.f, 1.f));
+    slab(5.f, 19.f, Color4F(0.78f * shade, 0.55f * shade, 0.2f * shade, 1.f));
+    face->drawSolidRect(Vec2(24.f, h * 0.5f), Vec2(w - 24.f, h - 12.f),
+                        Color4F(0.9f * shade, 0.7f * shade, 0.33f * shade, 1.f));
+    return face;
+}
+
+}  // namespace
 
 ImageButton* ImageButton::create(Node* normal, Node* pressed, Callback onClick) {
     auto* b = new ImageButton();
@@ -23,13 +58,17 @@ void ImageButton::initButton(Node* normal, Node* pressed, Callback onClick) {
     init();
     setAnchorPoint(Vec2(0.5f, 0.5f));
     callback_ = std::move(onClick);
-    if (!normal) {
-        // A picture that failed to load: the button still exists (and keeps
-        // its tag and callback), it just shows nothing and takes no touches.
-        logError("ImageButton: no picture for the button; it stays empty");
-        normal = Node::create();
-    }
     if (pressed == normal) pressed = nullptr;
+    if (isBlank(normal)) {
+        // A picture that failed to load (logged where it failed): a face of
+        // our own, so the button can still be seen and pressed.
+        logError("ImageButton: the button's picture is missing; it gets a plain face");
+        plainFace_ = true;
+        normal = plainFace(false);
+        pressed = plainFace(true);
+    } else if (pressed && isBlank(pressed)) {
+        pressed = nullptr;  // the normal face shows while held
+    }
     // The button is as big as its face as drawn, scale included.
     const Size face = normal->getBoundingBox().size;
     setContentSize(face);

@@ -2,6 +2,12 @@
 // or any node; the pressed one is shown while a touch is held on the button).
 // Lives inside a ButtonMenu, which routes touches to it. Anchor (0.5, 0.5);
 // content size = the normal node's size.
+//
+// A button never loses its face: when the normal picture is missing or broken
+// (no node, or a node with nothing to show), the button draws a plain face of
+// PLAIN_FACE_SIZE itself, so it still shows where it is, its caption (drawn by
+// whoever placed it) still sits on something, and it still takes touches:
+// every dialog can be answered.
 #pragma once
 
 #include <functional>
@@ -15,6 +21,9 @@ public:
     using Callback = std::function<void(Ref* sender)>;
     // `pressed` may be null (the normal node is shown while held).
     static ImageButton* create(Node* normal, Node* pressed, Callback onClick);
+    // The plain face's size: the game's dialog buttons are this big.
+    static constexpr float PLAIN_FACE_WIDTH = 295.f;
+    static constexpr float PLAIN_FACE_HEIGHT = 100.f;
 
     void setCallback(Callback cb) { callback_ = std::move(cb); }
     void setEnabled(bool e) { enabled_ = e; }
@@ -30,6 +39,8 @@ public:
 
     Node* getNormalImage() const { return normal_; }
     Node* getSelectedImage() const { return pressed_; }
+    // The picture could not be had and the button draws its own face.
+    bool hasPlainFace() const { return plainFace_; }
 
 protected:
     ImageButton() = default;
@@ -39,6 +50,7 @@ protected:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool plainFace_ = false;
 };
 
 // A button whose face is a text label.
