@@ -18,6 +18,7 @@
 #include "desktop/Autoplay.h"
 #include "desktop/DesktopPlatform.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/AppName.h"
@@ -33,6 +34,9 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 // The bot's run ended because the game stopped moving.
 constexpr int EXIT_STALLED = 1;
+// The bot's run was cut short (a signal, the window closed) before its games
+// were played: a script must not take its summary for a whole run.
+constexpr int EXIT_INTERRUPTED = 3;
 constexpr long long MAX_GAMES = 1000000;
 // The game's logic tick; unpaced bot runs give every frame exactly this.
 constexpr float FIXED_STEP = 0.02f;
@@ -59,7 +63,10 @@ const char* const USAGE =
     "                         card too; off: every ad fails (the bot never watches)\n"
     "  --help                 this text\n"
     "  --version              the game's version\n"
-    "Accepted for later use: --promo-url URL, --switch-url URL\n";
+    "Accepted for later use: --promo-url URL, --switch-url URL\n"
+    "A value that begins with '-' is given as --option=value.\n"
+    "Exit status: 0 done, 1 the bot's games stalled, 2 a bad command line,\n"
+    "3 the bot's run was cut short before its games were played.\n";
 
 struct Options {
     std::string dataDir;
@@ -79,8 +86,16 @@ struct Options {
     std::vector<std::string> notYetUsed;
 };
 
+// A whole string of digits: no sign, no spaces, nothing after.
+bool allDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 bool parseCount(const std::string& text, long long& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    if (!allDigits(text)) return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
@@ -90,7 +105,7 @@ bool parseCount(const std::string& text, long long& out) {
 }
 
 bool parseSeed(const std::string& text, uint64_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    if (!allDigits(text)) return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
@@ -120,6 +135,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         auto takeValue = [&](std::string& out) {
             if (inlineValue) {
                 out = value;
+            } else if (i + 1 < argc && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
+                // "--data-dir --headless": the value was forgotten, and the
+                // next option must not be taken for it.
+                error = arg + " needs a value, not the option '" + argv[i + 1] + "'";
+                return false;
             } else if (i + 1 < argc) {
                 out = argv[++i];
             } else {
@@ -314,6 +334,10 @@ int main(int argc, char** argv) {
     int status = eng::runApplication(app, o.loop);
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    // What changed in the last frame (and anything a failed write left) goes
+    // to the disk now: a quit, a closed window, SIGINT or SIGTERM (which SDL
+    // turns into a quit) all come through here.
+    eng::KeyValueStore::instance().saveChanges();
 
     if (o.autoplay) {
         const std::string summary = bot->summaryJson(seed, wallSeconds);
@@ -321,6 +345,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (!o.reportPath.empty()) writeReport(o.reportPath, summary);
         if (status == 0 && bot->isStalled()) status = EXIT_STALLED;
+        const bool frameCapReached =
+            o.loop.maxFrames > 0 &&
+            static_cast<long long>(eng::Engine::instance().frameCount()) >= o.loop.maxFrames;
+        if (status == 0 && !bot->isDone() && !bot->isStalled() && !frameCapReached) {
+            eng::logError("autoplay: the run was cut short after %zu of %d games", bot->results().size(),
+                          o.games);
+            status = EXIT_INTERRUPTED;
+        }
     }
     if (bot) bot->stop();
     bot.reset();
