@@ -215,9 +215,29 @@ int keyCodeFor(SDL_Keycode k) {
     }
 }
 
+bool isPlayerInput(uint32_t type) {
+    switch (type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Loop::handle(const SDL_Event& e) {
     EventDispatcher& events = Engine::instance().eventDispatcher();
     using Kind = EventDispatcher::Kind;
+    // The loop is stopped in the background, so anything queued now would all
+    // fire at once on the way back (two presses of one button): input that
+    // arrives while the game is in the background is dropped.
+    if (background_ && isPlayerInput(e.type)) return;
     switch (e.type) {
         case SDL_QUIT:
             Engine::instance().end();
