@@ -1,5 +1,7 @@
 #include "App/MyApp.h"
 
+#include <climits>
+
 #include "AdvGame/AdvGameHelper.h"
 #include "AdvGame/AdvHelper.h"
 #include "AdvGame/PapModel.h"
@@ -57,7 +59,8 @@ void MyApp::startApp() {
     } else {
         AdvHelper::showFull(nullptr, false);
     }
-    ++launchCount;
+    // A count stored at its limit stays there instead of overflowing.
+    if (launchCount < INT_MAX) ++launchCount;
     eng::KeyValueStore::instance().setInt(KEY_LAUNCH_COUNT.key, launchCount);
     eng::logInfo("MyApp: launch %d", launchCount);
 
