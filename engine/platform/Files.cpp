@@ -25,6 +25,7 @@ std::string g_resourceRoot;
 std::string g_writable;
 bool g_writableMade = false;
 std::atomic<uint64_t> g_reads{0};
+std::atomic<uint64_t> g_writes{0};
 std::atomic<Files::WriteStep> g_failWriteAt{Files::WriteStep::None};
 
 std::string withSlash(std::string dir) {
@@ -286,6 +287,7 @@ bool Files::writeAtomic(const std::string& path, const void* data, size_t size) 
         ::unlink(tmp.c_str());
         return false;
     }
+    ++g_writes;
     // Make the rename itself durable.
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -307,6 +309,8 @@ bool Files::createDirectory(const std::string& dir) {
 }
 
 uint64_t Files::readCount() { return g_reads.load(); }
+
+uint64_t Files::writeCount() { return g_writes.load(); }
 
 std::string deviceLanguageCode() {
     // POSIX order of precedence for the language of messages.

@@ -71,8 +71,10 @@ public:
 
     // Creates the directory and its parents; true when it exists afterwards.
     static bool createDirectory(const std::string& dir);
-    // Counts readAll calls, so tests can prove a file is read once.
+    // Counts readAll calls, so tests can prove a file is read once, and
+    // writeAtomic calls that replaced a file, so they can count saves.
     static uint64_t readCount();
+    static uint64_t writeCount();
 
     // Tests only: the next writeAtomic fails at this step, the way a full
     // disk (Write), a dying device (Sync) or a read-only folder (Rename) would.

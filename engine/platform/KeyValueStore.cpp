@@ -42,7 +42,14 @@ double shortestDouble(float v) {
     return std::strtod(buf, nullptr);
 }
 
-bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX); }
+// A float holds it: below the point halfway past FLT_MAX, where rounding
+// would give infinity (the file may spell FLT_MAX with a digit to spare).
+bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) < 3.4028235677973366e+38; }
+
+float toFloat(double d) {
+    const double m = static_cast<double>(FLT_MAX);
+    return static_cast<float>(d > m ? m : d < -m ? -m : d);
+}
 
 int saturatedInt(double d) {
     if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -431,7 +438,7 @@ std::string KeyValueStore::serialize(const Entries& entries) {
         } else if (auto* i = std::get_if<int>(&e.value)) {
             writer.Int(*i);
         } else if (auto* d = std::get_if<double>(&e.value)) {
-            writer.Double(shortestDouble(static_cast<float>(*d)));
+            writer.Double(shortestDouble(toFloat(*d)));
         } else {
             const std::string& s = std::get<std::string>(e.value);
             writer.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
@@ -497,12 +504,11 @@ float KeyValueStore::getFloat(const std::string& key, float def) const {
     auto it = entries_.find(key);
     if (it == entries_.end()) return def;
     const Value& v = it->second.value;
-    if (auto* d = std::get_if<double>(&v)) return static_cast<float>(*d);
+    if (auto* d = std::get_if<double>(&v)) return toFloat(*d);
     if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1.f : 0.f;
     double d = 0.0;
-    if (auto* s = std::get_if<std::string>(&v); s && parseNumber(*s, d) && fitsFloat(d))
-        return static_cast<float>(d);
+    if (auto* s = std::get_if<std::string>(&v); s && parseNumber(*s, d) && fitsFloat(d)) return toFloat(d);
     return def;
 }
 
@@ -516,7 +522,7 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
     if (auto* d = std::get_if<double>(&e.value)) {
         if (!e.rawValue.empty()) return e.rawValue;  // the number as the file spells it
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.9g", shortestDouble(static_cast<float>(*d)));
+        std::snprintf(buf, sizeof buf, "%.9g", shortestDouble(toFloat(*d)));
         return buf;
     }
     return def;

@@ -1,6 +1,8 @@
 # Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
 # The platform services: the settings store and files, picture decoding and
-# the texture cache, the application window, audio and HTTP. The HTTP tests
+# the texture cache, the application window, audio and HTTP; files, the
+# settings file and pictures as outside input (hostile files read as nothing
+# without a hang, nothing saved is lost, pictures under a cap). The HTTP tests
 # talk to a cpp-httplib server on the loopback interface.
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
@@ -12,4 +14,8 @@ zafirel_test(engine_platform_tests LABEL engine
     engine/platform/ApplicationTest.cpp
     engine/platform/AudioTest.cpp
     engine/platform/HttpClientTest.cpp
+    engine/platform/FilesTest.cpp
+    engine/platform/SettingsFileTest.cpp
+    engine/platform/PictureLimitsTest.cpp
   LIBS PkgConfig::HTTPLIB SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
+target_include_directories(engine_platform_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})

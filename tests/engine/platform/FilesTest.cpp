@@ -1,0 +1,185 @@
+// Files as outside input: whatever sits under a name (a FIFO, a device, a
+// folder, a socket, a file too large, a path out of the resources) costs a log
+// line and reads as nothing, never a hang; and a save that dies half way
+// leaves the old file whole.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/Headless.h"
+
+using eng::Files;
+using eng::ReadResult;
+
+namespace {
+
+class FilesTest : public test::HeadlessTest {
+protected:
+    static void writeFile(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string readFile(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A listening-less UNIX socket left in the folder.
+    static bool makeSocket(const std::string& p) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (fd < 0 || p.size() >= sizeof addr.sun_path) return false;
+        p.copy(addr.sun_path, p.size());
+        const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        return ok;
+    }
+};
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
+    const std::string dir = dataDir();
+    writeFile(dir + "real.bin", "bytes");
+    ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "zero").c_str()), 0);
+    ASSERT_EQ(::symlink((dir + "real.bin").c_str(), (dir + "link.bin").c_str()), 0);
+    ASSERT_TRUE(Files::createDirectory(dir + "folder"));
+    ASSERT_TRUE(makeSocket(dir + "sock"));
+    struct Case {
+        const char* name;
+        ReadResult result;
+        const char* logged;  // empty: nothing logged
+    };
+    const Case cases[] = {
+        {"real.bin", ReadResult::Ok, ""},
+        {"link.bin", ReadResult::Ok, ""},  // a link to a file is that file
+        {"fifo", ReadResult::NotAFile, "a FIFO"},
+        {"zero", ReadResult::NotAFile, "a device"},
+        {"folder", ReadResult::NotAFile, "a directory"},
+        {"sock", ReadResult::NotAFile, "a socket"},
+        {"missing", ReadResult::Missing, ""},
+        {"missing/below", ReadResult::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ErrorLog log;
+        std::vector<uint8_t> bytes{1, 2, 3};
+        EXPECT_EQ(Files::readFile(dir + c.name, bytes, Files::MAX_DATA_BYTES), c.result);
+        const bool ok = c.result == ReadResult::Ok;
+        EXPECT_EQ(bytes.empty(), !ok);
+        EXPECT_EQ(Files::readAll(dir + c.name, bytes), ok);
+        EXPECT_EQ(Files::isRegularFile(dir + c.name), ok);
+        if (*c.logged) {
+            EXPECT_TRUE(log.mentions(c.logged)) << (log.errors.empty() ? "" : log.errors[0]);
+        } else {
+            EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+        }
+    }
+}
+
+TEST_F(FilesTest, AReadStopsAtTheCapOfItsKind) {
+    const std::string path = dataDir() + "data.bin";
+    writeFile(path, std::string(Files::MAX_DATA_BYTES, 'x'));
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(Files::readFile(path, bytes, Files::MAX_DATA_BYTES), ReadResult::Ok);
+    EXPECT_EQ(bytes.size(), Files::MAX_DATA_BYTES);
+
+    writeFile(path, std::string(Files::MAX_DATA_BYTES + 1, 'x'));
+    test::ErrorLog log;
+    EXPECT_EQ(Files::readFile(path, bytes, Files::MAX_DATA_BYTES), ReadResult::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(Files::readAll(path, bytes, Files::MAX_DATA_BYTES));
+    EXPECT_TRUE(log.mentions("over the"));
+    // The same file is fine for a kind that may be larger.
+    EXPECT_TRUE(Files::readAll(path, bytes, Files::MAX_PICTURE_BYTES));
+}
+
+TEST_F(FilesTest, PathsFromDataFilesStayInsideTheResources) {
+    const std::string root = dataDir() + "res/";
+    ASSERT_TRUE(Files::createDirectory(root + "datar"));
+    writeFile(root + "datar/pk0.dat", "inside");
+    writeFile(dataDir() + "outside.dat", "outside");
+    Files::setResourceRoot(root);
+    struct Case {
+        const char* path;
+        bool resource;  // isResourcePath
+        bool read;      // readResource finds bytes
+    };
+    const Case cases[] = {
+        {"datar/pk0.dat", true, true},
+        {"datar/../datar/pk0.dat", false, false},
+        {"../outside.dat", false, false},
+        {"datar/../../outside.dat", false, false},
+        {"..", false, false},
+        {"datar/..", false, false},
+        {"", false, false},
+        {"/dev/zero", false, false},
+        {"/etc/hostname", false, false},
+        {"datar/..pk0.dat", true, false},  // a name that merely starts with dots
+        {"datar/pk0.dat..", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::ErrorLog log;
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(Files::isResourcePath(c.path), c.resource);
+        EXPECT_EQ(Files::readResource(c.path, bytes), c.read);
+        if (!c.resource) {
+            EXPECT_TRUE(log.mentions("not a path inside the resources"));
+        }
+    }
+    // Relative paths through readAll obey the same rule; absolute ones are
+    // the program's own (the writable folder) and are read.
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(Files::readAll("../outside.dat", bytes));
+    EXPECT_TRUE(Files::readAll(dataDir() + "outside.dat", bytes));
+    Files::setResourceRoot(ZAFIREL_RESOURCES_DIR);
+}
+
+TEST_F(FilesTest, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
+    const std::string path = dataDir() + "sub/saved.json";
+    const std::string before = "{\"level\": 4}\n";
+    ASSERT_TRUE(Files::writeAtomic(path, before.data(), before.size()));  // makes the folder too
+    ASSERT_EQ(readFile(path), before);
+    const std::string after(100000, 'n');
+    for (Files::WriteStep step :
+         {Files::WriteStep::Write, Files::WriteStep::Sync, Files::WriteStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        test::ErrorLog log;
+        const uint64_t writes = Files::writeCount();
+        Files::failNextWriteAt(step);
+        EXPECT_FALSE(Files::writeAtomic(path, after.data(), after.size()));
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_FALSE(Files::exists(path + ".tmp"));
+        EXPECT_EQ(Files::writeCount(), writes);
+        EXPECT_TRUE(log.mentions("the previous file is kept"));
+    }
+    EXPECT_TRUE(Files::writeAtomic(path, after.data(), after.size()));
+    EXPECT_EQ(readFile(path), after);
+}
+
+TEST_F(FilesTest, WhateverALostSaveLeftUnderTheTemporaryNameIsReplacedNotFollowed) {
+    const std::string path = dataDir() + "saved.json";
+    const std::string victim = dataDir() + "victim.txt";
+    writeFile(victim, "untouched");
+    const std::string text = "{}\n";
+    // A link planted under the temporary name is not written through, and a
+    // FIFO there does not block the save.
+    ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
+    EXPECT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
+    EXPECT_EQ(readFile(victim), "untouched");
+    ASSERT_EQ(::mkfifo((path + ".tmp").c_str(), 0644), 0);
+    EXPECT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
+    EXPECT_EQ(readFile(path), text);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+}  // namespace
