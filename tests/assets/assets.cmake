@@ -12,3 +12,10 @@ zafirel_test(assets_tests LABEL assets
   LIBS assetgen_tool assetgen_pictures SDL2::SDL2 SDL2_mixer::SDL2_mixer)
 target_compile_definitions(assets_tests PRIVATE ASSETGEN_PATH="$<TARGET_FILE:assetgen>")
 add_dependencies(assets_tests assetgen)
+
+# Hostile resource folders: FIFOs, devices, paths out of the folder, absurd
+# pictures, a dialog whose button pictures are damaged.
+zafirel_test(assets_hostile_tests LABEL assets
+  SOURCES
+    assets/HostileResourcesTest.cpp
+  LIBS assetgen_tool assetgen_pictures)
