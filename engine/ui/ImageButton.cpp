@@ -41,8 +41,12 @@ Node* plainFace(bool pressed) {
     const float shade = pressed ? 0.8f : 1.f;
     slab(0.f, 24.f, Color4F(0.16f, 0.07f, 0.f, 1.f));
     slab(5.f, 19.f, Color4F(0.78f * shade, 0.55f * shade, 0.2f * shade, 1.f));
-    face->drawSolidRect(Vec2(24.f, h * 0.5f), Vec2(w - 24.f, h - 12.f),
-                        Color4F(0.9f * shade, 0.7f * shade, 0.33f * shade, 1.f));
+    // The sheen on the upper half: a pill of its own.
+    const Color4F sheen(0.9f * shade, 0.7f * shade, 0.33f * shade, 1.f);
+    const float y0 = h * 0.52f, y1 = h - 11.f, r = (y1 - y0) * 0.5f;
+    face->drawSolidRect(Vec2(12.f + r, y0), Vec2(w - 12.f - r, y1), sheen);
+    face->drawSolidCircle(Vec2(12.f + r, y0 + r), r, sheen, 16);
+    face->drawSolidCircle(Vec2(w - 12.f - r, y0 + r), r, sheen, 16);
     return face;
 }
 
