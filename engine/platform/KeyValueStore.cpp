@@ -2,6 +2,7 @@
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -49,6 +50,15 @@ bool fitsFloat(double d) { return std::isfinite(d) && std::fabs(d) < 3.402823567
 float toFloat(double d) {
     const double m = static_cast<double>(FLT_MAX);
     return static_cast<float>(d > m ? m : d < -m ? -m : d);
+}
+
+// A number the game set, as the writer spells it (and so as getString gives
+// it both before and after the file is read again).
+std::string numberText(double d) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.Double(shortestDouble(toFloat(d)));
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 int saturatedInt(double d) {
@@ -111,7 +121,11 @@ size_t utf8SequenceAt(const std::string& s, size_t i) {
 
 // JSON text is UTF-8: what the game stores is made so, every broken byte
 // becoming U+FFFD, so the file never holds what a strict reader refuses.
+// `what` names it in the log line; null: no line (a lookup).
 std::string validUtf8(const std::string& s, const char* what) {
+    bool valid = true;
+    for (size_t i = 0, n = 0; i < s.size() && valid; i += n) valid = (n = utf8SequenceAt(s, i)) != 0;
+    if (valid) return s;
     std::string out;
     bool changed = false;
     for (size_t i = 0; i < s.size();) {
@@ -125,7 +139,8 @@ std::string validUtf8(const std::string& s, const char* what) {
             i += n;
         }
     }
-    if (changed) logError("KeyValueStore: %s is not UTF-8 text; its broken bytes are stored as U+FFFD", what);
+    if (changed && what)
+        logError("KeyValueStore: %s is not UTF-8 text; its broken bytes are stored as U+FFFD", what);
     return out;
 }
 
@@ -438,7 +453,7 @@ std::string KeyValueStore::serialize(const Entries& entries) {
         } else if (auto* i = std::get_if<int>(&e.value)) {
             writer.Int(*i);
         } else if (auto* d = std::get_if<double>(&e.value)) {
-            writer.Double(shortestDouble(toFloat(*d)));
+            writer.Double(shortestDouble(toFloat(*d)));  // as numberText() spells it
         } else {
             const std::string& s = std::get<std::string>(e.value);
             writer.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
@@ -475,7 +490,7 @@ KeyValueStore::~KeyValueStore() {
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool def) const {
-    auto it = entries_.find(key);
+    auto it = entries_.find(validUtf8(key, nullptr));
     if (it == entries_.end()) return def;
     const Value& v = it->second.value;
     if (auto* b = std::get_if<bool>(&v)) return *b;
@@ -489,7 +504,7 @@ bool KeyValueStore::getBool(const std::string& key, bool def) const {
 }
 
 int KeyValueStore::getInt(const std::string& key, int def) const {
-    auto it = entries_.find(key);
+    auto it = entries_.find(validUtf8(key, nullptr));
     if (it == entries_.end()) return def;
     const Value& v = it->second.value;
     if (auto* i = std::get_if<int>(&v)) return *i;
@@ -501,7 +516,7 @@ int KeyValueStore::getInt(const std::string& key, int def) const {
 }
 
 float KeyValueStore::getFloat(const std::string& key, float def) const {
-    auto it = entries_.find(key);
+    auto it = entries_.find(validUtf8(key, nullptr));
     if (it == entries_.end()) return def;
     const Value& v = it->second.value;
     if (auto* d = std::get_if<double>(&v)) return toFloat(*d);
@@ -513,17 +528,15 @@ float KeyValueStore::getFloat(const std::string& key, float def) const {
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& def) const {
-    auto it = entries_.find(key);
+    auto it = entries_.find(validUtf8(key, nullptr));
     if (it == entries_.end()) return def;
     const Entry& e = it->second;
     if (auto* s = std::get_if<std::string>(&e.value)) return *s;
     if (auto* b = std::get_if<bool>(&e.value)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int>(&e.value)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&e.value)) {
-        if (!e.rawValue.empty()) return e.rawValue;  // the number as the file spells it
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.9g", shortestDouble(toFloat(*d)));
-        return buf;
+        // The number as the file spells it.
+        return e.rawValue.empty() ? numberText(*d) : e.rawValue;
     }
     return def;
 }
@@ -558,10 +571,10 @@ void KeyValueStore::setString(const std::string& key, const std::string& v) {
     set(key, validUtf8(v, ("the value of " + key).c_str()));
 }
 
-bool KeyValueStore::has(const std::string& key) const { return entries_.count(key) != 0; }
+bool KeyValueStore::has(const std::string& key) const { return entries_.count(validUtf8(key, nullptr)) != 0; }
 
 void KeyValueStore::remove(const std::string& key) {
-    if (entries_.erase(key) > 0) changed();
+    if (entries_.erase(validUtf8(key, nullptr)) > 0) changed();
 }
 
 void KeyValueStore::reload() {
