@@ -1,0 +1,7 @@
+# Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
+# The built game's command line and how a run ends on a signal.
+zafirel_test(desktop_command_line_tests LABEL app TIMEOUT 300
+  SOURCES
+    desktop/CommandLineTest.cpp)
+target_compile_definitions(desktop_command_line_tests PRIVATE ZAFIREL_EXE="$<TARGET_FILE:zafirel>")
+add_dependencies(desktop_command_line_tests zafirel)
