@@ -4,14 +4,14 @@
 // folder; a picture of absurd size. The game starts, logs each one and goes
 // on without the picture. And a dialog whose button pictures are damaged can
 // still be answered with a touch.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
@@ -131,6 +132,37 @@ TEST_F(HostileResourcesTest, APictureOfAbsurdSizeIsRefusedBeforeItIsDecoded) {
     logs.clear();
     EXPECT_EQ(MySprite::getTexttureCacle(ID), nullptr);
     EXPECT_TRUE(logged("8192 x 8192"));
+}
+
+// ---- stored values a hostile tester leaves ------------------------------------
+
+class HostileStoredValuesTest : public apptest::AppTest {};
+
+TEST_F(HostileStoredValuesTest, TheLaunchReadsThemWithoutLosingTheHighScores) {
+    const std::string path = eng::KeyValueStore::instance().path();
+    std::ofstream(path) << "{\"vmusicapp\": 1e39, \"veffapp\": -1e39, \"countMyshowads\": 2147483647, "
+                           "\"mHightScoreBase\": 4200, \"mHightScoreTiming\": [1870]}";
+    eng::KeyValueStore::openAt(path);
+    app->startApp();
+    // No float holds them: the defaults stand.
+    EXPECT_EQ(app->musicVolume, 1.f);
+    EXPECT_EQ(app->effectVolume, 1.f);
+    EXPECT_EQ(app->highScoreClassic, 4200);
+    EXPECT_EQ(app->highScoreTiming, 0);
+    // A count at its limit stays there (no overflow).
+    EXPECT_EQ(app->launchCount, 2147483647);
+    step();
+    eng::KeyValueStore::openAt(path);  // the next launch
+    EXPECT_EQ(eng::KeyValueStore::instance().getInt("mHightScoreBase"), 4200);
+    EXPECT_EQ(eng::KeyValueStore::instance().getInt("countMyshowads"), 2147483647);
+    EXPECT_EQ(eng::KeyValueStore::instance().getString("mHightScoreTiming"), "");
+    std::ifstream in(path);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Kept as it was, but for what the game set itself (the menu stores the
+    // music volume it plays at).
+    EXPECT_NE(saved.find("\"veffapp\": -1e39"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"vmusicapp\": 1.0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"mHightScoreTiming\": [1870]"), std::string::npos) << saved;
 }
 
 // ---- a dialog with damaged buttons ------------------------------------------

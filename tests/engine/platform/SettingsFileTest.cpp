@@ -125,6 +125,25 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverSavedOver) {
     EXPECT_FALSE(Files::exists(path + ".bad"));
 }
 
+TEST_F(SettingsFileTest, ACorruptFileThatCannotBeMovedAsideIsNotSavedOverEither) {
+    // Every copy's place is taken, and the oldest cannot go (a folder that
+    // is not empty), so no room can be made.
+    writeFile(path + ".bad", "older copy");
+    for (int n = 2; n < KeyValueStore::MAX_CORRUPT_COPIES; ++n)
+        writeFile(path + ".bad." + std::to_string(n), "");
+    ASSERT_TRUE(
+        Files::createDirectory(path + ".bad." + std::to_string(KeyValueStore::MAX_CORRUPT_COPIES) + "/x"));
+    writeFile(path, "{\"mHightScoreBase\": 42");
+    test::ErrorLog log;
+    KeyValueStore store(path);
+    EXPECT_FALSE(store.canSave());
+    EXPECT_TRUE(log.mentions("could not be moved aside"));
+    store.setInt("countMyshowads", 1);
+    EXPECT_FALSE(store.saveChanges());
+    EXPECT_EQ(readFile(path), "{\"mHightScoreBase\": 42");
+    EXPECT_EQ(readFile(path + ".bad"), "older copy");
+}
+
 TEST_F(SettingsFileTest, ValuesTheGameDoesNotReadSurviveTheNextSave) {
     // What another build (or a hand) may have left, each member as it must
     // come back, byte for byte.
