@@ -140,8 +140,9 @@ class HostileStoredValuesTest : public apptest::AppTest {};
 
 TEST_F(HostileStoredValuesTest, TheLaunchReadsThemWithoutLosingTheHighScores) {
     const std::string path = eng::KeyValueStore::instance().path();
-    std::ofstream(path) << "{\"vmusicapp\": 1e39, \"veffapp\": -1e39, \"countMyshowads\": 2147483647, "
-                           "\"mHightScoreBase\": 4200, \"mHightScoreTiming\": [1870]}";
+    test::writeText(path,
+                    "{\"vmusicapp\": 1e39, \"veffapp\": -1e39, \"countMyshowads\": 2147483647, "
+                    "\"mHightScoreBase\": 4200, \"mHightScoreTiming\": [1870]}");
     eng::KeyValueStore::openAt(path);
     app->startApp();
     // No float holds them: the defaults stand.
@@ -156,8 +157,7 @@ TEST_F(HostileStoredValuesTest, TheLaunchReadsThemWithoutLosingTheHighScores) {
     EXPECT_EQ(eng::KeyValueStore::instance().getInt("mHightScoreBase"), 4200);
     EXPECT_EQ(eng::KeyValueStore::instance().getInt("countMyshowads"), 2147483647);
     EXPECT_EQ(eng::KeyValueStore::instance().getString("mHightScoreTiming"), "");
-    std::ifstream in(path);
-    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string saved = test::readText(path);
     // Kept as it was, but for what the game set itself (the menu stores the
     // music volume it plays at).
     EXPECT_NE(saved.find("\"veffapp\": -1e39"), std::string::npos) << saved;

@@ -155,8 +155,7 @@ TEST_F(CommandLineTest, ASignalEndsARunCleanlyWithTheSettingsSaved) {
         const GameRun run = runGame({"--headless", "--seed", "3"}, dataDir, signal, "-> MenuScreen");
         ASSERT_TRUE(run.sawStart) << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
-        std::ifstream in(dataDir + "UserDefault.json");
-        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string saved = test::readText(dataDir + "UserDefault.json");
         EXPECT_NE(saved.find("\"countMyshowads\""), std::string::npos) << saved;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "AdvGame/AdvHelper.h"
 #include "App/Version.h"
@@ -26,6 +28,15 @@ std::string makeTempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zafirel-test-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     return std::string(made ? made : tmpl.c_str()) + "/";
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 void HeadlessTest::SetUp() {

@@ -41,5 +41,8 @@ protected:
 void removeTree(const std::string& dir);
 // A fresh temporary directory ending in '/'.
 std::string makeTempDir();
+// A whole file as text ("" when it cannot be read), and a file made of `text`.
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
 
 }  // namespace test

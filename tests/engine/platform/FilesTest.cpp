@@ -7,8 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,13 +21,6 @@ namespace {
 
 class FilesTest : public test::HeadlessTest {
 protected:
-    static void writeFile(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    static std::string readFile(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     // A listening-less UNIX socket left in the folder.
     static bool makeSocket(const std::string& p) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -45,7 +36,7 @@ protected:
 
 TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
     const std::string dir = dataDir();
-    writeFile(dir + "real.bin", "bytes");
+    test::writeText(dir + "real.bin", "bytes");
     ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("/dev/zero", (dir + "zero").c_str()), 0);
     ASSERT_EQ(::symlink((dir + "real.bin").c_str(), (dir + "link.bin").c_str()), 0);
@@ -85,12 +76,12 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
 
 TEST_F(FilesTest, AReadStopsAtTheCapOfItsKind) {
     const std::string path = dataDir() + "data.bin";
-    writeFile(path, std::string(Files::MAX_DATA_BYTES, 'x'));
+    test::writeText(path, std::string(Files::MAX_DATA_BYTES, 'x'));
     std::vector<uint8_t> bytes;
     EXPECT_EQ(Files::readFile(path, bytes, Files::MAX_DATA_BYTES), ReadResult::Ok);
     EXPECT_EQ(bytes.size(), Files::MAX_DATA_BYTES);
 
-    writeFile(path, std::string(Files::MAX_DATA_BYTES + 1, 'x'));
+    test::writeText(path, std::string(Files::MAX_DATA_BYTES + 1, 'x'));
     test::ErrorLog log;
     EXPECT_EQ(Files::readFile(path, bytes, Files::MAX_DATA_BYTES), ReadResult::TooLarge);
     EXPECT_TRUE(bytes.empty());
@@ -103,8 +94,8 @@ TEST_F(FilesTest, AReadStopsAtTheCapOfItsKind) {
 TEST_F(FilesTest, PathsFromDataFilesStayInsideTheResources) {
     const std::string root = dataDir() + "res/";
     ASSERT_TRUE(Files::createDirectory(root + "datar"));
-    writeFile(root + "datar/pk0.dat", "inside");
-    writeFile(dataDir() + "outside.dat", "outside");
+    test::writeText(root + "datar/pk0.dat", "inside");
+    test::writeText(dataDir() + "outside.dat", "outside");
     Files::setResourceRoot(root);
     struct Case {
         const char* path;
@@ -146,7 +137,7 @@ TEST_F(FilesTest, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
     const std::string path = dataDir() + "sub/saved.json";
     const std::string before = "{\"level\": 4}\n";
     ASSERT_TRUE(Files::writeAtomic(path, before.data(), before.size()));  // makes the folder too
-    ASSERT_EQ(readFile(path), before);
+    ASSERT_EQ(test::readText(path), before);
     const std::string after(100000, 'n');
     for (Files::WriteStep step :
          {Files::WriteStep::Write, Files::WriteStep::Sync, Files::WriteStep::Rename}) {
@@ -155,28 +146,28 @@ TEST_F(FilesTest, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
         const uint64_t writes = Files::writeCount();
         Files::failNextWriteAt(step);
         EXPECT_FALSE(Files::writeAtomic(path, after.data(), after.size()));
-        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(test::readText(path), before);
         EXPECT_FALSE(Files::exists(path + ".tmp"));
         EXPECT_EQ(Files::writeCount(), writes);
         EXPECT_TRUE(log.mentions("the previous file is kept"));
     }
     EXPECT_TRUE(Files::writeAtomic(path, after.data(), after.size()));
-    EXPECT_EQ(readFile(path), after);
+    EXPECT_EQ(test::readText(path), after);
 }
 
 TEST_F(FilesTest, WhateverALostSaveLeftUnderTheTemporaryNameIsReplacedNotFollowed) {
     const std::string path = dataDir() + "saved.json";
     const std::string victim = dataDir() + "victim.txt";
-    writeFile(victim, "untouched");
+    test::writeText(victim, "untouched");
     const std::string text = "{}\n";
     // A link planted under the temporary name is not written through, and a
     // FIFO there does not block the save.
     ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
     EXPECT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
-    EXPECT_EQ(readFile(victim), "untouched");
+    EXPECT_EQ(test::readText(victim), "untouched");
     ASSERT_EQ(::mkfifo((path + ".tmp").c_str(), 0644), 0);
     EXPECT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
-    EXPECT_EQ(readFile(path), text);
+    EXPECT_EQ(test::readText(path), text);
     struct stat st {};
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));

@@ -9,9 +9,7 @@
 
 #include <cfloat>
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -31,13 +29,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         path = dataDir() + "settings.json";
-    }
-    static std::string readFile(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void writeFile(const std::string& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
     }
     static bool isLink(const std::string& p) {
         struct stat st {};
@@ -67,8 +58,8 @@ TEST_F(SettingsFileTest, AHostileFileReadsAsEmptyAndWhatWasThereIsKept) {
         const char* logged;
     };
     const Case cases[] = {
-        {"nested without end", [&](const std::string& p) { writeFile(p, deep); }, &deep, "corrupt"},
-        {"over a megabyte", [&](const std::string& p) { writeFile(p, large); }, &large, "corrupt"},
+        {"nested without end", [&](const std::string& p) { test::writeText(p, deep); }, &deep, "corrupt"},
+        {"over a megabyte", [&](const std::string& p) { test::writeText(p, large); }, &large, "corrupt"},
         {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, nullptr, "a FIFO"},
         {"/dev/zero by a link", [](const std::string& p) { ::symlink("/dev/zero", p.c_str()); }, nullptr,
          "a device"},
@@ -83,7 +74,7 @@ TEST_F(SettingsFileTest, AHostileFileReadsAsEmptyAndWhatWasThereIsKept) {
         EXPECT_FALSE(store.has("a"));
         EXPECT_TRUE(log.mentions(c.logged)) << (log.errors.empty() ? "" : log.errors[0]);
         if (c.keptAsBad) {
-            EXPECT_EQ(readFile(path + ".bad"), *c.keptAsBad);
+            EXPECT_EQ(test::readText(path + ".bad"), *c.keptAsBad);
         }
         EXPECT_TRUE(store.canSave());
         store.setInt("mHightScoreBase", 4200);
@@ -94,7 +85,7 @@ TEST_F(SettingsFileTest, AHostileFileReadsAsEmptyAndWhatWasThereIsKept) {
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverSavedOver) {
-    writeFile(dataDir() + "kept.json", "{\"mHightScoreBase\": 4200}");
+    test::writeText(dataDir() + "kept.json", "{\"mHightScoreBase\": 4200}");
     if (::geteuid() == 0) {
         // Permissions do not stop root; a link to a file whose every read
         // fails (EIO) does.
@@ -120,7 +111,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverSavedOver) {
         EXPECT_TRUE(isLink(path));
     } else {
         ::chmod(path.c_str(), 0600);
-        EXPECT_EQ(readFile(path), "{\"mHightScoreBase\": 4200}");
+        EXPECT_EQ(test::readText(path), "{\"mHightScoreBase\": 4200}");
     }
     EXPECT_FALSE(Files::exists(path + ".bad"));
 }
@@ -128,20 +119,20 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverSavedOver) {
 TEST_F(SettingsFileTest, ACorruptFileThatCannotBeMovedAsideIsNotSavedOverEither) {
     // Every copy's place is taken, and the oldest cannot go (a folder that
     // is not empty), so no room can be made.
-    writeFile(path + ".bad", "older copy");
+    test::writeText(path + ".bad", "older copy");
     for (int n = 2; n < KeyValueStore::MAX_CORRUPT_COPIES; ++n)
-        writeFile(path + ".bad." + std::to_string(n), "");
+        test::writeText(path + ".bad." + std::to_string(n), "");
     ASSERT_TRUE(
         Files::createDirectory(path + ".bad." + std::to_string(KeyValueStore::MAX_CORRUPT_COPIES) + "/x"));
-    writeFile(path, "{\"mHightScoreBase\": 42");
+    test::writeText(path, "{\"mHightScoreBase\": 42");
     test::ErrorLog log;
     KeyValueStore store(path);
     EXPECT_FALSE(store.canSave());
     EXPECT_TRUE(log.mentions("could not be moved aside"));
     store.setInt("countMyshowads", 1);
     EXPECT_FALSE(store.saveChanges());
-    EXPECT_EQ(readFile(path), "{\"mHightScoreBase\": 42");
-    EXPECT_EQ(readFile(path + ".bad"), "older copy");
+    EXPECT_EQ(test::readText(path), "{\"mHightScoreBase\": 42");
+    EXPECT_EQ(test::readText(path + ".bad"), "older copy");
 }
 
 TEST_F(SettingsFileTest, ValuesTheGameDoesNotReadSurviveTheNextSave) {
@@ -164,7 +155,7 @@ TEST_F(SettingsFileTest, ValuesTheGameDoesNotReadSurviveTheNextSave) {
     std::string text = "{\n";
     for (const char* m : members) text += std::string("  ") + m + (m == members[11] ? "\n" : ",\n");
     text += "}\n";
-    writeFile(path, text);
+    test::writeText(path, text);
     {
         KeyValueStore store(path);
         // Out of a float's range: refused, the default stands; whole numbers
@@ -182,7 +173,7 @@ TEST_F(SettingsFileTest, ValuesTheGameDoesNotReadSurviveTheNextSave) {
         EXPECT_TRUE(store.has("object"));
         store.setInt("countMyshowads", 1);
     }
-    const std::string saved = readFile(path);
+    const std::string saved = test::readText(path);
     for (const char* m : members) EXPECT_NE(saved.find(m), std::string::npos) << m << " in\n" << saved;
     EXPECT_NE(saved.find("\"countMyshowads\": 1"), std::string::npos);
     // Setting a value replaces what was there, in the game's own spelling.
@@ -194,25 +185,25 @@ TEST_F(SettingsFileTest, ValuesTheGameDoesNotReadSurviveTheNextSave) {
     KeyValueStore third(path);
     EXPECT_EQ(third.getFloat("vmusicapp"), 0.5f);
     EXPECT_EQ(third.getInt("list"), 2);
-    EXPECT_NE(readFile(path).find(R"("object": {"nested": {"deeper": [true, false]}, "empty": {}})"),
+    EXPECT_NE(test::readText(path).find(R"("object": {"nested": {"deeper": [true, false]}, "empty": {}})"),
               std::string::npos);
 }
 
 TEST_F(SettingsFileTest, DeepButWholeValuesAreKeptWithoutRecursion) {
     const int depth = 200000;
     const std::string value = std::string(depth, '[') + std::string(depth, ']');
-    writeFile(path, "{\"deep\": " + value + ", \"mHightScoreBase\": 7}");
+    test::writeText(path, "{\"deep\": " + value + ", \"mHightScoreBase\": 7}");
     {
         KeyValueStore store(path);
         EXPECT_EQ(store.getInt("mHightScoreBase"), 7);
         store.setInt("countMyshowads", 1);
     }
-    EXPECT_NE(readFile(path).find("\"deep\": " + value), std::string::npos);
+    EXPECT_NE(test::readText(path).find("\"deep\": " + value), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, EachCorruptLaunchKeepsItsOwnCopyUpToABound) {
     const auto launchWith = [&](const std::string& text) {
-        writeFile(path, text);
+        test::writeText(path, text);
         KeyValueStore store(path);
         EXPECT_FALSE(store.has("n"));
         store.setInt("n", 1);  // the launch saves over the fresh, empty store
@@ -220,12 +211,12 @@ TEST_F(SettingsFileTest, EachCorruptLaunchKeepsItsOwnCopyUpToABound) {
     const auto copy = [&](int n) { return path + (n == 1 ? ".bad" : ".bad." + std::to_string(n)); };
     launchWith("{\"first\": ");
     launchWith("{\"second\": ");
-    EXPECT_EQ(readFile(copy(1)), "{\"second\": ");
-    EXPECT_EQ(readFile(copy(2)), "{\"first\": ");
+    EXPECT_EQ(test::readText(copy(1)), "{\"second\": ");
+    EXPECT_EQ(test::readText(copy(2)), "{\"first\": ");
     for (int i = 3; i <= 7; ++i) launchWith("{\"launch\": " + std::to_string(i));
     // The newest first; the two oldest are gone, never more than the bound kept.
     for (int n = 1; n <= KeyValueStore::MAX_CORRUPT_COPIES; ++n)
-        EXPECT_EQ(readFile(copy(n)), "{\"launch\": " + std::to_string(8 - n)) << copy(n);
+        EXPECT_EQ(test::readText(copy(n)), "{\"launch\": " + std::to_string(8 - n)) << copy(n);
     EXPECT_FALSE(Files::exists(copy(KeyValueStore::MAX_CORRUPT_COPIES + 1)));
     EXPECT_EQ(KeyValueStore(path).getInt("n"), 1);
 }
@@ -262,7 +253,7 @@ TEST_F(SettingsFileTest, WhatTheGameStoresAlwaysReadsBack) {
         store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
         store.setFloat("inf", std::numeric_limits<float>::infinity());
     }
-    const std::string text = readFile(path);
+    const std::string text = test::readText(path);
     EXPECT_TRUE(strictlyValid(text)) << text;
     KeyValueStore::Entries entries;
     std::string error;
