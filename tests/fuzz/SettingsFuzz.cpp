@@ -11,6 +11,7 @@
 #include <rapidjson/reader.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -133,7 +134,8 @@ void fileRound(const std::string& text) {
     float number = 0.f;
     if (text.size() >= sizeof number)
         std::memcpy(&number, text.data() + text.size() - sizeof number, sizeof number);
-    std::string keptString, keptKey;
+    std::string keptString;
+    float keptNumber = 0.f;
     {
         KeyValueStore store(path);
         (void)store.getInt(key, 0), (void)store.getFloat(key, 0.f), (void)store.getBool(key, false);
@@ -148,6 +150,9 @@ void fileRound(const std::string& text) {
         // The stored key may differ from the input (broken UTF-8 is mended):
         // find it back through the file.
         keptString = store.getString(key, "");
+        // NaN and the infinities are refused; what was there stays.
+        keptNumber = store.getFloat("number", 0.f);
+        if (std::isfinite(number)) FUZZ_REQUIRE(keptNumber == number);
     }
     const std::string saved = readText(path);
     KeyValueStore::Entries entries;
@@ -156,7 +161,7 @@ void fileRound(const std::string& text) {
     FUZZ_REQUIRE(rapidjsonVerdict(saved, false) != Verdict::Refused);
     KeyValueStore reopened(path);
     FUZZ_REQUIRE(reopened.getInt("count", -1) == static_cast<int>(text.size()));
-    if (number == number) FUZZ_REQUIRE(reopened.getFloat("number", 0.f) == number);
+    FUZZ_REQUIRE(reopened.getFloat("number", 0.f) == keptNumber);
     FUZZ_REQUIRE(reopened.getString(key, "") == keptString);
 }
 
