@@ -1,54 +1,24 @@
 #include "desktop/AtomicFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 bool AtomicFile::read(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) return false;
-    out = all.str();
+    // Only a regular file, and only as much as a small file of ours can hold:
+    // a FIFO or a device in its place is logged and read as missing.
+    std::vector<uint8_t> bytes;
+    if (eng::Files::readFile(path, bytes, eng::Files::MAX_DATA_BYTES) != eng::ReadResult::Ok) return false;
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
 bool AtomicFile::write(const std::string& path, const std::string& data) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        eng::logError("%s could not be written: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const char* p = data.data();
-    size_t left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        eng::logError("%s could not be written: %s", path.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-    }
-    return ok;
+    return eng::Files::writeAtomic(path, data.data(), data.size());
 }
 
 void AtomicFile::keepAside(const std::string& path) {

@@ -1,13 +1,15 @@
 // Whole small files of the desktop stand-ins (the device id, the local
-// leaderboard), written so that a crash leaves the old file or the new one,
-// never half of one.
+// leaderboard), read and written through the engine's one reader and writer
+// (eng::Files): only regular files are read, and a crash leaves the old file
+// or the new one, never half of one.
 #pragma once
 
 #include <string>
 
 namespace AtomicFile {
 
-// The whole file; false when it is missing or unreadable.
+// The whole file; false when it is missing, not a regular file, over 1 MB or
+// unreadable.
 bool read(const std::string& path, std::string& out);
 // Writes a temporary file beside `path`, syncs it and renames it over `path`.
 // False (and a log line) on failure; the old file is left as it was.

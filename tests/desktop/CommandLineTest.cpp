@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,24 @@ TEST_F(CommandLineTest, NumbersAreDigitsAndNothingElse) {
         EXPECT_NE(run.err.find(std::string("zafirel: ") + c.option + " wants a whole number"),
                   std::string::npos)
             << run.err;
+    }
+}
+
+TEST_F(CommandLineTest, FifosAndDevicesInTheDataFolderNeitherBlockNorStopTheGame) {
+    // The settings, the device id and the local leaderboard, each a FIFO or
+    // /dev/zero: the game starts, plays its frames and ends as asked.
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFOs" : "/dev/zero");
+        test::removeTree(dataDir);
+        ASSERT_EQ(::mkdir(dataDir.c_str(), 0755), 0);
+        for (const char* name : {"UserDefault.json", "device-id", "leaderboard.json"}) {
+            const std::string p = dataDir + name;
+            ASSERT_EQ(fifo ? ::mkfifo(p.c_str(), 0644) : ::symlink("/dev/zero", p.c_str()), 0) << name;
+        }
+        const GameRun run = runGame({"--headless", "--frames", "120", "--seed", "3"}, dataDir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("-> MenuScreen"), std::string::npos) << run.err;
+        EXPECT_NE(test::readText(dataDir + "UserDefault.json").find("countMyshowads"), std::string::npos);
     }
 }
 
