@@ -6,4 +6,5 @@ list(APPEND ENGINE_SOURCES
   core/Random.cpp
   core/Scheduler.cpp
   core/Engine.cpp
+  core/Utf8.cpp
 )

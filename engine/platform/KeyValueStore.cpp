@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/Files.h"
 
 namespace eng {
@@ -92,75 +93,15 @@ KeyValueStore::Value numberValue(const std::string& text) {
     return std::monostate();
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0.
-size_t utf8SequenceAt(const std::string& s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return n;
-}
-
 // JSON text is UTF-8: what the game stores is made so, every broken byte
 // becoming U+FFFD, so the file never holds what a strict reader refuses.
 // `what` names it in the log line; null: no line (a lookup).
 std::string validUtf8(const std::string& s, const char* what) {
-    bool valid = true;
-    for (size_t i = 0, n = 0; i < s.size() && valid; i += n) valid = (n = utf8SequenceAt(s, i)) != 0;
-    if (valid) return s;
-    std::string out;
     bool changed = false;
-    for (size_t i = 0; i < s.size();) {
-        const size_t n = utf8SequenceAt(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            changed = true;
-            ++i;
-        } else {
-            out.append(s, i, n);
-            i += n;
-        }
-    }
+    std::string out = utf8::valid(s, &changed);
     if (changed && what)
         logError("KeyValueStore: %s is not UTF-8 text; its broken bytes are stored as U+FFFD", what);
     return out;
-}
-
-// Appends code point `cp` as UTF-8.
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Reads the file's text one level deep: each member of the top object keeps
@@ -420,7 +361,7 @@ private:
                 }
             }
             if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // half a pair
-            if (out) appendUtf8(*out, static_cast<uint32_t>(cp));
+            if (out) utf8::append(*out, static_cast<char32_t>(cp));
         }
     }
 };
