@@ -51,7 +51,7 @@ protected:
         IndexRecord r;
         r.name = "abc";
         r.scramble = 33;
-        r.type = assetgen::TYPE_PNG;
+        r.type = ResFormat::TYPE_PNG;
         r.container = container;
         r.size = size;
         writeFile(test::INDEX, packIndex({r}));

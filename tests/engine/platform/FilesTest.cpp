@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/platform/Files.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::Files;
 using eng::ReadResult;

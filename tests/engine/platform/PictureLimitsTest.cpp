@@ -11,8 +11,8 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::DecodedImage;
 using eng::TextureCache;

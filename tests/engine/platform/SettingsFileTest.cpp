@@ -16,8 +16,8 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
-#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/Headless.h"
+#include "tests/support/UiTestSupport.h"
 
 using eng::Files;
 using eng::KeyValueStore;
