@@ -1,8 +1,9 @@
-// The visible side of clearing and the four board sequences, in their first,
-// plain form: every rule that changes the game (points, level, the special
-// kinds on show, the bomb's blast lift, the offers and the game-over record)
-// is here; most of the eye candy (bursts, floating numbers, lightning, the
-// sweeping light bar) joins later.
+// The visible side of clearing, the four board sequences and the continue
+// offer, in their first, plain form: every rule that changes the game (the
+// points of a clear, the special kinds on show, the bomb's blast lift, the
+// level's end) is here; most of the eye candy (bursts, floating numbers,
+// lightning, the sweeping light bar) joins later. Levels, score and clock are
+// in Play/NewPlayLevel.cpp.
 #include <algorithm>
 #include <cstdio>
 
@@ -17,12 +18,10 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
-#include "Platform/GameHelper.h"
 #include "Play/NewPlay.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/scene/Label.h"
+#include "engine/scene/ClipNode.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 
@@ -36,11 +35,6 @@ constexpr float BLAST_LIFT_MIDDLE = 65.f;
 
 constexpr float GAME_OVER_WAIT = 3.5f;
 constexpr float LEVEL_COMPLETE_WAIT = 1.8f;
-// After the drain or a gain, the clock waits this long before it runs again.
-constexpr float DRAIN_PAUSE = 0.5f;
-
-constexpr int LEVEL_EXP_STEP = 5;
-constexpr int EXP_PASS_PER_LEVEL = 1000;
 
 }  // namespace
 
@@ -86,7 +80,7 @@ void NewPlay::aniPlusExp(const eng::Vec2& position, int kind, int value, bool bo
     int total = extra + base;
     if (value > 4) total += (value - 4) * m;
     MyApp::getInstance()->currentScore += total;
-    levelExp += static_cast<float>(total);
+    levelExp += total;
 }
 
 void NewPlay::ani4(ContainDia cell) {
@@ -151,13 +145,17 @@ void NewPlay::aniGameStart(float dt) {
     if (aniStep != START_GROW_FRAME) return;
     revealBoard();
     setInfoPlayer();
+    if (expBar) expBar->setVisible(true);
     gameState = Playing;
     aniStep = START_REVEAL;
     // The new board is judged on the next tick: dealt lines clear at once.
     ContainDia::checkAuto = 0;
 }
 
-void NewPlay::onAniRefresh() {}
+void NewPlay::onAniRefresh() {
+    // The light bar's sweep over a board dealt by "Restart" has ended.
+    if (aniStep == REFRESH_REVEAL && lightBar) lightBar->setVisible(false);
+}
 
 void NewPlay::aniGameRefesh(float dt) {
     if (aniStep == REFRESH_SIGN) {
@@ -230,71 +228,7 @@ void NewPlay::onAniGameComplete() {
     host->runAction(eng::Sequence::create(slide, eng::Call::create([this]() { onAniStart(); })));
 }
 
-// ---- level, score and clock ------------------------------------------------
-
-void NewPlay::calculateExpPass() {
-    const int l = level;
-    expStepBase = LEVEL_EXP_STEP * l;
-    int pass = EXP_PASS_PER_LEVEL * l;
-    if (l > 5) pass += EXP_PASS_PER_LEVEL * (l / 5);
-    if (gameMode == MODE_TIMING) {
-        float c = 0.1f * static_cast<float>((l + 1) / 2);
-        if (c > 1.2f) c = 1.2f;
-        timeDrain = static_cast<float>(l) * c;
-        expPass = pass * 2;
-    } else {
-        expPass = pass;
-    }
-}
-
-void NewPlay::initLevel() {
-    if (AdvHelper::nextShowBanner() != -1) AdvHelper::showBanner(1, nullptr);
-    calculateExpPass();
-    chainExp = 0;
-    reSetBonnus(false);
-    if (gameMode == MODE_TIMING) {
-        if (levelExp == -1.f) levelExp = static_cast<float>(expPass / 2);
-        displayExp = levelExp;
-    } else {
-        if (levelExp == -1.f) levelExp = 0.f;
-        displayExp = 0.f;
-    }
-    levelCompletePending = false;
-}
-
-void NewPlay::setInfoPlayer() {
-    if (levelLabel) levelLabel->setString(formatNumber("Lv.%d", level));
-    if (scoreLabel) scoreLabel->setString(formatNumber("Score: %d", displayScore));
-}
-
-void NewPlay::updateInfoP(float dt) {
-    if (gameState == Start) return;
-    const int step = (expStepBase + expStepBase / 3) / 2;
-    if (drainDelay > 0.f) drainDelay -= dt;
-
-    const int score = MyApp::getInstance()->currentScore;
-    if (displayScore < score) {
-        displayScore = std::min(displayScore + step, score);
-        if (scoreLabel) scoreLabel->setString(formatNumber("Score: %d", displayScore));
-    }
-
-    if (displayExp < levelExp) {
-        displayExp += static_cast<float>(step);
-        drainDelay = DRAIN_PAUSE;
-        if (levelExp >= static_cast<float>(expPass)) levelCompletePending = true;
-        if (displayExp > levelExp) displayExp = levelExp;
-    } else if (gameMode == MODE_TIMING && gameState == Playing && drainDelay <= 0.f && !isSpecialRunning) {
-        displayExp -= timeDrain;
-        levelExp = displayExp;
-        if (levelExp <= 0.f) endOrOffer(true);
-    }
-
-    if (gameState == Complete && displayExp >= levelExp && displayScore >= score &&
-        aniStep == COMPLETE_COUNTING) {
-        aniStep = COMPLETE_CAUGHT_UP;
-        playEffect(ResId::SOUND_NEXT_LEVEL);
-    }
-}
+// ---- the continue offer ----------------------------------------------------
 
 void NewPlay::showConfirmPlusPlay() {
     Dialog* dialog = Dialog::create(
@@ -315,55 +249,3 @@ void NewPlay::onWatch(eng::Ref* button) {
 }
 
 void NewPlay::onCloseWatch(eng::Ref* button) { enterOver(); }
-
-void NewPlay::processOverGame() {
-    MyApp* app = MyApp::getInstance();
-    eng::KeyValueStore& store = eng::KeyValueStore::instance();
-    const int s = app->currentScore;
-    if (gameMode == MODE_TIMING) {
-        store.setBool(KEY_RESUME_TIMING, false);
-        if (s > app->highScoreTiming) {
-            app->highScoreTiming = s;
-            store.setInt(MyApp::KEY_HIGH_SCORE_TIMING.key, s);
-            GameHelper::submitScore(s, LEADERBOARD_TIMING);
-        }
-    } else {
-        store.setBool(KEY_RESUME_CLASSIC, false);
-        if (s > app->highScoreClassic) {
-            app->highScoreClassic = s;
-            store.setInt(MyApp::KEY_HIGH_SCORE_CLASSIC.key, s);
-            GameHelper::submitScore(s, LEADERBOARD_CLASSIC);
-        }
-    }
-}
-
-void NewPlay::onClickEndGame(eng::Ref* button) {
-    auto* node = dynamic_cast<eng::Node*>(button);
-    if (!node) return;
-    if (node->getTag() == EndGameDialog::TAG_MENU) {
-        finish();
-        return;
-    }
-    if (node->getTag() != EndGameDialog::TAG_RESTART) return;
-
-    // A new game from level 1 with score 0: the board is dealt here, and the
-    // reshuffle show joins at its reveal.
-    enterRefresh();
-    levelExp = -1.f;
-    MyApp::getInstance()->currentScore = 0;
-    displayScore = 0;
-    level = 1;
-    plusPlayUsed = false;
-    initLevel();
-    for (auto& row : board) {
-        for (ContainDia& cell : row) {
-            if (!cell.dia) continue;
-            cell.dia->stopAllActions();
-            cell.dia->keptBonnus = BonnusNone;
-        }
-    }
-    if (eng::Node* layer = getLayer()) initNewBoard(layer);
-    aniStep = REFRESH_REVEAL;
-    playEffect(ResId::SOUND_REFRESH);
-    setInfoPlayer();
-}

@@ -8,6 +8,7 @@
 #include "App/MyApp.h"
 #include "App/MySprite.h"
 #include "App/ResIds.h"
+#include "App/Sound.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Util/Util.h"
@@ -19,20 +20,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Slider.h"
 
 namespace {
-
-constexpr float SCORE_FONT_SIZE = 32.f;
-constexpr int Z_BACKGROUND = 1;
-constexpr int Z_FRAME = 3;
-constexpr int Z_LABELS = 10;
-
-constexpr float BACKGROUND_SCALE = 1.5f;
-const eng::Rect FRAME_INSETS(0.f, 77.f, 720.f, 720.f);
-const eng::Vec2 FRAME_ANCHOR(0.f, 0.4913f);
-const eng::Size FRAME_SIZE(720.f, 856.f);
-const eng::Vec2 SCORE_AT(360.f, 1035.f);
-const eng::Vec2 LEVEL_AT(360.f, 955.f);
 
 // Gravity, cascades and the at-rest decisions.
 constexpr int64_t FALL_SOUND_GAP_MS = 300;
@@ -77,8 +67,8 @@ void NewPlay::onCreate() {
     isSpecialRunning = false;
     selectedCell = Vec2I(-1, -1);
     sameColorCell = Vec2I(-1, -1);
-    levelExp = -1.f;
-    displayExp = 0.f;
+    levelExp = -1.0;
+    displayExp = 0.0;
     reSetBonnus(false);
     displayScore = MyApp::getInstance()->currentScore;
     drainDelay = 0.5f;
@@ -96,72 +86,6 @@ void NewPlay::onCreate() {
         pool.erase(pool.begin() + k);
     }
     bgIndex = 0;
-}
-
-BaseLayer* NewPlay::onCreateLayer() {
-    BaseLayer* layer = BaseLayer::create();
-
-    bgSprite = MySprite::create(bgOrder.empty() ? ResId::IMG_PLAY_BG_FIRST : bgOrder[bgIndex]);
-    if (bgSprite) {
-        bgSprite->setPosition(board::SCREEN_CENTRE);
-        bgSprite->setScale(BACKGROUND_SCALE);
-        layer->addChild(bgSprite, Z_BACKGROUND, 1);
-    }
-
-    boardFrame = MySprite::createUiScale(FRAME_INSETS, ResId::IMG_FRAME);
-    if (boardFrame) {
-        boardFrame->setAnchorPoint(FRAME_ANCHOR);
-        boardFrame->setContentSize(FRAME_SIZE);
-        boardFrame->setPosition(gameState == Start ? board::FRAME_OFF_RIGHT : board::FRAME_HOME);
-        layer->addChild(boardFrame, Z_FRAME);
-    }
-
-    // The gems of the layer before, if any, join this one as they are: a
-    // layer built again mid-game keeps the board.
-    for (auto& row : board)
-        for (ContainDia& cell : row)
-            if (cell.dia) layer->addChild(cell.dia, board::Z_GEM);
-
-    if (gameState == Start) {
-        if (isResume) {
-            // Saved games are read by the resume work; until then a resumed
-            // game starts on a fresh board at its level.
-            eng::logInfo("NewPlay: no saved board reader yet, dealing a new board");
-        }
-        initLevel();
-        initNewBoard(layer);
-    }
-    for (const auto& row : board)
-        for (const ContainDia& cell : row)
-            ENG_ASSERT(cell.dia, "every cell holds a gem once the board is dealt");
-
-    selectMarker = MySprite::create(ResId::IMG_SELECT);
-    if (selectMarker) {
-        selectMarker->setAnchorPoint(eng::Vec2(0.5f, 0.f));
-        const bool selected = isInArr(selectedCell);
-        if (selected) selectMarker->setPosition(homeOf(selectedCell));
-        selectMarker->setVisible(selected);
-        layer->addChild(selectMarker, board::Z_SELECT);
-    }
-    if (isHintShown) addHintArrows(layer, hintPos);
-
-    scoreLabel = eng::Label::create(formatNumber("Score: %d", MyApp::getInstance()->currentScore),
-                                    ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
-    if (scoreLabel) {
-        scoreLabel->setPosition(SCORE_AT);
-        layer->addChild(scoreLabel, Z_LABELS);
-    }
-    levelLabel = eng::Label::create(formatNumber("Lv.%d", level), ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
-    if (levelLabel) {
-        levelLabel->setPosition(LEVEL_AT);
-        layer->addChild(levelLabel, Z_LABELS);
-    }
-
-    if (bannerTimerStart == 0) {
-        bannerPending = true;
-        bannerTimerStart = Util::systemCurrentMilisecond();
-    }
-    return layer;
 }
 
 void NewPlay::onLayerCreated() {
@@ -185,6 +109,12 @@ void NewPlay::onLayerCreated() {
 
 void NewPlay::onDesTroyLayer() {
     BaseScreen::onDesTroyLayer();
+    // A colour strike plays its crackle in a loop until the strike ends; the
+    // screen may go first (back to the menu), and the loop must not follow.
+    if (sameColorSoundId != -1) {
+        stopSoundEffect();
+        sameColorSoundId = -1;
+    }
     // The layer has left the scene and is cleaned up next, which would stop
     // every action of its children for good. Off it, a gem's actions (a
     // swap, a clear, a bomb's lift, a special's show) stay paused instead
@@ -192,11 +122,40 @@ void NewPlay::onDesTroyLayer() {
     for (auto& row : board)
         for (ContainDia& cell : row)
             if (cell.dia && cell.dia->getParent()) cell.dia->removeFromParentAndCleanup(false);
+    // The layer's nodes go with it.
+    bgGrid = nullptr;
+    bgSprite = nullptr;
+    boardFrame = nullptr;
+    lightBar = nullptr;
+    selectMarker = nullptr;
+    scoreLabel = nullptr;
+    levelLabel = nullptr;
+    expBar = nullptr;
+    expBarFill = nullptr;
+    settingPanel = nullptr;
+    settingOpenButton = nullptr;
+    settingCloseButton = nullptr;
+    muteCheck = nullptr;
+    musicSlider = nullptr;
+    effectSlider = nullptr;
 }
 
-void NewPlay::enableControl() { BaseScreen::enableControl(); }
+void NewPlay::enableControl() {
+    BaseScreen::enableControl();
+    if (!getLayer() || !settingPanel) return;
+    settingPanel->enableControl();
+    // The sliders are no button menu; a dialog over the screen stops them too.
+    if (musicSlider) musicSlider->setEnabled(true);
+    if (effectSlider) effectSlider->setEnabled(true);
+}
 
-void NewPlay::disableControl() { BaseScreen::disableControl(); }
+void NewPlay::disableControl() {
+    BaseScreen::disableControl();
+    if (!getLayer() || !settingPanel) return;
+    settingPanel->disableControl();
+    if (musicSlider) musicSlider->setEnabled(false);
+    if (effectSlider) effectSlider->setEnabled(false);
+}
 
 void NewPlay::onKeyReleased(int key, eng::Event* event) {}
 
@@ -302,12 +261,14 @@ void NewPlay::endOrOffer(bool clockRanOut) {
 
 void NewPlay::offerContinue() {
     gameState = Waiting;
+    clearSelection();
     plusPlayUsed = true;
     showConfirmPlusPlay();
 }
 
 void NewPlay::enterOver(bool clockRanOut) {
     gameState = Over;
+    clearSelection();
     playEffect(ResId::SOUND_GAME_OVER);
     aniStep = OVER_BEGIN;
     if (clockRanOut) {
@@ -319,6 +280,7 @@ void NewPlay::enterOver(bool clockRanOut) {
 
 void NewPlay::enterRefresh() {
     gameState = Refresh;
+    clearSelection();
     aniStep = REFRESH_SIGN;
     removeHint();
 }
@@ -326,9 +288,15 @@ void NewPlay::enterRefresh() {
 void NewPlay::enterComplete() {
     levelCompletePending = false;
     gameState = Complete;
+    clearSelection();
     aniStep = COMPLETE_COUNTING;
-    levelExp = -1.f;
+    levelExp = -1.0;
     reSetBonnus(false);
+}
+
+void NewPlay::clearSelection() {
+    selectedCell = Vec2I(-1, -1);
+    if (selectMarker) selectMarker->setVisible(false);
 }
 
 // ---- touches -------------------------------------------------------------------
@@ -336,6 +304,10 @@ void NewPlay::enterComplete() {
 bool NewPlay::onBoard(const eng::Vec2& p) {
     return p.x >= 0.f && p.x <= static_cast<float>(board::BOARD_WIDTH) &&
            p.y >= static_cast<float>(board::BOARD_ORIGIN_Y) && p.y <= static_cast<float>(board::BOARD_TOP_Y);
+}
+
+bool NewPlay::underSettingPanel(const eng::Vec2& p) const {
+    return settingState != SETTING_CLOSED && settingPanel && settingPanel->getBoundingBox().containsPoint(p);
 }
 
 Vec2I NewPlay::touchedCell(const eng::Vec2& p) const {
@@ -367,7 +339,7 @@ void NewPlay::startSwapFromSelection(const Vec2I& target) {
 bool NewPlay::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (gameState != Playing || isSpecialRunning || levelCompletePending) return false;
     const eng::Vec2 p = touch->getLocation();
-    if (!onBoard(p)) return false;
+    if (!onBoard(p) || underSettingPanel(p)) return false;
     const Vec2I c = touchedCell(p);
 
     // The selected gem may have been cleared or carried off since it was
@@ -427,7 +399,7 @@ void NewPlay::onShowGift(int state) {
     } else if (gameMode == MODE_TIMING) {
         // More time: a quarter of the level's target, which the bar counts up to.
         gameState = Playing;
-        levelExp += static_cast<float>(expPass / 4);
+        levelExp += expPass / 4;
     } else {
         enterRefresh();
     }

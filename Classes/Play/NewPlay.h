@@ -1,7 +1,9 @@
 // The play screen: one object per game. It owns the 8 x 8 board, the score
 // and level, and one game state that decides what each tick does. The board
-// operations are members too, split by concern over Classes/Board/NewPlay*.cpp;
-// the screen's life cycle, tick and touches live in NewPlay.cpp.
+// operations are members too, split by concern over Classes/Board/NewPlay*.cpp.
+// In Classes/Play: the screen's life cycle, tick and touches (NewPlay.cpp),
+// the layer and its settings panel (NewPlayLayout.cpp), levels, score and
+// clock (NewPlayLevel.cpp), and the saved game (NewPlaySave.cpp).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +19,13 @@
 
 namespace eng {
 class Action;
+class ClipNode;
+class GridNode;
+class ImageButton;
 class Label;
 class NineSliceSprite;
 class Node;
+class Slider;
 class Sprite;
 }  // namespace eng
 class DiaMice;
@@ -36,12 +42,25 @@ public:
         Over = 6,      // the game-over sequence
     };
 
-    // Stored keys of the saved games ("is there a game to resume").
-    static constexpr const char* KEY_RESUME_CLASSIC = "isresumebasicdia";
-    static constexpr const char* KEY_RESUME_TIMING = "isResumeTimingdia";
-    // The platform leaderboards of the two modes.
-    static constexpr const char* LEADERBOARD_CLASSIC = "zafirel_classic";
-    static constexpr const char* LEADERBOARD_TIMING = "zafirel_timing";
+    // The settings panel: closed (only its handle shows at the top), sliding
+    // down, open over the board, sliding back up.
+    enum SettingState : int {
+        SETTING_CLOSED = 0,
+        SETTING_OPENING = 1,
+        SETTING_OPEN = 2,
+        SETTING_CLOSING = 3,
+    };
+    // The tags of the panel's buttons and sliders.
+    enum SettingTag : int {
+        TAG_SETTING_OPEN = 1,   // the handle while the panel is closed
+        TAG_SETTING_CLOSE = 2,  // the handle while it is open
+        TAG_SETTING_MENU = 3,   // save the game and go back to the menu
+        TAG_SETTING_RESUME = 4,
+        TAG_SETTING_MUTE = 5,
+        TAG_MUSIC_SLIDER = 101,
+        TAG_EFFECT_SLIDER = 102,
+    };
+
     static constexpr const char* MSG_MORE_TIME = "Watch video to get more time";
     // Rewarded-video result meaning "watched to the end".
     static constexpr int GIFT_WATCHED = 5;
@@ -67,6 +86,30 @@ public:
     // The rewarded video's result, relayed by MyApp; acted on only as the
     // first answer to this screen's "Watch".
     void onShowGift(int state);
+
+    // ---- layout and settings panel (Play/NewPlayLayout.cpp) -----------------
+    // The panel's buttons, by tag.
+    void onClick(eng::Ref* button);
+    // A slide of the panel has ended.
+    void onAnishowSetting();
+    // A volume slider moved.
+    void valueChanged(eng::Slider* slider);
+    // The game-over dialog's "Menu" and "Restart".
+    void onClickEndGame(eng::Ref* button);
+    // The experience bar's width from displayExp.
+    void resizeExpBar();
+
+    // ---- saved game (Play/NewPlaySave.cpp) ---------------------------------
+    // The board file of this mode; false (and a log line) when it could not
+    // be written, the old file then stays whole.
+    bool saveBoard();
+    // The board, then the level, its experience and the score, and the
+    // resume flag set.
+    void saveGame();
+    // The level, experience and score, then the board from the file, its
+    // gems added to `layer`, invisible until the opening reveals them. A
+    // missing or damaged file gives one fresh deal instead.
+    void loadGame(eng::Node* layer);
 
     // ---- the tick's parts and the state changes (Play/NewPlay.cpp) ----------
     // Play: gravity, the landing sound, the idle timer and the hint.
@@ -178,15 +221,18 @@ public:
     void onAniGameOver();
     void aniGameComplete(float dt);
     void onAniGameComplete();
+    void showConfirmPlusPlay();
+    void onWatch(eng::Ref* button);
+    void onCloseWatch(eng::Ref* button);
+
+    // ---- level, score and clock (Play/NewPlayLevel.cpp) ------------------------
     void calculateExpPass();
     void initLevel();
     void setInfoPlayer();
     void updateInfoP(float dt);
-    void showConfirmPlusPlay();
-    void onWatch(eng::Ref* button);
-    void onCloseWatch(eng::Ref* button);
+    // The end of a game: the resume flag cleared, a better score stored and
+    // sent to the mode's leaderboard.
     void processOverGame();
-    void onClickEndGame(eng::Ref* button);
 
     // ---- state of the screen ---------------------------------------------------
     bool isResume = false;
@@ -228,20 +274,34 @@ public:
 
     // ---- level, score and clock --------------------------------------------
     int level = 1;
-    float levelExp = -1.f;
-    float displayExp = 0.f;
+    // The level's experience, and in timing the clock. Kept in double
+    // precision: the clock loses a little every tick, and a float sum of
+    // ten thousand drains would end a level a tick late.
+    double levelExp = -1.0;
+    double displayExp = 0.0;
     int expPass = 0;
     int expStepBase = 0;
     float timeDrain = 0.f;
     float drainDelay = 0.5f;
     int displayScore = 0;
 
-    // ---- nodes of the layer ---------------------------------------------------
-    eng::Sprite* bgSprite = nullptr;             // not owned: a child of the layer
-    eng::NineSliceSprite* boardFrame = nullptr;  // not owned: a child of the layer
-    eng::Sprite* selectMarker = nullptr;         // not owned: a child of the layer
-    eng::Label* scoreLabel = nullptr;            // not owned: a child of the layer
-    eng::Label* levelLabel = nullptr;            // not owned: a child of the layer
+    // ---- nodes of the layer (not owned: the layer holds them all) ------------
+    eng::GridNode* bgGrid = nullptr;
+    eng::Sprite* bgSprite = nullptr;  // a child of bgGrid
+    eng::NineSliceSprite* boardFrame = nullptr;
+    eng::Sprite* lightBar = nullptr;
+    eng::Sprite* selectMarker = nullptr;
+    eng::Label* scoreLabel = nullptr;
+    eng::Label* levelLabel = nullptr;
+    eng::ClipNode* expBar = nullptr;
+    eng::Sprite* expBarFill = nullptr;  // a child of expBar
+    BaseLayer* settingPanel = nullptr;
+    eng::ImageButton* settingOpenButton = nullptr;   // in the panel's menu
+    eng::ImageButton* settingCloseButton = nullptr;  // in the panel's menu
+    eng::Sprite* muteCheck = nullptr;                // a child of the mute button
+    eng::Slider* musicSlider = nullptr;              // a child of the panel
+    eng::Slider* effectSlider = nullptr;             // a child of the panel
+    int settingState = SETTING_CLOSED;
     std::vector<int> bgOrder;
     int bgIndex = 0;
     // Every gem of the board, held here as well as by the layer: the gems
@@ -253,12 +313,27 @@ protected:
     ~NewPlay() override;
 
 private:
+    // "Resume" on the panel holds the game in Waiting until the panel is up;
+    // only that wait is ended by the slide.
+    bool panelHoldsGame_ = false;
+
     // Plays a resource sound; the effect's id, 0 when nothing played.
     static int playEffect(int soundId, bool loop = false);
     // A label text such as "Score: %d" filled with a number.
     static std::string formatNumber(const char* fmt, int v);
     // Touch helpers (NewPlay.cpp).
     static bool onBoard(const eng::Vec2& p);
+    // While the panel is out it covers the board: a touch on it is not the board's.
+    bool underSettingPanel(const eng::Vec2& p) const;
+    // The game leaves Playing: no gem stays chosen for a later swap.
+    void clearSelection();
+    // The panel's pieces (NewPlayLayout.cpp).
+    void buildSettingPanel(BaseLayer* layer);
+    void slideSettingPanel(const eng::Vec2& to);
+    eng::Slider* makeVolumeSlider(float y, int tag, float value);
+    // "Menu" on the panel: the game is recorded and, when it can go on
+    // later, saved; then back to the menu.
+    void leaveGame();
     Vec2I touchedCell(const eng::Vec2& p) const;
     void applyMoveStart();
     void startSwapFromSelection(const Vec2I& target);

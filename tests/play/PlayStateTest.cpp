@@ -9,6 +9,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
+#include "Play/SavedGame.h"
 #include "Util/Util.h"
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
@@ -84,7 +85,7 @@ TEST_F(PlayState, RefusingTheOfferEndsTheGameAndRecordsTheScore) {
     startWith(STUCK_BOARD);
     app->currentScore = 420;
     app->highScoreClassic = 100;
-    eng::KeyValueStore::instance().setBool(NewPlay::KEY_RESUME_CLASSIC, true);
+    eng::KeyValueStore::instance().setBool(savedgame::CLASSIC.resumable, true);
     step(1);
     Dialog* d = offer();
     ASSERT_NE(d, nullptr);
@@ -98,7 +99,7 @@ TEST_F(PlayState, RefusingTheOfferEndsTheGameAndRecordsTheScore) {
     ASSERT_NE(gameOverDialog(), nullptr);
     EXPECT_EQ(app->highScoreClassic, 420);
     EXPECT_EQ(eng::KeyValueStore::instance().getInt(MyApp::KEY_HIGH_SCORE_CLASSIC.key, 0), 420);
-    EXPECT_FALSE(eng::KeyValueStore::instance().getBool(NewPlay::KEY_RESUME_CLASSIC, true));
+    EXPECT_FALSE(eng::KeyValueStore::instance().getBool(savedgame::CLASSIC.resumable, true));
 }
 
 TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {

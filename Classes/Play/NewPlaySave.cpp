@@ -1,0 +1,111 @@
+// The saved game: "Menu" on the settings panel keeps the board in a small
+// file and the level, its experience and the score in the settings store, so
+// that the menu can offer to resume the game later. A resumed game starts
+// its level afresh in every other respect: the offer is there again, the
+// chain is empty, no gem is moving.
+#include <algorithm>
+#include <cmath>
+
+#include "App/MyApp.h"
+#include "Board/BoardTypes.h"
+#include "Board/DiaMice.h"
+#include "Play/NewPlay.h"
+#include "Play/SavedGame.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+// A board file is 128 bytes; anything much larger is not one, and is not
+// read whole to find that out.
+constexpr size_t BOARD_FILE_CAP = 4096;
+
+std::string boardPath(int mode) { return eng::Files::writablePath() + savedgame::keysFor(mode).boardFile; }
+
+}  // namespace
+
+bool NewPlay::saveBoard() {
+    savedgame::Board cells;
+    for (int x = 0; x < board::ROWS; ++x) {
+        for (int y = 0; y < board::COLS; ++y) {
+            const DiaMice* gem = board[x][y].dia;
+            if (gem) cells[savedgame::indexOf(x, y)] = savedgame::Cell{gem->type, gem->bonnus};
+        }
+    }
+    const auto bytes = savedgame::encode(cells);
+    const std::string path = boardPath(gameMode);
+    // Replaced in one step: a crash or a full disk leaves the old board whole.
+    if (!eng::Files::writeAtomic(path, bytes.data(), bytes.size())) {
+        eng::logError("NewPlay: the board could not be saved to %s; the last saved board stays",
+                      path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void NewPlay::saveGame() {
+    saveBoard();
+    // The values and the flag are stored even when the board was not: a
+    // resume then deals a fresh board at the saved level.
+    const savedgame::Keys& keys = savedgame::keysFor(gameMode);
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    store.setInt(keys.level, level);
+    store.setFloat(keys.exp, static_cast<float>(levelExp));
+    store.setInt(keys.score, MyApp::getInstance()->currentScore);
+    store.setBool(keys.resumable, true);
+}
+
+void NewPlay::loadGame(eng::Node* layer) {
+    const savedgame::Keys& keys = savedgame::keysFor(gameMode);
+    const eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    // The stored values are outside input too: each is kept to its range, so
+    // that a damaged store cannot make a level without a target.
+    level = std::clamp(store.getInt(keys.level, savedgame::MIN_LEVEL), savedgame::MIN_LEVEL,
+                       savedgame::MAX_LEVEL);
+    calculateExpPass();
+    const float fresh = gameMode == MODE_TIMING ? static_cast<float>(expPass / 2) : 0.f;
+    const float exp = store.getFloat(keys.exp, fresh);
+    levelExp = std::isfinite(exp) ? std::clamp(static_cast<double>(exp), 0.0, static_cast<double>(expPass))
+                                  : static_cast<double>(fresh);
+    MyApp* app = MyApp::getInstance();
+    app->currentScore = std::max(0, store.getInt(keys.score, 0));
+    displayScore = app->currentScore;
+
+    const std::string path = boardPath(gameMode);
+    std::vector<uint8_t> bytes;
+    savedgame::Board cells;
+    std::string why = "missing or unreadable";
+    if (!eng::Files::readAll(path, bytes, BOARD_FILE_CAP) || !savedgame::decode(bytes, cells, why)) {
+        eng::logError("NewPlay: saved board %s not used (%s); dealing a fresh board at level %d",
+                      path.c_str(), why.c_str(), level);
+        reFreshBoard(layer);
+        return;
+    }
+
+    for (int x = 0; x < board::ROWS; ++x) {
+        for (int y = 0; y < board::COLS; ++y) {
+            const savedgame::Cell& saved = cells[savedgame::indexOf(x, y)];
+            ContainDia& cell = board[x][y];
+            if (!cell.dia) {
+                cell.init(std::max(saved.type, 0), board::MAX_TYPE);
+                adoptGem(cell, layer);
+            }
+            // A colourless gem that is no colour gem (one saved while it
+            // struck) comes back as a random colour.
+            cell.nextType(saved.type, board::MAX_TYPE);
+            DiaMice* gem = cell.dia;
+            gem->bonnus = saved.bonnus;
+            gem->keptBonnus = saved.bonnus;
+            // The opening gives the colour gem its picture back.
+            if (saved.bonnus == SameColor) gem->type = board::NO_TYPE;
+
+            const int homeX = y * board::CELL_SIZE + board::CELL_SIZE / 2;
+            const int homeY = x * board::CELL_SIZE + board::BOARD_ORIGIN_Y;
+            gem->setPosition(static_cast<float>(homeX), static_cast<float>(homeY));
+            cell.setPosOrigin(homeX, homeY);
+            cell.changeState(Idle);
+            gem->setOpacity(0);
+        }
+    }
+}
