@@ -1,6 +1,8 @@
 #include "App/MyApp.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "AdvGame/AdvGameHelper.h"
 #include "AdvGame/AdvHelper.h"
@@ -76,13 +78,28 @@ void MyApp::finishSplash() {
     switchScreen(menu);
 }
 
+namespace {
+
+// A stored volume outside 0..1 (a damaged or hand-edited file) plays as the
+// nearest one; one that is no number at all as the default.
+float storedVolume(const eng::KeyValueStore& store, const MyApp::FloatKey& k) {
+    const float v = store.getFloat(k.key, k.def);
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : k.def;
+}
+
+int storedCount(const eng::KeyValueStore& store, const MyApp::IntKey& k) {
+    return std::max(0, store.getInt(k.key, k.def));
+}
+
+}  // namespace
+
 void MyApp::loadPlayer() {
     const eng::KeyValueStore& store = eng::KeyValueStore::instance();
-    musicVolume = store.getFloat(KEY_MUSIC_VOLUME.key, KEY_MUSIC_VOLUME.def);
-    effectVolume = store.getFloat(KEY_EFFECT_VOLUME.key, KEY_EFFECT_VOLUME.def);
-    highScoreClassic = store.getInt(KEY_HIGH_SCORE_CLASSIC.key, KEY_HIGH_SCORE_CLASSIC.def);
-    highScoreTiming = store.getInt(KEY_HIGH_SCORE_TIMING.key, KEY_HIGH_SCORE_TIMING.def);
-    launchCount = store.getInt(KEY_LAUNCH_COUNT.key, KEY_LAUNCH_COUNT.def);
+    musicVolume = storedVolume(store, KEY_MUSIC_VOLUME);
+    effectVolume = storedVolume(store, KEY_EFFECT_VOLUME);
+    highScoreClassic = storedCount(store, KEY_HIGH_SCORE_CLASSIC);
+    highScoreTiming = storedCount(store, KEY_HIGH_SCORE_TIMING);
+    launchCount = storedCount(store, KEY_LAUNCH_COUNT);
 }
 
 void MyApp::setValueM(float volume, bool applyOnly) {

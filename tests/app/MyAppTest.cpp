@@ -67,6 +67,20 @@ TEST_F(AppTest, PlayerDataReadsItsDefaultsThenWhatIsStored) {
     EXPECT_EQ(app->currentScore, 0);
 }
 
+TEST_F(AppTest, StoredPlayerDataOutsideItsRangeIsClamped) {
+    store().setFloat(MyApp::KEY_MUSIC_VOLUME.key, 7.5f);
+    store().setFloat(MyApp::KEY_EFFECT_VOLUME.key, -0.5f);
+    store().setInt(MyApp::KEY_HIGH_SCORE_CLASSIC.key, -40);
+    store().setInt(MyApp::KEY_HIGH_SCORE_TIMING.key, -1);
+    store().setInt(MyApp::KEY_LAUNCH_COUNT.key, -3);
+    app->loadPlayer();
+    EXPECT_EQ(app->musicVolume, 1.f);
+    EXPECT_EQ(app->effectVolume, 0.f);
+    EXPECT_EQ(app->highScoreClassic, 0) << "else a score of 0 would count as a new best";
+    EXPECT_EQ(app->highScoreTiming, 0);
+    EXPECT_EQ(app->launchCount, 0);
+}
+
 // ---- the music switch --------------------------------------------------------
 
 struct MusicCase {

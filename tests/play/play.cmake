@@ -5,4 +5,5 @@ zafirel_test(play_tests LABEL play
     play/PlayStateTest.cpp
     play/TouchTest.cpp
     play/LayerRebuildTest.cpp
-  LIBS play_harness)
+    play/SettingPanelTest.cpp
+  LIBS play_harness SDL2::SDL2 SDL2_mixer::SDL2_mixer)
