@@ -339,7 +339,7 @@ void NewPlay::resizeExpBar() {
     if (!expBar) return;
     // A last clear can overshoot the target, and a bar drained past empty
     // has nothing to show: the bar stays inside its frame.
-    const double ratio = expPass > 0 ? std::clamp(displayExp / expPass, 0.0, 1.0) : 0.0;
+    const double ratio = expPass > 0 ? std::clamp<double>(displayExp / expPass, 0.0, 1.0) : 0.0;
     expBar->setContentSize(
         eng::Size(static_cast<float>(ratio * EXP_BAR_RANGE) + EXP_BAR_EMPTY, EXP_BAR_HEIGHT));
 }

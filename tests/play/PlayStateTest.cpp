@@ -9,11 +9,13 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
+#include "Platform/GameHelper.h"
 #include "Play/SavedGame.h"
 #include "Util/Util.h"
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/ClipNode.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ImageButton.h"
 #include "tests/support/PlayHarness.h"
@@ -116,6 +118,7 @@ TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
     EXPECT_EQ(play->level, 1);
     EXPECT_EQ(app->currentScore, 0);
     EXPECT_FALSE(play->plusPlayUsed);
+    EXPECT_TRUE(play->lightBar->isVisible()) << "the light sweeps over the new board";
     ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
     EXPECT_EQ(test::boardFault(*play), "");
     EXPECT_TRUE(settle());
@@ -127,6 +130,8 @@ TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
             EXPECT_EQ(cell.dia->getOpacity(), 255);
         }
     }
+    step(40);
+    EXPECT_FALSE(play->lightBar->isVisible());
 }
 
 TEST_F(PlayState, MenuAfterGameOverLeavesTheScreen) {
@@ -225,7 +230,7 @@ TEST_F(PlayState, LevelTargetsGrowWithTheLevel) {
     const Case cases[] = {
         {1, 1000, 2000, 0.1f, 3},      {2, 2000, 4000, 0.2f, 6},      {3, 3000, 6000, 0.6f, 10},
         {5, 5000, 10000, 1.5f, 16},    {6, 7000, 14000, 1.8f, 20},    {10, 12000, 24000, 5.f, 33},
-        {23, 27000, 54000, 27.6f, 76}, {30, 36000, 72000, 36.f, 100},
+        {23, 27000, 54000, 27.6f, 76}, {24, 28000, 56000, 28.8f, 80}, {30, 36000, 72000, 36.f, 100},
     };
     startGame();
     for (const Case& c : cases) {
@@ -281,8 +286,8 @@ TEST_F(PlayState, TheScoreOnScreenCountsUpInSteps) {
 TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
     play = NewPlay::create(false, 1, MODE_TIMING);
     app->switchScreen(play);
-    EXPECT_EQ(play->levelExp, 1000.f);
-    EXPECT_EQ(play->displayExp, 1000.f);
+    EXPECT_EQ(play->levelExp, 1000.0);
+    EXPECT_EQ(play->displayExp, 1000.0);
     ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
     ASSERT_TRUE(play->setBoardFromText(oneMove()));
     ASSERT_TRUE(
@@ -299,6 +304,99 @@ TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
     EXPECT_FLOAT_EQ(play->levelExp, afterGain);
     step(3);
     EXPECT_LT(play->levelExp, afterGain);
+}
+
+TEST_F(PlayState, ATimedLevelOneWithoutClearsRunsOutAfterTenThousandTicks) {
+    startWith(oneMove(), MODE_TIMING);
+    ASSERT_TRUE(settle());
+    play->levelExp = play->displayExp = play->expPass / 2;
+    play->drainDelay = 0.f;
+    step(9999);
+    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_GT(play->levelExp, 0.0);
+    step(1);
+    EXPECT_EQ(play->gameState, NewPlay::Waiting) << "the offer, at the 10000th drain";
+}
+
+TEST_F(PlayState, TheClockStandsStillWhileASpecialRunsOrPlayWaits) {
+    struct Case {
+        const char* what;
+        bool specialRunning;
+        int state;
+    };
+    const Case cases[] = {
+        {"a line or colour special runs", true, NewPlay::Playing},
+        {"play waits", false, NewPlay::Waiting},
+        {"in play", false, NewPlay::Playing},
+    };
+    for (const Case& c : cases) {
+        startWith(oneMove(), MODE_TIMING);
+        ASSERT_TRUE(settle());
+        play->displayExp = play->levelExp;
+        play->drainDelay = 0.f;
+        play->isSpecialRunning = c.specialRunning;
+        play->gameState = c.state;
+        const double clock = play->levelExp;
+        step(10);
+        if (c.state == NewPlay::Playing && !c.specialRunning) {
+            EXPECT_NEAR(clock - play->levelExp, 1.0, 1e-4) << c.what;
+        } else {
+            EXPECT_EQ(play->levelExp, clock) << c.what;
+        }
+        play->isSpecialRunning = false;
+        freshApp();
+    }
+}
+
+TEST_F(PlayState, TheExperienceBarStaysInsideItsFrame) {
+    struct Case {
+        double shown;  // of the 1000 of classic level 1
+        float width;
+    };
+    const Case cases[] = {{0.0, 4.f}, {500.0, 350.f}, {1000.0, 696.f}, {1730.0, 696.f}, {-20.0, 4.f}};
+    startWith(oneMove());
+    ASSERT_TRUE(play->expBar->isVisible());
+    for (const Case& c : cases) {
+        play->displayExp = c.shown;
+        play->setInfoPlayer();
+        EXPECT_FLOAT_EQ(play->expBar->getContentSize().width, c.width) << c.shown;
+        EXPECT_FLOAT_EQ(play->expBar->getContentSize().height, 40.f);
+    }
+    // The bar follows the count-up of a clear.
+    play->displayExp = play->levelExp = 0.0;
+    play->aniPlusExp({0.f, 0.f}, KIND_POINTS, 3, false);
+    ASSERT_TRUE(stepUntil([this]() { return play->displayExp >= play->levelExp; }, 20));
+    EXPECT_FLOAT_EQ(play->expBar->getContentSize().width, 4.f + 15.f * 692.f / 1000.f);
+}
+
+TEST_F(PlayState, OnlyAStrictlyBetterScoreIsStoredAndSent) {
+    struct Case {
+        int mode;
+        int high, score;
+        bool better;
+    };
+    const Case cases[] = {
+        {MODE_CLASSIC, 0, 0, false},    {MODE_CLASSIC, 500, 500, false}, {MODE_CLASSIC, 500, 501, true},
+        {MODE_TIMING, 0, 0, false},     {MODE_TIMING, 800, 800, false},  {MODE_TIMING, 800, 1200, true},
+        {MODE_TIMING, 800, 799, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.high << " then " << c.score);
+        startWith(oneMove(), c.mode);
+        const MyApp::IntKey& key =
+            c.mode == MODE_TIMING ? MyApp::KEY_HIGH_SCORE_TIMING : MyApp::KEY_HIGH_SCORE_CLASSIC;
+        int& high = c.mode == MODE_TIMING ? app->highScoreTiming : app->highScoreClassic;
+        high = c.high;
+        eng::KeyValueStore::instance().setInt(key.key, c.high);
+        app->currentScore = c.score;
+        GameHelper::resetCalls();
+        play->processOverGame();
+        EXPECT_EQ(high, c.better ? c.score : c.high);
+        EXPECT_EQ(eng::KeyValueStore::instance().getInt(key.key, -1), c.better ? c.score : c.high);
+        EXPECT_EQ(GameHelper::calls().submitScore, c.better ? 1 : 0);
+        EXPECT_FALSE(eng::KeyValueStore::instance().getBool(savedgame::keysFor(c.mode).resumable, true));
+        freshApp();
+    }
 }
 
 TEST_F(PlayState, TimeRunningOutOffersOnceThenEnds) {
