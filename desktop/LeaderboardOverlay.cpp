@@ -2,9 +2,9 @@
 
 #include <ctime>
 
+#include "App/GameConfig.h"
 #include "App/MySprite.h"
 #include "App/ResIds.h"
-#include "Play/NewPlay.h"
 #include "desktop/CloseButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
@@ -54,8 +54,8 @@ LeaderboardOverlay* LeaderboardOverlay::create(const std::string& boardId,
 }
 
 std::string LeaderboardOverlay::boardName(const std::string& boardId) {
-    if (boardId == NewPlay::LEADERBOARD_TIMING) return "TIMING";
-    if (boardId == NewPlay::LEADERBOARD_CLASSIC) return "CLASSIC";
+    if (boardId == config::LEADERBOARD_TIMING) return "TIMING";
+    if (boardId == config::LEADERBOARD_CLASSIC) return "CLASSIC";
     return boardId;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AdvGame/AdvHelper.h"
 #include "App/BaseLayer.h"
+#include "App/GameConfig.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
 #include "App/Res.h"
@@ -101,7 +102,7 @@ void MenuScreen::onClick(eng::Ref* sender) {
             startNewGame(MODE_TIMING);
             break;
         case TAG_RANK:
-            GameHelper::showLeaderBoard(NewPlay::LEADERBOARD_TIMING);
+            GameHelper::showLeaderBoard(config::LEADERBOARD_TIMING);
             break;
         case TAG_EXIT:
             MyApp::getInstance()->finishApp();

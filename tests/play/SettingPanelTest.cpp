@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "AdvGame/AdvHelper.h"
 #include "App/Dialog.h"
 #include "App/MyApp.h"
 #include "App/Res.h"
@@ -17,6 +18,8 @@
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
+#include "Platform/DesktopJava.h"
+#include "Platform/JavaMethods.h"
 #include "Play/SavedGame.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
@@ -228,6 +231,11 @@ TEST_F(SettingPanel, TheBoardUnderTheOpenPanelTakesNoTouchesAndTheClockRuns) {
 // The panel closed while a show runs: the show keeps its state and ends as it
 // should, however the panel was closed.
 TEST_F(SettingPanel, ClosingThePanelLeavesARunningShowAlone) {
+    // A Java side whose video plays for as long as the test wants: it never
+    // answers by itself.
+    DesktopJava java;
+    java.add(JavaMethods::SHOW_GIFT, [](const JavaCall::Args&, std::string*) {});
+    JavaCall::setBackend(&java);
     struct Case {
         const char* what;
         // From a game in play with the panel open, into the show.
@@ -282,8 +290,10 @@ TEST_F(SettingPanel, ClosingThePanelLeavesARunningShowAlone) {
             step(300);
             EXPECT_LE(endGameDialogs(), 1);
             freshApp();
+            AdvHelper::reset();  // the next video may come at once
         }
     }
+    JavaCall::setBackend(nullptr);
 }
 
 TEST_F(SettingPanel, MenuSavesAGameThatCanGoOnAndOnlyRecordsALostOne) {
