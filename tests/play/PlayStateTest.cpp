@@ -203,7 +203,9 @@ TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
     for (const Case& c : cases) {
         startWith(oneMove(), c.mode);
         play->gameState = NewPlay::Waiting;
-        play->onWatch(nullptr);
+        // "Watch" was pressed; the answer comes from the test, and no real
+        // request is left to answer an app that the next case replaces.
+        play->giftPending = true;
         const float exp = play->levelExp;
         play->onShowGift(c.result);
         EXPECT_EQ(play->gameState, c.state) << "mode " << c.mode << " result " << c.result;
