@@ -219,6 +219,7 @@ void Autoplay::update(float dt) {
         abortScript();
     }
     if (!app->dialogs().empty()) {
+        moveInFlight_ = false;
         onDialog(app->dialogs().back(), dt);
         return;
     }
@@ -458,6 +459,9 @@ std::vector<Autoplay::Move> Autoplay::candidateMoves(NewPlay& play) {
 void Autoplay::onBoard(NewPlay* play, float dt) {
     if (play->gameState != NewPlay::Playing) {
         think_ = -1.f;
+        // The game left play right after the move (the clock ran out as the
+        // gems began to swap): what came of it is not judged on a later board.
+        moveInFlight_ = false;
         return;
     }
     const bool atRest = boardAtRest(*play);
