@@ -29,8 +29,6 @@
 
 namespace {
 
-const char* const SCORE_FONT = "fonts/colossalis.ttf";
-const char* const CAPTION_FONT = "fonts/arial.ttf";
 constexpr float SCORE_FONT_SIZE = 32.f;
 constexpr float CAPTION_FONT_SIZE = 36.f;
 
@@ -118,7 +116,7 @@ eng::ImageButton* panelButton(int img, int tag, const eng::Vec2& at, eng::ImageB
 }
 
 eng::Label* caption(const char* text, const eng::Vec2& at) {
-    eng::Label* l = eng::Label::create(text, CAPTION_FONT, CAPTION_FONT_SIZE);
+    eng::Label* l = eng::Label::create(text, ResId::FONT_ARIAL, CAPTION_FONT_SIZE);
     if (l) l->setPosition(at);
     return l;
 }
@@ -204,12 +202,12 @@ BaseLayer* NewPlay::onCreateLayer() {
     // A layer built again mid-game shows the score where its count-up is.
     scoreLabel = eng::Label::create(
         formatNumber("Score: %d", gameState == Start ? MyApp::getInstance()->currentScore : displayScore),
-        SCORE_FONT, SCORE_FONT_SIZE);
+        ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
     if (scoreLabel) {
         scoreLabel->setPosition(SCORE_AT);
         layer->addChild(scoreLabel, Z_LABELS);
     }
-    levelLabel = eng::Label::create(formatNumber("Lv.%d", level), SCORE_FONT, SCORE_FONT_SIZE);
+    levelLabel = eng::Label::create(formatNumber("Lv.%d", level), ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
     if (levelLabel) {
         levelLabel->setPosition(LEVEL_AT);
         layer->addChild(levelLabel, Z_LABELS);
