@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AdvGame/PromoUrls.h"
 #include "App/AppDelegate.h"
 #include "App/Version.h"
 #include "Menu/MenuScreen.h"
@@ -61,9 +62,12 @@ const char* const USAGE =
     "  --ads simulated|all|off  the simulated ad network: a short rewarded video\n"
     "                         after \"Watch\" (default); all: full-screen ads show a\n"
     "                         card too; off: every ad fails (the bot never watches)\n"
+    "  --promo-url URL        the maker's promotion service (default $ZAFIREL_PROMO_URL,\n"
+    "                         else http://127.0.0.1:7982, where tools/promo-server listens)\n"
+    "  --switch-url URL       the host of the free-coin list's switch (default\n"
+    "                         $ZAFIREL_SWITCH_URL, else http://127.0.0.1:7982)\n"
     "  --help                 this text\n"
     "  --version              the game's version\n"
-    "Accepted for later use: --promo-url URL, --switch-url URL\n"
     "A value that begins with '-' is given as --option=value.\n"
     "Exit status: 0 done, 1 the bot's games stalled, 2 a bad command line,\n"
     "3 the bot's run was cut short before its games were played.\n";
@@ -83,7 +87,8 @@ struct Options {
     bool haveGames = false;
     std::string reportPath;
     std::string ads = "simulated";
-    std::vector<std::string> notYetUsed;
+    std::string promoUrl;
+    std::string switchUrl;
 };
 
 // A whole string of digits: no sign, no spaces, nothing after.
@@ -206,7 +211,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.loop.screenshotFrame = n;
         } else if (arg == "--promo-url" || arg == "--switch-url") {
             if (!takeValue(v)) return false;
-            o.notYetUsed.push_back(arg);
+            if (PromoUrls::normalisedBase(v).empty()) {
+                error = arg + " wants an http:// or https:// address without a query, not '" + v + "'";
+                return false;
+            }
+            (arg == "--promo-url" ? o.promoUrl : o.switchUrl) = v;
         } else if (arg == "--report") {
             if (!takeValue(o.reportPath)) return false;
         } else if (arg == "--autoplay") {
@@ -286,7 +295,10 @@ int main(int argc, char** argv) {
     }
 
     eng::setLogVerbose(o.verbose);
-    for (const std::string& name : o.notYetUsed) eng::logInfo("option %s is not used yet", name.c_str());
+    PromoUrls::setPromoBase(o.promoUrl);
+    PromoUrls::setSwitchBase(o.switchUrl);
+    eng::logInfo("promotion service %s, list switch %s", PromoUrls::promoBase().c_str(),
+                 PromoUrls::switchBase().c_str());
     if (!o.autoplay && o.haveGames)
         eng::logInfo("option --games counts the bot's games; it needs --autoplay");
     if (!o.autoplay && !o.reportPath.empty())

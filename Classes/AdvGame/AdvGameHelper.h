@@ -1,7 +1,18 @@
-// The cross-promotion full screen: one launch in five shows one of the maker's
-// other games over the application scene. This build does not fetch the offer
-// yet; the call logs one line and is counted for tests.
+// The cross-promotion full screen: on some launches the game shows one of the
+// maker's other games over the application scene instead of a network ad. It
+// asks the promotion service which game to promote, fetches that game's
+// picture (ImageAdvLoader), and adds an AdvGameLayer above every screen and
+// dialog. Whenever the offer or its picture cannot be had, a full-screen ad is
+// asked for instead.
+//
+// The service's reply is untrusted: it must be a JSON object; "linkmarket"
+// and "linkimage" are read only when they are texts, "isforce" only when it is
+// an integer (a member of another type reads as absent).
 #pragma once
+
+#include <string>
+
+#include "engine/core/Ref.h"
 
 namespace eng {
 class Node;
@@ -9,15 +20,38 @@ class Node;
 
 class AdvGameHelper {
 public:
-    static AdvGameHelper* getInstance();
-    // `parent` must not be null: the promotion layer goes on top of it.
-    void loadAdvGame(eng::Node* parent);
+    static constexpr const char* PLATFORM = "ANDROID";
+    static constexpr int GAME_ID = 47;
+    static constexpr const char* REQUEST_PATH = "/MiniGame/service/getadfull";
 
+    static AdvGameHelper* getInstance();
+    // Starts the whole sequence over `scene` (must not be null).
+    void loadAdvGame(eng::Node* scene);
+    // The service's reply text (the request succeeded).
+    void parseAdvGame(const char* reply);
+    // The picture is stored at `imgPath`: shows the layer over the scene once
+    // the picture has been decoded; a picture that does not decode is
+    // deleted (fetched again next time) and a full-screen ad asked for.
+    void onReceiverImgAdvGame(const std::string& imgPath, const std::string& linkMarket, int isforce,
+                              bool closeAtTop);
+
+    // The request of the promotion service, at its current base address, in
+    // the engine's language.
+    static std::string requestUrl();
+
+    // Not owned by callers: the scene the offer goes over, while there is one.
+    eng::Node* getScene() const { return scene_.get(); }
     int loadAdvGameCalls() const { return loadCalls_; }
     void resetCalls() { loadCalls_ = 0; }
 
+    static AdvGameHelper* mInstance;
+
 private:
     AdvGameHelper() = default;
-    eng::Node* scene_ = nullptr;  // not owned: the application scene lives for the whole process
+    // The fallback: a network's full-screen ad.
+    static void showFullInstead();
+
+    // Held so that a reply can never reach a scene that is gone.
+    eng::RefPtr<eng::Node> scene_;
     int loadCalls_ = 0;
 };

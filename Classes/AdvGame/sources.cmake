@@ -2,5 +2,8 @@
 list(APPEND GAME_SOURCES
   AdvGame/AdvHelper.cpp
   AdvGame/AdvGameHelper.cpp
+  AdvGame/AdvGameLayer.cpp
+  AdvGame/ImageAdvLoader.cpp
   AdvGame/PapModel.cpp
+  AdvGame/PromoUrls.cpp
 )

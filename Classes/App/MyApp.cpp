@@ -1,12 +1,16 @@
 #include "App/MyApp.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 
 #include "AdvGame/AdvGameHelper.h"
 #include "AdvGame/AdvHelper.h"
 #include "AdvGame/PapModel.h"
+#include "AdvGame/PromoUrls.h"
 #include "App/BaseScreen.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
@@ -15,7 +19,11 @@
 #include "Menu/SplashScreen.h"
 #include "Platform/DeviceHelper.h"
 #include "Play/NewPlay.h"
+#include "Util/DataLoader.h"
+#include "Util/JsonReply.h"
+#include "Util/Util.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace {
@@ -23,6 +31,19 @@ namespace {
 MyApp* instance = nullptr;
 // One launch in this many shows the cross-promotion screen instead of an ad.
 constexpr int PROMO_EVERY = 5;
+
+// The free-coin list's requests: this game as the maker's service knows it.
+const char* const PAP_PLATFORM = "ANDROID";
+const char* const PAP_GAME_ID = "65";
+constexpr int PAP_VERSION = 101;
+const char* const PAP_SWITCH_PATH = "/paymentgame/naptien/checkenablepayment";
+const char* const PAP_LIST_PATH = "/MiniGame/service/getfreecoin";
+// The switch's "status" that asks for the list.
+constexpr int PAP_SWITCH_ON = 1;
+// From this day of the year (0 = 1 January) of a year after this one
+// (counted from 1900) the list is asked for without the switch.
+constexpr int PAP_FIRST_DAY = 112;
+constexpr int PAP_FIRST_YEAR = 117;
 }  // namespace
 
 MyApp* MyApp::getInstance() {
@@ -134,4 +155,86 @@ void MyApp::onShowGift(int state, int network) {
     eng::logInfo("MyApp: rewarded video result %d dropped, no game on screen", state);
 }
 
-void MyApp::checkShowPap() { eng::logInfo("MyApp::checkShowPap: no free-coin list service on this build"); }
+// ---- the free-coin app list ---------------------------------------------------
+
+std::string MyApp::checkShowListPapUrl() {
+    return PromoUrls::switchBase() + PAP_SWITCH_PATH + "?platform=" + PromoUrls::encode(PAP_PLATFORM) +
+           "&lang=" + PromoUrls::encode(eng::deviceLanguageCode()) +
+           "&gameid=" + PromoUrls::encode(PAP_GAME_ID) + "&version=" + std::to_string(PAP_VERSION);
+}
+
+std::string MyApp::getListPapUrl() {
+    return PromoUrls::promoBase() + PAP_LIST_PATH + "?platform=" + PromoUrls::encode(PAP_PLATFORM) +
+           "&gameId=" + PromoUrls::encode(PAP_GAME_ID) +
+           "&lang=" + PromoUrls::encode(eng::deviceLanguageCode());
+}
+
+void MyApp::checkShowPap() {
+    const time_t now = static_cast<time_t>(Util::systemCurrentMilisecond() / 1000);
+    struct tm local {};
+    const bool dated = localtime_r(&now, &local) != nullptr;
+    if (dated && local.tm_yday >= PAP_FIRST_DAY && local.tm_year > PAP_FIRST_YEAR) {
+        requestGetListPap();
+    } else if (eng::KeyValueStore::instance().getBool(KEY_REQUEST_GET_LIST_PAP.key,
+                                                      KEY_REQUEST_GET_LIST_PAP.def)) {
+        requestGetListPap();
+    } else {
+        requestCheckShowListPap();
+    }
+}
+
+// The replies go to whichever app is alive when they come (tests make a new
+// one for each case); they bind nothing counted, since a loader may end on
+// the HTTP client's thread when the process shuts down.
+void MyApp::requestCheckShowListPap() {
+    DataLoader::loadData(checkShowListPapUrl(), nullptr, nullptr, [](const char* reply) {
+        if (instance) instance->parseCheckShowListPap(reply);
+    });
+}
+
+void MyApp::parseCheckShowListPap(const char* reply) {
+    rapidjson::Document doc;
+    if (!JsonReply::parseObject(reply, doc)) {
+        eng::logError("MyApp: the list switch's reply is not a JSON object; ignored");
+        return;
+    }
+    const int status = JsonReply::integer(doc, "status");
+    if (status != PAP_SWITCH_ON) {
+        eng::logInfo("MyApp: the free-coin list is switched off (status %d)", status);
+        return;
+    }
+    requestGetListPap();
+}
+
+void MyApp::requestGetListPap() {
+    eng::KeyValueStore::instance().setBool(KEY_REQUEST_GET_LIST_PAP.key, true);
+    DataLoader::loadData(getListPapUrl(), nullptr, nullptr, [](const char* reply) {
+        if (instance) instance->parseGetListPap(reply);
+    });
+}
+
+void MyApp::parseGetListPap(const char* reply) {
+    rapidjson::Document doc;
+    if (!JsonReply::parseObject(reply, doc)) {
+        eng::logError("MyApp: the free-coin list reply is not a JSON object; ignored");
+        return;
+    }
+    const rapidjson::Value* list = JsonReply::array(doc, "list");
+    if (!list) {
+        eng::logError("MyApp: the free-coin list reply has no list; ignored");
+        return;
+    }
+    for (PapModel* p : listPap) p->release();
+    listPap.clear();
+    // An element that is not an object reads as an app with no name, link or icon.
+    for (const rapidjson::Value& entry : list->GetArray()) {
+        PapModel* model = PapModel::create();
+        model->name = JsonReply::text(entry, "name");
+        model->linkdown = JsonReply::text(entry, "linkdown");
+        model->linkpic = JsonReply::text(entry, "linkpic");
+        model->retain();
+        listPap.push_back(model);
+    }
+    eng::logInfo("MyApp: %zu apps in the free-coin list", listPap.size());
+    if (auto* menu = dynamic_cast<MenuScreen*>(current_)) menu->updateTbView();
+}

@@ -22,12 +22,19 @@ public:
         const char* key;
         int def;
     };
+    struct BoolKey {
+        const char* key;
+        bool def;
+    };
     static constexpr FloatKey KEY_MUSIC_VOLUME{"vmusicapp", 1.f};
     static constexpr FloatKey KEY_EFFECT_VOLUME{"veffapp", 1.f};
     static constexpr IntKey KEY_HIGH_SCORE_CLASSIC{"mHightScoreBase", 0};
     static constexpr IntKey KEY_HIGH_SCORE_TIMING{"mHightScoreTiming", 0};
     // Earlier launches; decides between the cross-promotion screen and an ad.
     static constexpr IntKey KEY_LAUNCH_COUNT{"countMyshowads", 0};
+    // Set the first time the free-coin app list is asked for, never cleared:
+    // from then on the list is asked for without the switch.
+    static constexpr BoolKey KEY_REQUEST_GET_LIST_PAP{"KEY_REQUEST_GET_LIST_PAP", false};
     // Below this volume music is treated as off.
     static constexpr float MIN_AUDIBLE_VOLUME = 0.05f;
 
@@ -42,8 +49,21 @@ public:
     void setValueE(float volume);
     void showGiftGetBonnus();
     void onShowGift(int state, int network) override;
-    // Asks for the free-coin app list (filled in by the cross-promotion work).
+    // The free-coin app list of the menu's strip, from the maker's service.
+    // checkShowPap sends one request: the list itself from 23 April 2018 on
+    // (22 April in a leap year) or once the list has been asked for on this
+    // device, else the switch, whose "status" 1 asks for the list. A list
+    // reply replaces the list and, when the menu is the current screen,
+    // shows its strip. A failed request or a reply of another shape changes
+    // nothing.
     void checkShowPap();
+    void requestCheckShowListPap();
+    void parseCheckShowListPap(const char* reply);
+    void requestGetListPap();
+    void parseGetListPap(const char* reply);
+    // The two requests, at their current base addresses, in the engine's language.
+    static std::string checkShowListPapUrl();
+    static std::string getListPapUrl();
 
     std::string deviceId;
     std::vector<PapModel*> listPap;  // retained

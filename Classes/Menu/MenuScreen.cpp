@@ -118,3 +118,8 @@ void MenuScreen::startNewGame(int mode) {
     app->currentScore = 0;
     app->switchScreenWithAni(play);
 }
+
+void MenuScreen::updateTbView() {
+    // The strip itself comes with the menu's next version; for now it is a log line.
+    eng::logInfo("MenuScreen: %zu apps for the strip", MyApp::getInstance()->listPap.size());
+}

@@ -29,6 +29,9 @@ public:
     void onClick(eng::Ref* sender);
     // A new game in `mode` (a GameMode), slid in over the menu.
     void startNewGame(int mode);
+    // Shows the strip of the maker's apps from MyApp's free-coin list; the
+    // list's loader calls it when the list arrives while the menu is current.
+    void updateTbView();
 
     eng::ButtonMenu* getMainMenu() const { return mainMenu_; }
 

@@ -82,9 +82,9 @@ std::string sha256Hex(const std::string& text) {
     return out;
 }
 
-// The cache folder, absolute and ending in '/': the texture cache reads
-// relative paths from the resources, never from the writable folder.
-std::string cacheFolder() {
+}  // namespace
+
+std::string ImageLoader::cacheFolder(const std::string& name) {
     std::string dir = eng::Files::writablePath();
     if (!dir.empty() && dir[0] != '/') {
         std::error_code ec;
@@ -92,10 +92,8 @@ std::string cacheFolder() {
         if (!ec) dir = abs.string();
     }
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + CACHE_FOLDER + "/";
+    return dir + name + "/";
 }
-
-}  // namespace
 
 // ---- requests -----------------------------------------------------------
 
@@ -165,7 +163,7 @@ ImageLoader* ImageLoader::create(const std::string& url, eng::Node* target, floa
 }
 
 std::string ImageLoader::getFullPathFromUrl(const std::string& url, bool createFolder) {
-    const std::string folder = cacheFolder();
+    const std::string folder = cacheFolder(CACHE_FOLDER);
     if (createFolder) eng::Files::createDirectory(folder);
     return folder + cacheName(url);
 }

@@ -64,6 +64,9 @@ public:
     static std::string getFullPathFromUrl(const std::string& url, bool createFolder);
 
     // The pieces of the cache, for other picture caches (the cross-promotion's):
+    // the folder `name` in the writable folder, absolute (the texture cache
+    // reads relative paths from the resources) and ending in '/';
+    static std::string cacheFolder(const std::string& name);
     // the file name of `url` ("<Base64 without '/'>.png", or the digest form);
     static std::string cacheName(const std::string& url);
     // whether downloaded bytes start like a picture the engine decodes (a
