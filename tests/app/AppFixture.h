@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/ui/ImageButton.h"
 #include "tests/support/Headless.h"
 
@@ -85,6 +86,8 @@ protected:
     }
 
     void TearDown() override {
+        // A launch asks the promotion service; its answer must not reach the next case.
+        eng::HttpClient::instance().shutdown();
         eng::Engine::instance().reset();
         MyApp::destroyInstance();
         eng::Audio::instance().stopBackgroundMusic();
