@@ -15,6 +15,7 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/Sprite.h"
 #include "tests/advgame/PromoFixture.h"
+#include "tests/platform/JavaRecorder.h"
 
 namespace promotest {
 namespace {
@@ -25,6 +26,10 @@ const char* const STORE_LINK = "https://play.google.com/store/apps/details?id=co
 
 class CrossPromotionTest : public PromoTest {
 protected:
+    void SetUp() override {
+        PromoTest::SetUp();
+        JavaCall::setBackend(&java.java);  // the harness starts with no Java side
+    }
     std::string pictureUrl() const { return server.url(PICTURE_PATH); }
     // The reply as the service sends it; `members` go inside the object.
     void serveOffer(const std::string& members) {
@@ -54,6 +59,14 @@ protected:
     void drag(const eng::Vec2& p) { eng::Engine::instance().eventDispatcher().dispatchTouchMoved(0, p); }
     void lift(const eng::Vec2& p) { eng::Engine::instance().eventDispatcher().dispatchTouchEnded(0, p); }
     void slideIn() { step(26); }  // 0.5 s and one step more
+    // How the links the game opened reached the Java side.
+    bool javaOpened(const std::string& link) const {
+        for (const std::string& call : java.calls)
+            if (call == "openWeb(" + link + ")") return true;
+        return false;
+    }
+
+    test::JavaRecorder java;
 };
 
 // A layer made straight from a picture in the data folder, with no service.
@@ -239,9 +252,7 @@ TEST_P(TapRuleTest, ATapClosesTheOfferAndMayOpenItsStorePage) {
     lift(p);
     EXPECT_EQ(shownLayer(), nullptr) << "every tap takes the offer away";
     EXPECT_EQ(GameHelper::calls().openWeb, c.opensLink ? 1 : 0);
-    if (c.opensLink) {
-        EXPECT_TRUE(logged(STORE_LINK)) << "the link goes out as the reply gave it";
-    }
+    EXPECT_EQ(javaOpened(STORE_LINK), c.opensLink) << "the link goes out as the reply gave it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, TapRuleTest,
@@ -288,6 +299,9 @@ TEST_P(ReplyMemberTest, MembersAreReadOnlyWhenTheyAreOfTheirType) {
     press(eng::Vec2(500.f, 800.f));
     lift(eng::Vec2(500.f, 800.f));
     EXPECT_EQ(GameHelper::calls().openWeb, 1);
+    if (*c.link) {
+        EXPECT_TRUE(javaOpened(c.link)) << "unchanged";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

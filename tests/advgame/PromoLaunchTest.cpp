@@ -72,6 +72,7 @@ TEST_F(PromoLaunchTest, TheFirstLaunchShowsTheOfferAndTheNextAsksForAnAd) {
     const GameRun first = run(service);
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_TRUE(first.has("AdvGameHelper: promotion shown")) << first.output;
+    EXPECT_FALSE(first.has("full-screen ad from network")) << first.output;
     EXPECT_EQ(server_.hits(OFFER_PATH), 1);
     EXPECT_EQ(server_.hits(PICTURE_PATH), 1);
     EXPECT_EQ(cachedPictures(), 1u);
@@ -80,7 +81,7 @@ TEST_F(PromoLaunchTest, TheFirstLaunchShowsTheOfferAndTheNextAsksForAnAd) {
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_TRUE(second.has("MyApp: launch 2")) << second.output;
     EXPECT_FALSE(second.has("promotion shown")) << second.output;
-    EXPECT_TRUE(second.has("AdvHelper")) << "a network's ad instead:\n" << second.output;
+    EXPECT_TRUE(second.has("full-screen ad from network")) << "a network's ad instead:\n" << second.output;
     EXPECT_EQ(server_.hits(OFFER_PATH), 1) << "launches 2 to 5 do not ask the service";
 }
 
@@ -89,6 +90,7 @@ TEST_F(PromoLaunchTest, WithoutTheServiceTheGameStartsAsUsual) {
     const GameRun r = run("--promo-url " + nobody.url(""));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.has("AdvGameHelper: no promotion to be had")) << r.output;
+    EXPECT_TRUE(r.has("full-screen ad from network")) << "a network's ad instead:\n" << r.output;
     EXPECT_TRUE(r.has("screen: SplashScreen -> MenuScreen")) << r.output;
     EXPECT_FALSE(r.has("promotion shown")) << r.output;
 }
