@@ -1,23 +1,14 @@
 #include "AdvGame/PromoUrls.h"
 
-#include <cctype>
 #include <cstdlib>
 
+#include "Util/StringUtil.h"
 #include "engine/core/Log.h"
 
 namespace {
 
 std::string promoChoice;
 std::string switchChoice;
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 // The choice, else the environment's value, else the default.
 std::string resolve(const std::string& choice, const char* envName) {
@@ -48,9 +39,9 @@ bool choose(std::string& choice, const std::string& url) {
 
 std::string PromoUrls::normalisedBase(const std::string& url) {
     size_t hostAt = 0;
-    if (startsWithNoCase(url, "http://")) {
+    if (StringUtil::startsWithNoCase(url, "http://")) {
         hostAt = 7;
-    } else if (startsWithNoCase(url, "https://")) {
+    } else if (StringUtil::startsWithNoCase(url, "https://")) {
         hostAt = 8;
     } else {
         return std::string();

@@ -1,26 +1,16 @@
 #include "Platform/GameHelper.h"
 
-#include <cctype>
-
 #include "Platform/JavaMethods.h"
+#include "Util/StringUtil.h"
 #include "engine/core/Log.h"
 
 namespace {
 GameHelper::CallCounts counts;
-
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= s.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 }  // namespace
 
 bool GameHelper::isForwardableLink(const std::string& url) {
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
-           startsWithNoCase(url, "market://");
+    return StringUtil::startsWithNoCase(url, "http://") || StringUtil::startsWithNoCase(url, "https://") ||
+           StringUtil::startsWithNoCase(url, "market://");
 }
 
 void GameHelper::openWeb(const std::string& url) {

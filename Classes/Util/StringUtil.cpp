@@ -1,5 +1,7 @@
 #include "Util/StringUtil.h"
 
+#include <cctype>
+
 std::vector<std::string> StringUtil::split(const std::string& text, char separator) {
     std::vector<std::string> pieces;
     size_t start = 0;
@@ -13,6 +15,15 @@ std::vector<std::string> StringUtil::split(const std::string& text, char separat
         start = end + 1;
     }
     return pieces;
+}
+
+bool StringUtil::startsWithNoCase(const std::string& text, const char* lowerPrefix) {
+    size_t i = 0;
+    for (; lowerPrefix[i]; ++i) {
+        if (i >= text.size()) return false;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lowerPrefix[i]) return false;
+    }
+    return true;
 }
 
 std::string base64_encode(const unsigned char* bytes, uint32_t length) {

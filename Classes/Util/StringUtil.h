@@ -14,6 +14,9 @@ public:
     // separator at the very end adds no empty last piece ("2,0," gives 2, 0).
     // Pieces are not trimmed.
     static std::vector<std::string> split(const std::string& text, char separator);
+    // Whether `text` begins with `lowerPrefix` in any case (ASCII letters
+    // only): the schemes of links and addresses ("http://", "market://").
+    static bool startsWithNoCase(const std::string& text, const char* lowerPrefix);
 };
 
 // Standard Base64 (RFC 4648, section 4): padded with '=', no line breaks;

@@ -13,29 +13,16 @@
 
 #include "AdvGame/ImageAdvLoader.h"
 #include "AdvGame/PromoUrls.h"
-#include "Encode.h"
 #include "Util/DataLoader.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/TextureCache.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/PngBytes.h"
 #include "tests/util/ContentServer.h"
 
 namespace promotest {
 
-// A w x h PNG of one colour.
-inline std::string pngBytes(int w, int h) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = 220;
-        rgba[i + 1] = 40;
-        rgba[i + 2] = 160;
-        rgba[i + 3] = 255;
-    }
-    std::vector<uint8_t> out;
-    std::string error;
-    EXPECT_TRUE(assetgen::encodePng(rgba.data(), w, h, out, error)) << error;
-    return std::string(out.begin(), out.end());
-}
+using test::pngBytes;
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

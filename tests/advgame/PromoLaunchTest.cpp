@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Encode.h"
 #include "tests/support/Headless.h"
+#include "tests/support/PngBytes.h"
 #include "tests/util/ContentServer.h"
 
 namespace {
@@ -29,10 +29,7 @@ class PromoLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dataDir_ = test::makeTempDir();
-        std::vector<uint8_t> rgba(64 * 96 * 4, 200), png;
-        std::string error;
-        ASSERT_TRUE(assetgen::encodePng(rgba.data(), 64, 96, png, error)) << error;
-        server_.serve(PICTURE_PATH, std::string(png.begin(), png.end()), 200, "image/png");
+        server_.serve(PICTURE_PATH, test::pngBytes(64, 96), 200, "image/png");
         server_.serve(OFFER_PATH,
                       R"({"linkmarket":"https://store/x","linkimage":")" + server_.url(PICTURE_PATH) +
                           R"(","isforce":0})",

@@ -14,7 +14,6 @@
 #include "App/MySprite.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
-#include "Encode.h"
 #include "Util/ImageLoader.h"
 #include "Util/ManagerImageLoader.h"
 #include "engine/core/Engine.h"
@@ -25,6 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/PngBytes.h"
 #include "tests/util/ContentServer.h"
 
 namespace {
@@ -32,21 +32,7 @@ namespace {
 using eng::RefPtr;
 using eng::Sprite;
 using SteadyClock = std::chrono::steady_clock;
-
-// A w x h PNG, one colour.
-std::string pngBytes(int w, int h, uint8_t red = 200) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = red;
-        rgba[i + 1] = 60;
-        rgba[i + 2] = 120;
-        rgba[i + 3] = 255;
-    }
-    std::vector<uint8_t> out;
-    std::string error;
-    EXPECT_TRUE(assetgen::encodePng(rgba.data(), w, h, out, error)) << error;
-    return std::string(out.begin(), out.end());
-}
+using test::pngBytes;
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
