@@ -174,11 +174,14 @@ void MyApp::checkShowPap() {
     struct tm local {};
     const bool dated = localtime_r(&now, &local) != nullptr;
     if (dated && local.tm_yday >= PAP_FIRST_DAY && local.tm_year > PAP_FIRST_YEAR) {
+        eng::logInfo("MyApp::checkShowPap: asking for the free-coin list");
         requestGetListPap();
     } else if (eng::KeyValueStore::instance().getBool(KEY_REQUEST_GET_LIST_PAP.key,
                                                       KEY_REQUEST_GET_LIST_PAP.def)) {
+        eng::logInfo("MyApp::checkShowPap: asking for the free-coin list, as asked for before");
         requestGetListPap();
     } else {
+        eng::logInfo("MyApp::checkShowPap: asking whether the free-coin list is on");
         requestCheckShowListPap();
     }
 }
