@@ -1,13 +1,11 @@
 # Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
 
 # The application shell, headless: screen manager, screens and dialogs, MyApp
-# and the launch, the placeholder menu.
+# and the launch.
 zafirel_test(app_tests LABEL app SOURCES
   app/ScreenManagerTest.cpp
   app/DialogTest.cpp
-  app/EndGameDialogTest.cpp
   app/MyAppTest.cpp
-  app/MenuScreenTest.cpp
 )
 
 # The built game as a process.

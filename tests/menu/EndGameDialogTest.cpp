@@ -84,6 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                           "RestartWithoutCallback", EndGameDialog::TAG_RESTART, {503.f, 450.f}, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+TEST_F(AppTest, GameOverDialogStaysOpenOnTheBackKey) {
+    eng::RefPtr<ProbeScreen> s = pushProbe();
+    int calls = 0;
+    EndGameDialog::create(0, 50, [&calls](eng::Ref*) { ++calls; })->show();
+    releaseKey(eng::KEY_BACK);
+    releaseKey(eng::KEY_BACKSPACE);
+    EXPECT_EQ(app->dialogs().size(), 1u) << "the player leaves it only through its buttons";
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(app->getCurrentScreen(), s.get());
+}
+
 TEST_F(AppTest, GameOverDialogIgnoresTouchesBesideItsButtons) {
     eng::RefPtr<ProbeScreen> s = pushProbe();
     int calls = 0;
