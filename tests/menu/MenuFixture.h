@@ -15,6 +15,7 @@
 #include "engine/ui/HitTest.h"
 #include "engine/ui/ImageButton.h"
 #include "tests/app/AppFixture.h"
+#include "tests/platform/JavaRecorder.h"
 
 namespace menutest {
 
@@ -29,6 +30,11 @@ struct App {
 
 class MenuTest : public apptest::AppTest {
 protected:
+    void SetUp() override {
+        apptest::AppTest::SetUp();
+        // The harness starts every test without a Java side; this one records.
+        JavaCall::setBackend(&java.java);
+    }
     void TearDown() override {
         menu = eng::RefPtr<MenuScreen>();
         // The icons' download worker, before the engine goes.
@@ -86,6 +92,8 @@ protected:
     NewPlay* currentPlay() const { return dynamic_cast<NewPlay*>(app->getCurrentScreen()); }
 
     eng::RefPtr<MenuScreen> menu;
+    // The Java side: what the menu asked of the platform.
+    test::JavaRecorder java;
 };
 
 }  // namespace menutest

@@ -115,15 +115,14 @@ TEST_F(MenuTest, ExitGameEndsTheEngine) {
     EXPECT_TRUE(eng::Engine::instance().isEnded());
 }
 
-TEST_F(MenuTest, RankOpensTheLeaderboardAndShareSharesAndHidesTheBanner) {
+TEST_F(MenuTest, RankOpensTheTimingLeaderboardAndShareSharesAndHidesTheBanner) {
     showMenu();
+    java.take();
     tap(eng::Vec2(360.f, 420.f));
-    EXPECT_EQ(GameHelper::calls().showLeaderBoard, 1);
-    const int banners = AdvHelper::calls().hideBanner;
+    EXPECT_EQ(java.take(), std::string("showLeaderBoard(") + config::LEADERBOARD_TIMING + ")");
     const int effects = eng::Audio::instance().effectsStarted();
     tap(eng::Vec2(630.f, 1140.f));
-    EXPECT_EQ(GameHelper::calls().shareApp, 1);
-    EXPECT_EQ(AdvHelper::calls().hideBanner, banners + 1);
+    EXPECT_EQ(java.take(), "shareApp(Quenzel) hideBanner()");
     EXPECT_EQ(eng::Audio::instance().effectsStarted(), effects + 1) << "the click";
     EXPECT_EQ(app->getCurrentScreen(), menu.get());
 }
@@ -490,10 +489,11 @@ TEST_F(MenuTest, ATouchedCellOpensItsLinkAndACellWithoutOneDoesNothing) {
     setApps(FIVE_APPS);
     showMenu();
     step(SLIDE_FRAMES * 2);
+    java.take();
     tap(eng::Vec2(20.f + 300.f, 80.f));  // cell 1, Star Link
-    EXPECT_EQ(GameHelper::calls().openWeb, 1);
+    EXPECT_EQ(java.take(), "openWeb(https://example.com/star)");
     tap(eng::Vec2(20.f + 500.f, 80.f));  // cell 2, no link
-    EXPECT_EQ(GameHelper::calls().openWeb, 1);
+    EXPECT_EQ(java.take(), "");
 }
 
 TEST_F(MenuTest, AnEmptiedListTakesTheStripDownAndAStaleCellOpensNothing) {
