@@ -333,6 +333,8 @@ void Autoplay::onMenu(MenuScreen* menu, float dt) {
     }
     menuWait_ = 0.f;
     const char* caption = settings_.mode == MODE_TIMING ? "TIMING" : "CLASSIC";
+    // A mode with a saved game slides up a panel: the game goes on from where it was left.
+    if (menu->getPanelState() == MenuScreen::PANEL_OPEN) caption = "Resume";
     eng::Vec2 point;
     if (menuPresses_ >= MENU_PRESSES || !buttonPoint(layer, caption, point)) {
         eng::logError("Autoplay: the menu's %s button did not answer; the game is started directly", caption);
