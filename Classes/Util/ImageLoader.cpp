@@ -181,12 +181,11 @@ std::string ImageLoader::cacheName(const std::string& url) {
 
 // The formats the engine's decoder reads, by their first bytes.
 bool ImageLoader::isPictureData(const std::vector<uint8_t>& b) {
+    // The engine decodes PNG and JPEG only: a GIF or a bitmap would be
+    // cached, fail to decode and be fetched again on every request.
     static const uint8_t PNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (b.size() >= 8 && std::memcmp(b.data(), PNG, 8) == 0) return true;
-    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
-    if (b.size() >= 6 && (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0))
-        return true;
-    return b.size() >= 14 && b[0] == 'B' && b[1] == 'M';
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
 bool ImageLoader::writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) {

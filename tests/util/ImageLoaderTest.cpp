@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -117,6 +118,39 @@ TEST_F(ImageLoaderTest, CacheNamesComeFromBase64WithoutSlashesInsideTheFolder) {
         EXPECT_LE(p.filename().string().size(), 255u) << url;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(ImageLoaderTest, OnlyWhatTheEngineDecodesCountsAsAPictureDownload) {
+    // Anything let through is cached and then refused by the decoder, so it
+    // would be fetched again on every request: the check and the decoder agree.
+    std::vector<uint8_t> jpeg;
+    std::string error;
+    const std::vector<uint8_t> grey(8 * 8 * 4, 128);
+    ASSERT_TRUE(assetgen::encodeJpeg(grey.data(), 8, 8, 90, jpeg, error)) << error;
+    const uint8_t gif[] = {'G',  'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0xFF, 0xFF,
+                           0xFF, 0,   0,   0,   0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0,    0,
+                           0,    0,   1,   0,   1,    0,    0, 2, 2, 0x44, 1,    0, 0x3B};
+    const uint8_t bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1,    0, 0,
+                           0,   1,   0,  0, 0, 1, 0, 24, 0, 0, 0,  0, 0, 4, 0,  0, 0, 0, 0,    0, 0,
+                           0,   0,   0,  0, 0, 0, 0, 0,  0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0xFF, 0};
+    const std::string png = pngBytes(8, 8);
+    const std::string html = "<html><body>Sign in</body></html>";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"PNG", std::vector<uint8_t>(png.begin(), png.end())},
+        {"JPEG", jpeg},
+        {"GIF", std::vector<uint8_t>(std::begin(gif), std::end(gif))},
+        {"bitmap", std::vector<uint8_t>(std::begin(bmp), std::end(bmp))},
+        {"HTML", std::vector<uint8_t>(html.begin(), html.end())},
+    };
+    for (const Case& c : cases) {
+        eng::DecodedImage decoded;
+        const bool decodes = eng::decodeImage(c.bytes.data(), c.bytes.size(), decoded, c.name);
+        EXPECT_EQ(ImageLoader::isPictureData(c.bytes), decodes) << c.name;
+    }
 }
 
 TEST_F(ImageLoaderTest, NewestRequestFirstOneDownloadAtATimeAndOneDownloadPerUrl) {
