@@ -1,5 +1,6 @@
 #include "AdvGame/AdvHelper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -91,11 +92,17 @@ std::tm localNow() {
     return t;
 }
 
-void answerGiftLater(AdvGiftDelegate* delegate, int state, int network) {
-    MainThread::onLaterFrame([delegate, state, network] {
-        if (delegate) delegate->onShowGift(state, network);
-    });
-}
+// An answer on its way to a delegate on a later frame. Its delegate is
+// cleared when the delegate goes first.
+struct LateAnswer {
+    uint64_t id;
+    AdvDelegate* full;      // not owned; a full-screen answer's delegate, or null
+    AdvGiftDelegate* gift;  // not owned; a rewarded answer's delegate, or null
+    int state;
+    int network;
+};
+std::vector<LateAnswer> lateAnswers;
+uint64_t nextAnswerId = 1;
 
 }  // namespace
 
@@ -150,7 +157,7 @@ int AdvHelper::showGift(AdvGiftDelegate* delegate) {
         } else {
             eng::logInfo("AdvHelper: no rewarded video: the next one may come in %d s", answer);
         }
-        answerGiftLater(delegate, STATE_FAILED, NO_NETWORK);
+        answerLaterTo(nullptr, delegate, STATE_FAILED, NO_NETWORK);
         return answer;
     }
     mGiftDelegate = delegate;
@@ -278,7 +285,8 @@ bool AdvHelper::isNextNative(int network) {
 }
 
 void AdvHelper::minusCountShowGift() {
-    --_countShowAds;
+    // Below -1 means nothing more, and the next launch reads it back as -1.
+    if (_countShowAds > -1) --_countShowAds;
     eng::KeyValueStore::instance().setInt(KEY_GIFT_COUNT, _countShowAds);
 }
 
@@ -307,16 +315,45 @@ void AdvHelper::checkShowGift() {
     store.setString(KEY_GIFT_DATE.key, today);
 }
 
-// Answers the current request later, straight to the delegate it has (no retry).
 void AdvHelper::answerLater(bool gift, int state, int network) {
     if (gift) {
-        answerGiftLater(mGiftDelegate, state, network);
-        return;
+        answerLaterTo(nullptr, mGiftDelegate, state, network);
+    } else {
+        answerLaterTo(mFullDelegate, nullptr, state, network);
     }
-    AdvDelegate* delegate = mFullDelegate;
-    MainThread::onLaterFrame([delegate, state, network] {
-        if (delegate) delegate->onShowFull(state, network);
-    });
+}
+
+void AdvHelper::answerLaterTo(AdvDelegate* full, AdvGiftDelegate* gift, int state, int network) {
+    if (!full && !gift) return;
+    const uint64_t id = nextAnswerId++;
+    lateAnswers.push_back({id, full, gift, state, network});
+    MainThread::onLaterFrame([id] { deliverLateAnswer(id); });
+}
+
+void AdvHelper::deliverLateAnswer(uint64_t id) {
+    auto it = std::find_if(lateAnswers.begin(), lateAnswers.end(),
+                           [id](const LateAnswer& a) { return a.id == id; });
+    if (it == lateAnswers.end()) return;
+    const LateAnswer a = *it;
+    lateAnswers.erase(it);
+    if (a.gift) a.gift->onShowGift(a.state, a.network);
+    if (a.full) a.full->onShowFull(a.state, a.network);
+}
+
+void AdvHelper::forget(const AdvDelegate* delegate) {
+    if (!delegate) return;
+    if (mFullDelegate == delegate) mFullDelegate = nullptr;
+    if (mBannerDelegate == delegate) mBannerDelegate = nullptr;
+    if (mNativeDelegate == delegate) mNativeDelegate = nullptr;
+    for (LateAnswer& a : lateAnswers)
+        if (a.full == delegate) a.full = nullptr;
+}
+
+void AdvHelper::forget(const AdvGiftDelegate* delegate) {
+    if (!delegate) return;
+    if (mGiftDelegate == delegate) mGiftDelegate = nullptr;
+    for (LateAnswer& a : lateAnswers)
+        if (a.gift == delegate) a.gift = nullptr;
 }
 
 // ---- the rotation ----------------------------------------------------------------------------
@@ -403,6 +440,8 @@ void AdvHelper::reset() {
     mGiftDelegate = nullptr;
     mBannerDelegate = nullptr;
     mNativeDelegate = nullptr;
+    // Tasks already queued find nothing to deliver.
+    lateAnswers.clear();
     counts = CallCounts();
 }
 

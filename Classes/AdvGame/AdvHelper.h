@@ -106,7 +106,8 @@ public:
     static bool isNextFull(int network);
     static bool isNextGift(int network);
     static bool isNextNative(int network);
-    // A rewarded video was watched to its end.
+    // A rewarded video was watched to its end. The count stops at -1 (no
+    // more today), however many ends a Java side reports.
     static void minusCountShowGift();
     // The daily reset of the rewarded-video count (at launch).
     static void checkShowGift();
@@ -114,6 +115,12 @@ public:
     // The step list a text gives: at most MAX_STEPS networks, each read the
     // way atoi reads ("abc" is 0, "-1" is -1) but kept inside the int range.
     static std::vector<int> parseSteps(const std::string& steps);
+
+    // A delegate going away (its destructor calls these): it is no longer
+    // any request's delegate, and answers still on their way to it are
+    // dropped.
+    static void forget(const AdvDelegate* delegate);
+    static void forget(const AdvGiftDelegate* delegate);
 
     // Back to the state before init (tests).
     static void reset();
@@ -159,7 +166,11 @@ private:
     // failure. A network the request skips fails at once and the next one is
     // taken, in a loop.
     static void request(bool gift, bool first, bool flag);
+    // Answers the current request on a later frame, straight to its
+    // delegate (no retry); the answer waits in a list that forget() clears.
     static void answerLater(bool gift, int state, int network);
+    static void answerLaterTo(AdvDelegate* full, AdvGiftDelegate* gift, int state, int network);
+    static void deliverLateAnswer(uint64_t id);
     static void retryNative();
     static int pickNetwork(std::vector<int>& list, unsigned int& pos);
     static bool isOutOf(int network);

@@ -1,5 +1,6 @@
 # Sources of Classes/AdvGame, relative to Classes/.
 list(APPEND GAME_SOURCES
+  AdvGame/AdvDelegate.cpp
   AdvGame/AdvHelper.cpp
   AdvGame/AdvGameHelper.cpp
   AdvGame/AdvGameLayer.cpp

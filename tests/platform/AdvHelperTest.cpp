@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -316,6 +317,54 @@ TEST_F(AdvHelperTest, WithNoJavaSideAVideoFailsLaterAndSaysWhichMethodIsMissing)
     EXPECT_EQ(heard.take(), "gift:0/2");
 }
 
+TEST_F(AdvHelperTest, ADelegateThatGoesAwayHearsNothingMore) {
+    // Each case asks for something, then the delegate goes before the answer
+    // comes. A new delegate made where the old one was (the heap does that)
+    // must not take the old one's answer.
+    struct Case {
+        const char* name;
+        bool javaSide;
+        void (*ask)(Heard& d);
+    };
+    const Case cases[] = {
+        {"a refused video", true,
+         [](Heard& d) {
+             Adv::_countShowAds = -1;
+             Adv::showGift(&d);
+         }},
+        {"a video with no Java side to show it", false, [](Heard& d) { Adv::showGift(&d); }},
+        {"a full-screen ad with no Java side", false, [](Heard& d) { Adv::showFull(&d, false); }},
+        {"a video's end still on its way from the Java side", true,
+         [](Heard& d) {
+             ASSERT_EQ(Adv::showGift(&d), 0);
+             JavaResults::onShowGift(Adv::STATE_GIFT_DONE, 2);
+         }},
+        {"a full-screen ad's end on its way", true,
+         [](Heard& d) {
+             Adv::showFull(&d, false);
+             JavaResults::onShowFull(Adv::STATE_CLOSED, 2);
+         }},
+        {"a banner's answer on its way", true,
+         [](Heard& d) {
+             Adv::showBanner(1, &d);
+             JavaResults::onShowBanner(Adv::STATE_FAILED, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        Adv::reset();
+        JavaCall::setBackend(c.javaSide ? &java.java : nullptr);
+        launch();
+        alignas(Heard) unsigned char place[sizeof(Heard)];
+        Heard* d = new (place) Heard;
+        c.ask(*d);
+        d->~Heard();
+        d = new (place) Heard;
+        step(20);
+        EXPECT_EQ(d->take(), "") << c.name;
+        d->~Heard();
+    }
+}
+
 TEST_F(AdvHelperTest, ADayAllowsOneVideoMoreThanItsTotal) {
     launch();
     int watched = 0;
@@ -326,6 +375,12 @@ TEST_F(AdvHelperTest, ADayAllowsOneVideoMoreThanItsTotal) {
         ASSERT_LE(watched, 100);
     }
     EXPECT_EQ(watched, 31);
+    EXPECT_EQ(Adv::_countShowAds, -1);
+    EXPECT_EQ(store().getInt(Adv::KEY_GIFT_COUNT, 99), -1);
+
+    // A Java side that reports more ends than it was asked for leaves the
+    // count where it stops.
+    for (int i = 0; i < 3; ++i) Adv::onShowGift(Adv::STATE_GIFT_DONE, 0);
     EXPECT_EQ(Adv::_countShowAds, -1);
     EXPECT_EQ(store().getInt(Adv::KEY_GIFT_COUNT, 99), -1);
 }
