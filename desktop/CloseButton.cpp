@@ -1,17 +1,15 @@
 #include "desktop/CloseButton.h"
 
-#include "App/MySprite.h"
+#include "App/PictureButton.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"
 
 namespace {
 constexpr float CAPTION_SIZE = 36.f;
 constexpr float CAPTION_RISE = 5.f;
-constexpr float PRESSED_SCALE = 1.05f;
 }  // namespace
 
 eng::ButtonMenu* CloseButton::add(eng::Node* parent, float x, float y, float scale,
@@ -19,10 +17,8 @@ eng::ButtonMenu* CloseButton::add(eng::Node* parent, float x, float y, float sca
     eng::ButtonMenu* menu = eng::ButtonMenu::create();
     menu->setAnchorPoint(eng::Vec2(0.f, 0.f));
     menu->setPosition(eng::Vec2(0.f, 0.f));
-    eng::Sprite* pressed = MySprite::create(ResId::IMG_BUTTON_MENU);
-    if (pressed) pressed->setScale(PRESSED_SCALE);
-    eng::ImageButton* close = eng::ImageButton::create(
-        MySprite::create(ResId::IMG_BUTTON_MENU), pressed, [onClose = std::move(onClose)](eng::Ref*) {
+    eng::ImageButton* close =
+        PictureButton::create(ResId::IMG_BUTTON_MENU, [onClose = std::move(onClose)](eng::Ref*) {
             playSoundEffect(Res::getInstance()->getSound(ResId::SOUND_CLICK));
             if (onClose) onClose();
         });

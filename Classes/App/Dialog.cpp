@@ -1,6 +1,7 @@
 #include "App/Dialog.h"
 
 #include "App/MySprite.h"
+#include "App/PictureButton.h"
 #include "App/ResIds.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -27,12 +28,9 @@ constexpr float RIGHT_X = Dialog::W / 2.f + 236.f / 2.f + 20.f;
 constexpr float BUTTON_Y = 175.f;
 constexpr float CAPTION_Y = 180.f;
 
-// A button face with a slightly larger pressed face, the whole button at 0.8.
+// The dialogs' buttons are their pictures at 0.8.
 eng::ImageButton* makePopButton(int img, eng::ImageButton::Callback cb) {
-    eng::Sprite* normal = MySprite::create(img);
-    eng::Sprite* pressed = MySprite::create(img);
-    if (pressed) pressed->setScale(1.05f);
-    eng::ImageButton* b = eng::ImageButton::create(normal, pressed, std::move(cb));
+    eng::ImageButton* b = PictureButton::create(img, std::move(cb));
     b->setScale(0.8f);
     return b;
 }

@@ -10,5 +10,6 @@ list(APPEND GAME_SOURCES
   App/AppDelegate.cpp
   App/Res.cpp
   App/MySprite.cpp
+  App/PictureButton.cpp
   App/Sound.cpp
 )

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "App/Dialog.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ImageButton.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -92,6 +95,37 @@ TEST_F(AppTest, MessageBoxIsCentredOnTheScreen) {
     EXPECT_EQ(d->getMessageLabel()->getString(), "Leave the game?");
     EXPECT_TRUE(d->isCancelAble());
     EXPECT_TRUE(d->isBackCancel());
+}
+
+TEST_F(AppTest, ADialogButtonSwellsWhileHeldAndAnswersWhenLetGo) {
+    eng::RefPtr<ProbeScreen> s = pushProbe();
+    int answers = 0;
+    Dialog* d = Dialog::create(
+        "Leave the game?", "Yes", [&](eng::Ref*) { ++answers; }, "No", nullptr);
+    d->show();
+    auto* yes = dynamic_cast<eng::ImageButton*>(d->getButtonMenu()->getChildByTag(POSITIVE));
+    ASSERT_NE(yes, nullptr);
+    auto* face = dynamic_cast<eng::Sprite*>(yes->getNormalImage());
+    auto* held = dynamic_cast<eng::Sprite*>(yes->getSelectedImage());
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(face->getTexture(), nullptr);
+    EXPECT_FALSE(held->isVisible());
+
+    // Held: the same picture, a little larger, in place of the face.
+    const eng::Vec2 at = BOX_ORIGIN + yes->getPosition();
+    eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
+    events.dispatchTouchBegan(0, at);
+    EXPECT_TRUE(held->isVisible());
+    EXPECT_FALSE(face->isVisible());
+    EXPECT_EQ(held->getTexture(), face->getTexture());
+    EXPECT_FLOAT_EQ(held->getScaleX(), 1.05f * face->getScaleX());
+    EXPECT_FLOAT_EQ(held->getScaleY(), 1.05f * face->getScaleY());
+    EXPECT_EQ(answers, 0);
+
+    events.dispatchTouchEnded(0, at);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(app->dialogs().empty());
 }
 
 // ---- touches -----------------------------------------------------------------
