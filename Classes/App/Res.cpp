@@ -98,14 +98,8 @@ void Res::loadString() {
 
 void Res::loadZip() { loadZipFromBinary(); }
 
-void Res::clearRecords() {
-    for (DataResZip* r : zipRecords_)
-        if (r) r->release();
-    zipRecords_.clear();
-}
-
 void Res::loadZipFromBinary() {
-    clearRecords();
+    zipRecords_.clear();
     std::vector<uint8_t> data;
     if (!eng::Files::readAll(INDEX_FILE, data, eng::Files::MAX_DATA_BYTES)) {
         eng::logError("Res: cannot read the picture index %s; packed pictures will be missing", INDEX_FILE);
@@ -148,7 +142,6 @@ void Res::loadZipFromBinary() {
             continue;
         }
         DataResZip* r = DataResZip::create();
-        r->retain();
         r->type = type;
         r->name = unscramble(p + 6, nameLength, scramble);
         r->path = unscramble(p + 8 + nameLength, pathLength, scramble);
@@ -165,5 +158,5 @@ void Res::loadZipFromBinary() {
 
 DataResZip* Res::getRecord(int id) const {
     if (id < 0 || static_cast<size_t>(id) >= zipRecords_.size()) return nullptr;
-    return zipRecords_[static_cast<size_t>(id)];
+    return zipRecords_[static_cast<size_t>(id)].get();
 }

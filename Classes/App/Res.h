@@ -41,7 +41,7 @@ public:
     // The record for an image id, or null when the index has none (or its
     // record was broken; the loader has logged it).
     DataResZip* getRecord(int id) const;
-    const std::vector<DataResZip*>& records() const { return zipRecords_; }
+    const std::vector<eng::RefPtr<DataResZip>>& records() const { return zipRecords_; }
     int getLanguage() const { return language_; }
 
 private:
@@ -50,9 +50,8 @@ private:
     const char* const* soundTable_ = ResDefault::R_Sound;
     const char* const* imgTable_ = ResDefault::R_Img;
     std::string* stringTable_ = ResDefault::R_String;
-    // Retained, in file order; a broken record keeps its place as a null, so
-    // that the records after it still line up with their ids.
-    std::vector<DataResZip*> zipRecords_;
-    void clearRecords();
+    // In file order; a broken record keeps its place as a null, so that the
+    // records after it still line up with their ids.
+    std::vector<eng::RefPtr<DataResZip>> zipRecords_;
     int language_ = 0;
 };

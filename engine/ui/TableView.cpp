@@ -28,10 +28,7 @@ TableView* TableView::create(TableViewDataSource* source, const Size& viewSize) 
     return autoreleased(t);
 }
 
-TableView::~TableView() {
-    for (TableViewCell* c : free_) c->release();
-    free_.clear();
-}
+TableView::~TableView() = default;
 
 void TableView::setDirection(ScrollDirection d) {
     if (d == direction_) return;
@@ -40,10 +37,10 @@ void TableView::setDirection(ScrollDirection d) {
 }
 
 void TableView::recycle(TableViewCell* cell) {
-    cell->retain();  // the queue's reference, held while the cell is out of the tree
+    // Queued first: the queue holds the cell while it is out of the tree.
+    free_.emplace_back(cell);
     container_->removeChild(cell, true);
     cell->setIdx(-1);
-    free_.push_back(cell);
 }
 
 void TableView::reloadData() {
@@ -71,11 +68,12 @@ void TableView::reloadData() {
 
 TableViewCell* TableView::dequeueCell() {
     if (free_.empty()) return nullptr;
-    TableViewCell* c = free_.front();
-    free_.erase(free_.begin());
-    // The queue's reference goes to the pool; the table takes its own when the
-    // cell comes back from the data source.
+    // The pool keeps the cell alive once the queue lets go; the table takes
+    // its own reference when the cell comes back from the data source.
+    TableViewCell* c = free_.front().get();
+    c->retain();
     c->autorelease();
+    free_.erase(free_.begin());
     return c;
 }
 
@@ -139,16 +137,15 @@ void TableView::updateCells() {
         }
         ENG_ASSERT(std::find(used_.begin(), used_.end(), cell) == used_.end(),
                    "the data source returned a cell that is still on show");
-        // A source that takes a queued cell without dequeueCell(): the queue lets go of it.
-        auto queued = std::find(free_.begin(), free_.end(), cell);
-        bool fromQueue = queued != free_.end();
-        if (fromQueue) free_.erase(queued);
         cell->setIdx(idx);
         cell->setAnchorPoint(Vec2(0.f, 0.f));
         cell->setContentSize(cellSize_);
         cell->setPosition(offsetForIndex(idx));
         if (cell->getParent() != container_) container_->addChild(cell);
-        if (fromQueue) cell->release();
+        // A source that takes a queued cell without dequeueCell(): the queue
+        // lets go of it, now that the tree holds it.
+        auto queued = std::find(free_.begin(), free_.end(), cell);
+        if (queued != free_.end()) free_.erase(queued);
         used_.push_back(cell);
     }
 }

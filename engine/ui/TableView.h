@@ -59,10 +59,10 @@ public:
 protected:
     TableView() = default;
     ~TableView() override;
-    TableViewDataSource* source_ = nullptr;  // not owned: the screen that shows the table
-    TableViewDelegate* delegate_ = nullptr;  // not owned
-    std::vector<TableViewCell*> used_;       // children of the container
-    std::vector<TableViewCell*> free_;       // retained, not in the tree
+    TableViewDataSource* source_ = nullptr;    // not owned: the screen that shows the table
+    TableViewDelegate* delegate_ = nullptr;    // not owned
+    std::vector<TableViewCell*> used_;         // children of the container
+    std::vector<RefPtr<TableViewCell>> free_;  // the queue of cells out of the tree
     long count_ = 0;
     Size cellSize_;
     void updateCells();

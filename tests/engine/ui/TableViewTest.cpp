@@ -118,6 +118,8 @@ TEST_F(TableViewTest, ScrollingReusesCellsAndShowsEachIndexOnce) {
 }
 
 TEST_F(TableViewTest, ReloadFollowsTheDataSource) {
+    step();
+    const int64_t before = eng::Ref::liveCount();
     TableView* t = makeTable(ScrollDirection::Horizontal);
     t->setContentOffset(Vec2(-1000.f, 0.f));
     source.count = 2;
@@ -132,6 +134,12 @@ TEST_F(TableViewTest, ReloadFollowsTheDataSource) {
     t->reloadData();
     expectCellsInView(t);
     EXPECT_LE(source.created, 4) << "the cells came back from the queue";
+
+    // Gone with its table: every cell, on show or waiting in the queue.
+    t->setContentOffset(Vec2(-1000.f, 0.f));
+    t->removeFromParent();
+    step();
+    EXPECT_EQ(eng::Ref::liveCount(), before);
 }
 
 TEST_F(TableViewTest, VerticalTableFillsFromTheTop) {
