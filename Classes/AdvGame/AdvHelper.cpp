@@ -101,7 +101,12 @@ struct LateAnswer {
     int state;
     int network;
 };
-std::vector<LateAnswer> lateAnswers;
+// Never destroyed: a delegate that lives to the end of the process (a global
+// one) is forgotten from its destructor, after this file's own globals.
+std::vector<LateAnswer>& lateAnswers() {
+    static auto* answers = new std::vector<LateAnswer>();
+    return *answers;
+}
 uint64_t nextAnswerId = 1;
 
 }  // namespace
@@ -326,16 +331,16 @@ void AdvHelper::answerLater(bool gift, int state, int network) {
 void AdvHelper::answerLaterTo(AdvDelegate* full, AdvGiftDelegate* gift, int state, int network) {
     if (!full && !gift) return;
     const uint64_t id = nextAnswerId++;
-    lateAnswers.push_back({id, full, gift, state, network});
+    lateAnswers().push_back({id, full, gift, state, network});
     MainThread::onLaterFrame([id] { deliverLateAnswer(id); });
 }
 
 void AdvHelper::deliverLateAnswer(uint64_t id) {
-    auto it = std::find_if(lateAnswers.begin(), lateAnswers.end(),
-                           [id](const LateAnswer& a) { return a.id == id; });
-    if (it == lateAnswers.end()) return;
+    std::vector<LateAnswer>& answers = lateAnswers();
+    auto it = std::find_if(answers.begin(), answers.end(), [id](const LateAnswer& a) { return a.id == id; });
+    if (it == answers.end()) return;
     const LateAnswer a = *it;
-    lateAnswers.erase(it);
+    answers.erase(it);
     if (a.gift) a.gift->onShowGift(a.state, a.network);
     if (a.full) a.full->onShowFull(a.state, a.network);
 }
@@ -345,14 +350,14 @@ void AdvHelper::forget(const AdvDelegate* delegate) {
     if (mFullDelegate == delegate) mFullDelegate = nullptr;
     if (mBannerDelegate == delegate) mBannerDelegate = nullptr;
     if (mNativeDelegate == delegate) mNativeDelegate = nullptr;
-    for (LateAnswer& a : lateAnswers)
+    for (LateAnswer& a : lateAnswers())
         if (a.full == delegate) a.full = nullptr;
 }
 
 void AdvHelper::forget(const AdvGiftDelegate* delegate) {
     if (!delegate) return;
     if (mGiftDelegate == delegate) mGiftDelegate = nullptr;
-    for (LateAnswer& a : lateAnswers)
+    for (LateAnswer& a : lateAnswers())
         if (a.gift == delegate) a.gift = nullptr;
 }
 
@@ -441,7 +446,7 @@ void AdvHelper::reset() {
     mBannerDelegate = nullptr;
     mNativeDelegate = nullptr;
     // Tasks already queued find nothing to deliver.
-    lateAnswers.clear();
+    lateAnswers().clear();
     counts = CallCounts();
 }
 
