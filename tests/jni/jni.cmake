@@ -38,6 +38,26 @@ get_target_property(ZAFIREL_JAVA_JAR zafirel_java JAR_FILE)
 get_target_property(ZAFIREL_JNI_TEST_JAR zafirel_jni_test_jar JAR_FILE)
 get_target_property(ZAFIREL_JAVA_WITHOUT_GG_JAR zafirel_java_without_gg JAR_FILE)
 
+# In the sanitizer tree the game's library needs the sanitizers' runtimes,
+# which must come first in the JVM: it is not built with them. The JVM's own
+# doings are no business of the leak checker.
+set(ZAFIREL_JNI_ENV "")
+if(ZAFIREL_SANITIZE)
+  set(preload "")
+  foreach(runtime libasan.so libubsan.so)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+      message(FATAL_ERROR "JNI tests under the sanitizers: ${CMAKE_CXX_COMPILER} names no ${runtime}")
+    endif()
+    list(APPEND preload "${path}")
+  endforeach()
+  list(JOIN preload ":" preload)
+  set(ZAFIREL_JNI_ENV
+    "LD_PRELOAD=${preload}"
+    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
+endif()
+
 foreach(group calls rotation threads missing)
   if(group STREQUAL "missing")
     set(classpath "${ZAFIREL_JAVA_WITHOUT_GG_JAR}:${ZAFIREL_JNI_TEST_JAR}")
@@ -51,4 +71,7 @@ foreach(group calls rotation threads missing)
     LABELS jni TIMEOUT 120
     # -Xcheck:jni only warns; a warning is a fault of the bridge.
     FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR in native method")
+  if(ZAFIREL_JNI_ENV)
+    set_tests_properties(JniBridge.${group} PROPERTIES ENVIRONMENT "${ZAFIREL_JNI_ENV}")
+  endif()
 endforeach()
