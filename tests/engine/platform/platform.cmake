@@ -19,3 +19,10 @@ zafirel_test(engine_platform_tests LABEL engine
     engine/platform/PictureLimitsTest.cpp
   LIBS PkgConfig::HTTPLIB SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
 target_include_directories(engine_platform_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
+
+# The platform loop in a real window (./test.sh runs ctest under xvfb-run):
+# input while the game is in the background.
+zafirel_test(engine_background_input_tests LABEL window
+  SOURCES
+    engine/platform/BackgroundInputTest.cpp
+  LIBS SDL2::SDL2)
