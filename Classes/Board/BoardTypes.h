@@ -91,6 +91,14 @@ constexpr int NO_TYPE = -1;
 constexpr eng::Vec2 FRAME_HOME(0.f, BOARD_CENTRE.y);
 constexpr eng::Vec2 FRAME_OFF_RIGHT(static_cast<float>(BOARD_WIDTH), BOARD_CENTRE.y);
 constexpr float FRAME_SLIDE = 0.5f;
+// Its heights: as a new game builds it, at full size round the board, and
+// shrunk at the end of a level; it grows and shrinks at this many points a
+// second.
+constexpr float FRAME_WIDTH = static_cast<float>(BOARD_WIDTH);
+constexpr float FRAME_START_HEIGHT = 142.f;
+constexpr float FRAME_FULL_HEIGHT = 856.f;
+constexpr float FRAME_SHRUNK_HEIGHT = 133.f;
+constexpr float FRAME_RESIZE_SPEED = 1400.f;
 
 // Falling: points per second at the start, the cap, and the gain per frame.
 constexpr int FALL_SPEED_START = 700;
@@ -106,10 +114,16 @@ constexpr int TAG_FALL_BOUNCE = 304;
 constexpr int TAG_BOMB_BLAST = 2341;
 // Hint arrows on the play layer: above, right, below, left.
 constexpr int TAG_HINT_FIRST = 3005;
+// The fade of a gem revealed by the light bar; the "no move" sign.
+constexpr int TAG_REVEAL = 3101;
+constexpr int TAG_NO_MOVE = 1221;
 
 // Draw order on the play layer.
 constexpr int Z_GEM = 3;
 constexpr int Z_SELECT = 4;
+constexpr int Z_BURST = 19;     // the sparks of a cleared gem
+constexpr int Z_NO_MOVE = 20;   // the reshuffle's "no move" sign
+constexpr int Z_FLOATING = 22;  // floating points and praise
 constexpr int Z_HINT = 30;
 
 // -100 marks an absent alternative in ContainDia::eqs.

@@ -127,8 +127,11 @@ void DiaMice::stopAllActions() {
 }
 
 void DiaMice::removeDecorations() {
+    // The flames' sprites are children too; stopping them takes them off.
+    if (lazerAnim) lazerAnim->stop();
+    if (sameColorAnim) sameColorAnim->stop();
+    lazerAnim.reset();
+    sameColorAnim.reset();
     removeAllChildren();
     lazerParticles = nullptr;
-    lazerAnim = nullptr;
-    sameColorAnim = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Effects/BaseAction.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Sprite.h"
 
@@ -11,7 +12,6 @@ namespace eng {
 class Action;
 class ParticleSystem;
 }  // namespace eng
-class BaseAction;
 
 class DiaMice : public eng::Sprite {
 public:
@@ -41,7 +41,7 @@ public:
     void stopActionEat();
     void stopAllActions();
     // Removes every child (the border, flame and particles of a special) and
-    // forgets the references to them.
+    // lets go of the flames.
     void removeDecorations();
 
     int type = -1;
@@ -56,8 +56,10 @@ public:
     // stop never reaches a freed action; holding them keeps nothing running.
     eng::RefPtr<eng::Action> swapAction, eatAction, containAction, bombAction;
     eng::ParticleSystem* lazerParticles = nullptr;  // not owned: a child of the gem
-    BaseAction* sameColorAnim = nullptr;            // not owned: the animation holds itself
-    BaseAction* lazerAnim = nullptr;                // not owned: the animation holds itself
+    // The looping flames of a colour or line gem. Held here: a looping
+    // animation is held by nothing else, and its sprite is a child of the gem.
+    eng::RefPtr<BaseAction> sameColorAnim;
+    eng::RefPtr<BaseAction> lazerAnim;
     // Gems that must land before this one may come to rest.
     std::vector<eng::RefPtr<DiaMice>> waitList;
 

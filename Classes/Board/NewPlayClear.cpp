@@ -10,6 +10,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Board/EatOB.h"
+#include "Effects/StormEfx.h"
 #include "Play/NewPlay.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Assert.h"
@@ -289,7 +290,10 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
     isSpecialRunning = false;
     const std::vector<Vec2I> cells = eatOB->getCells();
     int points = 0;
-    for (const Vec2I& c : cells) points += clearCell(c, eng::ScaleTo::create(LAZER_SHRINK, SMALLEST));
+    for (const Vec2I& c : cells) {
+        smallSunBurst(cellAt(c).dia->getPosition());
+        points += clearCell(c, eng::ScaleTo::create(LAZER_SHRINK, SMALLEST));
+    }
     playEffect(ResId::SOUND_POWER);
     const Vec2I last = cells.back();
     aniPlusExp(gemCentre(last), KIND_POINTS, points, true);
@@ -307,7 +311,6 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
 
 void NewPlay::eatSameColor(int group, Vec2I from, const std::vector<Vec2I>& cells, float dt) {
     (void)cells;
-    (void)from;  // where the bolt starts; the lightning is drawn by the effects
     if (sameColorTimer == -1.f) return;
     sameColorTimer += dt;
     const int size = static_cast<int>(sameColorList.size());
@@ -325,7 +328,14 @@ void NewPlay::eatSameColor(int group, Vec2I from, const std::vector<Vec2I>& cell
 
     sameColorSoundId = playEffect(ResId::SOUND_THUNDER, true);
 
-    float life = BOLT_LIFE_PER_TARGET * static_cast<float>(size - sameColorFired);
+    // The bolt jumps on from the gem struck before (the colour gem itself
+    // the first time); the first bolts stay longest.
+    const int notYetStruck = size - sameColorFired;
+    if (eng::Node* layer = getLayer()) {
+        if (StormEfx* bolt = StormEfx::createStrike(homeOf(from), homeOf(target), notYetStruck))
+            layer->addChild(bolt, StormEfx::Z_STRIKE);
+    }
+    float life = BOLT_LIFE_PER_TARGET * static_cast<float>(notYetStruck);
     if (life > BOLT_LIFE_MAX) life = 0.f;
 
     if (sameColorFired == size) {
@@ -350,6 +360,7 @@ void NewPlay::onFinishAniEatSameColor(EatOB* eatOB) {
     for (size_t i = 0; i < cells.size(); ++i) {
         ContainDia& cell = cellAt(cells[i]);
         points += cell.dia->expValue;
+        smallSunBurst(cell.dia->getPosition());
         if (i + 1 == cells.size()) {
             cell.runActionContain(
                 eng::Sequence::create(eng::ScaleTo::create(STRIKE_SHRINK, SMALLEST),

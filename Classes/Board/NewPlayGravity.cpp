@@ -119,12 +119,13 @@ void NewPlay::updateOver(float dt, int x, int y) {
     cell.overElapsed += dt;
     const float ox = static_cast<float>(cell.posOriginX);
     const float oy = static_cast<float>(cell.posOriginY);
-    gem->setPosition(ox + eng::Random::next01() * TREMBLE - TREMBLE / 2.f,
-                     oy + eng::Random::next01() * TREMBLE - TREMBLE / 2.f);
+    const float r = eng::Random::next01();
+    const float r2 = eng::Random::next01();
+    gem->setPosition(ox + r * TREMBLE - TREMBLE / 2.f, oy + r2 * TREMBLE - TREMBLE / 2.f);
     if (cell.overElapsed < cell.overDelay) return;
     gem->state = OverFlying;
-    const eng::Vec2 out(ox + eng::Random::next01() * FLY_SPREAD - FLY_SPREAD / 2.f,
-                        oy + eng::Random::next01() * FLY_SPREAD - FLY_SPREAD / 2.f);
+    // It flies off the way its last tremble leaned, with the same two draws.
+    const eng::Vec2 out(ox + r * FLY_SPREAD - FLY_SPREAD / 2.f, oy + r2 * FLY_SPREAD - FLY_SPREAD / 2.f);
     gem->runAction(
         eng::Sequence::create(eng::EaseOut::create(eng::MoveTo::create(FLY_OUT, out), FLY_OUT_RATE),
                               eng::MoveTo::create(FLY_DOWN, eng::Vec2(gem->getPositionX(), BELOW_SCREEN))));

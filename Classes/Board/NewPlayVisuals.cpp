@@ -1,12 +1,10 @@
-// The visible side of clearing, the four board sequences and the continue
-// offer, in their first, plain form: every rule that changes the game (the
-// points of a clear, the special kinds on show, the bomb's blast lift, the
-// level's end) is here; most of the eye candy (bursts, floating numbers,
-// lightning, the sweeping light bar) joins later. Levels, score and clock are
-// in Play/NewPlayLevel.cpp.
-#include <algorithm>
-#include <cstdio>
-
+// The visible side of clearing: sparks on every cleared gem, the floating
+// points of a group (which is also where its points join the score and the
+// level) and the praise pictures, the decorations that mark the three special
+// gems, the bomb's explosion and blast, the line gem's lightning, and the
+// sparkle along the experience bar. Also the continue offer. The four board
+// shows are in NewPlaySequences.cpp; levels, score and clock in
+// Play/NewPlayLevel.cpp.
 #include "AdvGame/AdvHelper.h"
 #include "App/BaseLayer.h"
 #include "App/Dialog.h"
@@ -17,24 +15,79 @@
 #include "App/Sound.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
-#include "Menu/EndGameDialog.h"
+#include "Effects/Ani4.h"
+#include "Effects/AniBomb.h"
+#include "Effects/StormBand.h"
+#include "Effects/StormEfxHozirontal.h"
+#include "Effects/StormEfxVertical.h"
 #include "Play/NewPlay.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/scene/ClipNode.h"
-#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
 
-// The bomb's blast lifts the gems above it: more in its own column.
+// The sparks of a cleared gem, and the smaller ones at the end of a line or
+// colour show, from one particle file.
+constexpr const char* SUN_FILE = "Particles/SmallSun.plist";
+const eng::Color4F SUN_COLOUR(1.f, 1.f, 1.f, 0.8f);
+constexpr float BURST_TIME = 0.5f;
+constexpr int BURST_PARTICLES = 50;
+constexpr float SMALL_BURST_TIME = 0.3f;
+
+// Floating points and praise: they grow in from a fifth of their size and
+// rise for 2 s, fading out over the last half second.
+constexpr float POINTS_FONT_SIZE = 48.f;
+const eng::Color4B POINTS_RED(255, 0, 0, 255);
+constexpr float FLOAT_START_SCALE = 0.2f;
+constexpr uint8_t FLOAT_START_OPACITY = 100;
+constexpr float FLOAT_RISE = 150.f;
+constexpr float FLOAT_RISE_TIME = 2.f;
+constexpr float FLOAT_GROW = 0.5f;
+constexpr float FLOAT_HOLD = 1.5f;
+constexpr float FLOAT_FADE = 0.5f;
+
+// A group of three is worth 3 units, of four 6, and every gem past four one
+// more; a bonus adds 3.
+constexpr int POINTS_BONUS = 3;
+constexpr int POINTS_OF_FOUR = 6;
+constexpr int GROUP_OF_FOUR = 4;
+
+// Decorations sit on the middle of the gem's picture.
+const eng::Vec2 GEM_MIDDLE(board::CELL_SIZE / 2.f, board::CELL_SIZE / 2.f);
+constexpr float FLAME_FRAME_TIME = 0.15f;
+constexpr float LINE_FLAME_SCALE = 1.f;
+constexpr float COLOUR_FLAME_SCALE = 1.2f;
+constexpr int LOOP_FOREVER = -1;
+constexpr int BEHIND_THE_GEM = -1;
+
+// The line gem's sparks: 80 warm particles drifting round it.
+constexpr int LINE_SPARKS = 80;
+
+// The bomb's explosion, and the blast that lifts the gems above it (more in
+// its own column) until they next come to rest.
+constexpr float EXPLOSION_FRAME_TIME = 0.085f;
+constexpr float EXPLOSION_SCALE = 2.3f;
 constexpr float BLAST_DELAY = 0.23f;
 constexpr float BLAST_LIFT_TIME = 0.22f;
 constexpr float BLAST_LIFT_SIDE = 40.f;
 constexpr float BLAST_LIFT_MIDDLE = 65.f;
 
-constexpr float GAME_OVER_WAIT = 3.5f;
-constexpr float LEVEL_COMPLETE_WAIT = 1.8f;
+int praisePicture(int kind) {
+    switch (kind) {
+        case KIND_GOOD:
+            return ResId::IMG_GOOD;
+        case KIND_EXCELLENT:
+            return ResId::IMG_EXCELLENT;
+        case KIND_LEVEL_COMPLETE:
+            return ResId::IMG_LEVEL_COMPLETE;
+        default:
+            return ResId::IMG_NICE;
+    }
+}
 
 }  // namespace
 
@@ -42,62 +95,161 @@ int NewPlay::playEffect(int soundId, bool loop) {
     return playSoundEffect(Res::getInstance()->getSound(soundId), loop);
 }
 
-eng::Node* NewPlay::sequenceHost() const {
-    if (boardFrame) return boardFrame;
-    return getLayer();
+// ---- bursts ----------------------------------------------------------------------
+
+eng::ParticleSystem* NewPlay::addSunBurst(const eng::Vec2& position, float seconds, int z) {
+    eng::Node* layer = getLayer();
+    if (!layer) return nullptr;
+    eng::ParticleSystem* sparks = eng::ParticleSystem::createFromFile(SUN_FILE);
+    sparks->setStartColor(SUN_COLOUR);
+    sparks->setBlendAdditive(false);
+    sparks->setAutoRemoveOnFinish(true);
+    sparks->setDuration(seconds);
+    sparks->setPosition(position);
+    layer->addChild(sparks, z);
+    return sparks;
 }
 
-void NewPlay::afterDelay(float seconds, void (NewPlay::*next)()) {
-    if (eng::Node* host = sequenceHost()) {
-        host->runAction(eng::Sequence::create(eng::Delay::create(seconds),
-                                              eng::Call::create([this, next]() { (this->*next)(); })));
-    }
+void NewPlay::aniEndEat(const eng::Vec2& position) {
+    if (eng::ParticleSystem* sparks =
+            addSunBurst(position + eng::Vec2(0.f, board::GEM_CENTRE_LIFT), BURST_TIME, board::Z_BURST))
+        sparks->setTotalParticles(BURST_PARTICLES);
 }
 
-void NewPlay::resumeShow() {
-    // The show's waits ran on the old layer's nodes and went with them; the
-    // one it was in is waited again from its start.
-    if (gameState == Over && aniStep == OVER_COLLAPSE) {
-        afterDelay(GAME_OVER_WAIT, &NewPlay::onAniGameOver);
-    } else if (gameState == Complete && aniStep == COMPLETE_SIGN) {
-        afterDelay(LEVEL_COMPLETE_WAIT, &NewPlay::onAniGameComplete);
-    }
+void NewPlay::smallSunBurst(const eng::Vec2& position) {
+    addSunBurst(position, SMALL_BURST_TIME, board::Z_GEM);
 }
 
-// ---- clearing animations -----------------------------------------------------
+// ---- points and praise -------------------------------------------------------------
 
-void NewPlay::aniEndEat(const eng::Vec2& position) {}
+int NewPlay::pointsOf(int value, bool bonus) const {
+    const int m = expStepBase;
+    const int extra = bonus ? POINTS_BONUS * m : 0;
+    const int base = value < GROUP_OF_FOUR ? value * m : POINTS_OF_FOUR * m;
+    int total = extra + base;
+    if (value > GROUP_OF_FOUR) total += (value - GROUP_OF_FOUR) * m;
+    return total;
+}
 
 void NewPlay::aniPlusExp(const eng::Vec2& position, int kind, int value, bool bonus) {
+    ENG_ASSERT(kind >= KIND_POINTS && kind <= KIND_NICE, "aniPlusExp: no such kind");
     if (value <= 0 && kind == KIND_POINTS) return;
-    if (kind != KIND_POINTS) {
+    eng::Node* shown = nullptr;
+    if (kind == KIND_POINTS) {
+        // The points join the score and the level here, once; the number
+        // that floats up only shows them.
+        const int total = pointsOf(value, bonus);
+        MyApp::getInstance()->currentScore += total;
+        levelExp += total;
+        if (eng::Label* label =
+                eng::Label::create(formatNumber("%d", total), ResId::FONT_COLOSSALIS, POINTS_FONT_SIZE)) {
+            label->setTextColor(POINTS_RED);
+            shown = label;
+        }
+    } else {
         if (kind == KIND_LEVEL_COMPLETE) AdvHelper::showFull(nullptr, false);
-        return;
+        shown = MySprite::create(praisePicture(kind));
     }
-    const int m = expStepBase;
-    const int extra = bonus ? 3 * m : 0;
-    const int base = value < 4 ? value * m : 6 * m;
-    int total = extra + base;
-    if (value > 4) total += (value - 4) * m;
-    MyApp::getInstance()->currentScore += total;
-    levelExp += total;
+    eng::Node* layer = getLayer();
+    if (!shown || !layer) return;
+    shown->setPosition(position);
+    shown->setScale(FLOAT_START_SCALE);
+    shown->setOpacity(FLOAT_START_OPACITY);
+    layer->addChild(shown, board::Z_FLOATING);
+    shown->runAction(eng::MoveTo::create(FLOAT_RISE_TIME, position + eng::Vec2(0.f, FLOAT_RISE)));
+    shown->runAction(
+        eng::Spawn::create(eng::ScaleTo::create(FLOAT_GROW, 1.f), eng::FadeTo::create(FLOAT_GROW, 255)));
+    shown->runAction(eng::Sequence::create(eng::Delay::create(FLOAT_HOLD), eng::FadeTo::create(FLOAT_FADE, 0),
+                                           eng::Call::create([this](eng::Node* n) { onAniPlusExp(n); })));
 }
+
+void NewPlay::onAniPlusExp(eng::Node* node) {
+    if (node) node->removeFromParent();
+}
+
+// ---- the special gems' looks --------------------------------------------------------
 
 void NewPlay::ani4(ContainDia cell) {
     DiaMice* gem = cell.dia;
     if (!gem || gem->type < 0) return;
     eng::Sprite* border = MySprite::create(ResId::IMG_BORDER, DiaMice::stripRect(gem->type));
     if (!border) return;
-    border->setPosition(board::CELL_SIZE / 2.f, board::CELL_SIZE / 2.f);
+    border->setPosition(GEM_MIDDLE);
     gem->addChild(border);
 }
 
-void NewPlay::ani5l(eng::Node* layer, ContainDia cell) {}
+void NewPlay::ani5l(eng::Node* layer, ContainDia cell) {
+    (void)layer;  // the decorations are the gem's children
+    DiaMice* gem = cell.dia;
+    if (!gem) return;
+    // Decorated again (a line gem dealt anew, or shown again): the old
+    // sparks and flame make way, so that there is one of each.
+    if (gem->lazerParticles) {
+        gem->lazerParticles->stopSystem();
+        gem->removeChild(gem->lazerParticles, true);
+        gem->lazerParticles = nullptr;
+    }
+    if (gem->lazerAnim) gem->lazerAnim->stop();
+    gem->lazerAnim.reset();
 
-void NewPlay::ani5I(ContainDia cell) {}
+    eng::ParticleConfig c;
+    c.totalParticles = LINE_SPARKS;
+    c.duration = -1.f;
+    c.gravity = eng::Vec2(0.f, 0.f);
+    c.angle = 360.f;
+    c.angleVar = 360.f;
+    c.speed = 17.f;
+    c.speedVar = 3.f;
+    c.radialAccel = 1.f;
+    c.radialAccelVar = 0.f;
+    c.tangentialAccel = 0.f;
+    c.tangentialAccelVar = 0.f;
+    c.life = 2.1f;
+    c.lifeVar = 0.9f;
+    c.startSpin = 0.f;
+    c.startSpinVar = 0.f;
+    c.endSpin = 10.f;
+    c.endSpinVar = 10.f;
+    c.startColor = eng::Color4F(1.f, 0.8f, 0.5f, 1.f);
+    c.startColorVar = eng::Color4F(1.f, 0.8f, 0.f, 1.f);
+    c.endColor = eng::Color4F(0.5f, 0.7f, 0.64f, 0.2f);
+    c.endColorVar = eng::Color4F(0.15f, 1.f, 0.23f, 0.3f);
+    c.startSize = 15.f;
+    c.startSizeVar = 0.f;
+    c.endSize = -1.f;  // the start size
+    c.emissionRate = static_cast<float>(c.totalParticles) / c.life;
+    c.posVar = eng::Vec2(0.f, 0.f);
+    c.positionType = eng::PositionType::Relative;  // the sparks go where the gem goes
+    c.additive = false;
+    eng::ParticleSystem* sparks = eng::ParticleSystem::create(c, MySprite::getTexttureCacle(ResId::IMG_BALL));
+    sparks->setAutoRemoveOnFinish(true);
+    sparks->setPosition(GEM_MIDDLE);
+    gem->addChild(sparks, BEHIND_THE_GEM);
+    gem->lazerParticles = sparks;
+
+    gem->lazerAnim = Ani4::create();
+    if (gem->lazerAnim)
+        gem->lazerAnim->runAc(gem, GEM_MIDDLE, LOOP_FOREVER, FLAME_FRAME_TIME, LINE_FLAME_SCALE, 0.f);
+}
+
+void NewPlay::ani5I(ContainDia cell) {
+    DiaMice* gem = cell.dia;
+    if (!gem) return;
+    if (gem->sameColorAnim) gem->sameColorAnim->stop();
+    gem->sameColorAnim = Ani4::create();
+    if (gem->sameColorAnim)
+        gem->sameColorAnim->runAc(gem, GEM_MIDDLE, LOOP_FOREVER, FLAME_FRAME_TIME, COLOUR_FLAME_SCALE, 0.f);
+}
+
+// ---- specials going off -------------------------------------------------------------
 
 void NewPlay::aniBomb(const Vec2I& c) {
     playEffect(ResId::SOUND_BOMB);
+    if (eng::Node* layer = getLayer()) {
+        // It plays once and takes itself away.
+        if (AniBomb* blast = AniBomb::create())
+            blast->runAc(layer, gemCentre(c), 1, EXPLOSION_FRAME_TIME, EXPLOSION_SCALE, 0.f);
+    }
     for (int col = c.y - 1; col <= c.y + 1; ++col) {
         if (col < 0 || col >= board::COLS) continue;
         const float lift = col == c.y ? BLAST_LIFT_MIDDLE : BLAST_LIFT_SIDE;
@@ -111,124 +263,48 @@ void NewPlay::aniBomb(const Vec2I& c) {
     }
 }
 
-void NewPlay::aniLazer(const Vec2I& c) { playEffect(ResId::SOUND_THUNDER); }
-
-void NewPlay::revealBoard() {
-    for (auto& row : board) {
-        for (ContainDia& cell : row) {
-            DiaMice* gem = cell.dia;
-            if (!gem) continue;
-            gem->setScale(1.f);
-            gem->setOpacity(255);
-            gem->removeDecorations();
-            if (gem->bonnus == Bomb) {
-                ani4(cell);
-            } else if (gem->bonnus == Lazer) {
-                ani5l(getLayer(), cell);
-            } else if (gem->bonnus == SameColor) {
-                gem->becomeSameColor();
-                ani5I(cell);
-            }
-        }
-    }
+void NewPlay::aniLazer(const Vec2I& c) {
+    playEffect(ResId::SOUND_THUNDER);
+    eng::Node* layer = getLayer();
+    if (!layer) return;
+    // Across the board through the gem's middle, and down the board through its column.
+    const DiaMice* gem = cellAt(c).dia;
+    if (StormEfxHozirontal* across =
+            StormEfxHozirontal::createLineShow(gem->getPositionY() + board::GEM_CENTRE_LIFT))
+        layer->addChild(across, StormBand::Z_LINE_SHOW);
+    if (StormEfxVertical* down = StormEfxVertical::createLineShow(gem->getPositionX()))
+        layer->addChild(down, StormBand::Z_LINE_SHOW);
 }
 
-// ---- sequences ---------------------------------------------------------------
+// ---- the experience bar's sparkle ------------------------------------------------------
 
-void NewPlay::onAniStart() {
-    if (aniStep != START_SLIDE_IN) return;
-    aniStep = START_GROW_FRAME;
-    initLevel();
+void NewPlay::createpeff(eng::Node* parent, const eng::Vec2& position) {
+    if (!parent) return;
+    // The warm sun preset, turned into a slow drift of stars along the bar.
+    eng::ParticleSystem* stars = eng::ParticleSystem::createSun();
+    stars->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    stars->setPosition(position);
+    stars->setPositionType(eng::PositionType::Relative);
+    stars->setTexture(MySprite::getTexttureCacle(ResId::IMG_STARS));
+    stars->setGravity(eng::Vec2(0.f, 90.f));
+    stars->setRadialAccel(0.5f);
+    stars->setRadialAccelVar(0.2f);
+    stars->setSpeed(0.5f);
+    stars->setSpeedVar(0.2f);
+    stars->setAngle(90.f);
+    stars->setAngleVar(360.f);
+    stars->setLife(1.3f);
+    stars->setLifeVar(0.7f);
+    stars->setStartSize(30.f);
+    stars->setStartSizeVar(5.f);
+    stars->setPosVar(eng::Vec2(698.f, 0.f));
+    stars->setStartColor(eng::Color4F(1.f, 0.965f, 0.76f, 1.f));
+    stars->setStartColorVar(eng::Color4F(1.f, 0.965f, 0.76f, 0.5f));
+    stars->setEndColor(eng::Color4F(0.f, 0.f, 0.f, 0.f));
+    parent->addChild(stars);
 }
 
-void NewPlay::aniGameStart(float dt) {
-    if (aniStep != START_GROW_FRAME) return;
-    revealBoard();
-    setInfoPlayer();
-    if (expBar) expBar->setVisible(true);
-    gameState = Playing;
-    aniStep = START_REVEAL;
-    // The new board is judged on the next tick: dealt lines clear at once.
-    ContainDia::checkAuto = 0;
-}
-
-void NewPlay::onAniRefresh() {
-    // The light bar's sweep over a board dealt by "Restart" has ended.
-    if (aniStep == REFRESH_REVEAL && lightBar) lightBar->setVisible(false);
-}
-
-void NewPlay::aniGameRefesh(float dt) {
-    if (aniStep == REFRESH_SIGN) {
-        if (eng::Node* layer = getLayer()) initNewBoard(layer);
-        playEffect(ResId::SOUND_REFRESH);
-        aniStep = REFRESH_REVEAL;
-    }
-    if (aniStep == REFRESH_REVEAL) {
-        revealBoard();
-        gameState = Playing;
-        ContainDia::checkAuto = 0;
-    }
-}
-
-void NewPlay::aniGameOver(float dt) {
-    for (int x = 0; x < board::ROWS; ++x)
-        for (int y = 0; y < board::COLS; ++y)
-            if (board[x][y].dia && board[x][y].getState() == Falling) updateDown(dt, x, y);
-    if (aniStep == OVER_BEGIN) {
-        aniStep = OVER_COLLAPSE;
-        for (auto& row : board)
-            for (ContainDia& cell : row)
-                if (cell.dia) cell.setOver();
-        afterDelay(GAME_OVER_WAIT, &NewPlay::onAniGameOver);
-    }
-    for (int x = 0; x < board::ROWS; ++x)
-        for (int y = 0; y < board::COLS; ++y) updateOver(dt, x, y);
-}
-
-void NewPlay::onAniGameOver() {
-    if (aniStep != OVER_COLLAPSE) return;
-    aniStep = OVER_DIALOG;
-    eng::logInfo("NewPlay: game over, score %d", MyApp::getInstance()->currentScore);
-    AdvHelper::showFull(nullptr, false);
-    EndGameDialog* dialog = EndGameDialog::create(0, MyApp::getInstance()->currentScore,
-                                                  [this](eng::Ref* button) { onClickEndGame(button); });
-    if (dialog) dialog->show();
-    processOverGame();
-}
-
-void NewPlay::aniGameComplete(float dt) {
-    if (aniStep != COMPLETE_CAUGHT_UP) return;
-    aniStep = COMPLETE_SIGN;
-    aniPlusExp(board::SCREEN_CENTRE, KIND_LEVEL_COMPLETE, 1, false);
-    afterDelay(LEVEL_COMPLETE_WAIT, &NewPlay::onAniGameComplete);
-}
-
-void NewPlay::onAniGameComplete() {
-    if (aniStep != COMPLETE_SIGN) return;
-    aniStep = COMPLETE_NEXT_LEVEL;
-    // The next background, the next level, a fresh board, then the opening again.
-    if (!bgOrder.empty()) {
-        bgIndex = (bgIndex + 1) % static_cast<int>(bgOrder.size());
-        if (bgSprite) MySprite::setTexture(bgSprite, bgOrder[bgIndex]);
-    }
-    level += 1;
-    initLevel();
-    gameState = Start;
-    if (eng::Node* layer = getLayer()) initNewBoard(layer);
-    aniStep = START_SLIDE_IN;
-    eng::Node* host = sequenceHost();
-    if (!host) {
-        onAniStart();
-        return;
-    }
-    eng::FiniteTimeAction* slide =
-        boardFrame
-            ? static_cast<eng::FiniteTimeAction*>(eng::MoveTo::create(board::FRAME_SLIDE, board::FRAME_HOME))
-            : eng::Delay::create(board::FRAME_SLIDE);
-    host->runAction(eng::Sequence::create(slide, eng::Call::create([this]() { onAniStart(); })));
-}
-
-// ---- the continue offer ----------------------------------------------------
+// ---- the continue offer ----------------------------------------------------------------
 
 void NewPlay::showConfirmPlusPlay() {
     Dialog* dialog = Dialog::create(

@@ -10,4 +10,5 @@ list(APPEND GAME_SOURCES
   Board/NewPlayGravity.cpp
   Board/NewPlayHint.cpp
   Board/NewPlayVisuals.cpp
+  Board/NewPlaySequences.cpp
 )

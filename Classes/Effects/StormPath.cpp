@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Effects/ListStorm.h"
-#include "Util/Util.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Sprite.h"
@@ -18,6 +17,9 @@ constexpr float BAND_PUSH = 15.f;
 
 float& across(eng::Vec2& p, bool acrossIsY) { return acrossIsY ? p.y : p.x; }
 
+// Lightning is only seen: it draws from the generator of looks, never the game's.
+float lookFloat(float a, float b) { return a + eng::Random::looks().next01() * (b - a); }
+
 }  // namespace
 
 int StormPath::walk(const Walk& w, const Band* band, eng::Vec2* path, int capacity) {
@@ -28,8 +30,8 @@ int StormPath::walk(const Walk& w, const Band* band, eng::Vec2* path, int capaci
     do {
         path[i] = current;
         eng::Vec2 d = w.end - current;
-        const float r1 = randFloat(-w.jitter, w.jitter);
-        const float r2 = randFloat(-w.jitter, w.jitter);
+        const float r1 = lookFloat(-w.jitter, w.jitter);
+        const float r2 = lookFloat(-w.jitter, w.jitter);
         d.y += d.x * r1;
         d.x += d.y * r2;  // with the new d.y
         distance = d.length();
@@ -57,7 +59,7 @@ void StormPath::layout(const eng::Vec2* path, int count, ListStorm& frames, floa
         const eng::Vec2 d = b - a;
         const float angle = std::atan2(d.y, d.x) * DEGREES_PER_RADIAN;
         const float scale = d.length() / frameHeight;
-        const int index = static_cast<int>(eng::Random::next01() * static_cast<float>(lastUsable));
+        const int index = static_cast<int>(eng::Random::looks().next01() * static_cast<float>(lastUsable));
         eng::Sprite* s = frames.get(index);
         s->setScaleY(scale);
         s->setScaleX(widthFactor * scale);

@@ -44,6 +44,8 @@ NewPlay::~NewPlay() {
     // manager keeps the gem for them: they end here, with the game.
     for (const eng::RefPtr<DiaMice>& gem : gems_)
         if (!gem->getParent()) gem->cleanup();
+    for (const eng::RefPtr<eng::Sprite>& copy : refreshClones)
+        if (!copy->getParent()) copy->cleanup();
 }
 
 NewPlay* NewPlay::create(bool isResume, int level, int gameMode) {
@@ -91,17 +93,7 @@ void NewPlay::onLayerCreated() {
         resumeShow();
         return;
     }
-    aniStep = START_SLIDE_IN;
-    auto* arrived = eng::Call::create([this]() { onAniStart(); });
-    if (boardFrame) {
-        boardFrame->setPosition(board::FRAME_OFF_RIGHT);
-        boardFrame->runAction(
-            eng::Sequence::create(eng::MoveTo::create(board::FRAME_SLIDE, board::FRAME_HOME), arrived));
-    } else if (getLayer()) {
-        getLayer()->runAction(eng::Sequence::create(eng::Delay::create(board::FRAME_SLIDE), arrived));
-    } else {
-        onAniStart();
-    }
+    beginOpening();
 }
 
 void NewPlay::onDesTroyLayer() {
@@ -119,6 +111,9 @@ void NewPlay::onDesTroyLayer() {
     for (auto& row : board)
         for (ContainDia& cell : row)
             if (cell.dia && cell.dia->getParent()) cell.dia->removeFromParentAndCleanup(false);
+    // So do the copies of a reshuffle, in the middle of their fades.
+    for (const eng::RefPtr<eng::Sprite>& copy : refreshClones)
+        if (copy->getParent()) copy->removeFromParentAndCleanup(false);
     // The layer's nodes go with it.
     bgGrid = nullptr;
     bgSprite = nullptr;
@@ -135,6 +130,7 @@ void NewPlay::onDesTroyLayer() {
     muteCheck = nullptr;
     musicSlider = nullptr;
     effectSlider = nullptr;
+    nextBackground = nullptr;
 }
 
 void NewPlay::enableControl() {
@@ -287,6 +283,10 @@ void NewPlay::enterComplete() {
     gameState = Complete;
     clearSelection();
     aniStep = COMPLETE_COUNTING;
+    // The bar shows the level full: the next level starts it afresh, and
+    // the fanfare waits only for the score on screen.
+    displayExp = expPass;
+    resizeExpBar();
     levelExp = -1.0;
     reSetBonnus(false);
 }

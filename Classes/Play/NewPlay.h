@@ -25,6 +25,7 @@ class ImageButton;
 class Label;
 class NineSliceSprite;
 class Node;
+class ParticleSystem;
 class Slider;
 class Sprite;
 }  // namespace eng
@@ -205,14 +206,35 @@ public:
     void hint(const eng::Vec2& pos);
     void removeHint();
 
-    // ---- animations, sequences, level and score (Board/NewPlayVisuals.cpp) ---
+    // ---- clearing animations and the offer (Board/NewPlayVisuals.cpp) -------
+    // The sparks of one cleared gem (`position` is the gem's, at its foot).
     void aniEndEat(const eng::Vec2& position);
+    // The smaller sparks on each gem at the end of a line or colour show.
+    void smallSunBurst(const eng::Vec2& position);
+    // A group's points (kind 0: `value` gems, with the bonus of a second
+    // group or a special's end) join the score and the level's experience
+    // and float up in red; kinds 1 to 4 float up a praise picture instead.
     void aniPlusExp(const eng::Vec2& position, int kind, int value, bool bonus);
+    // A floating number or picture has faded out: it leaves the layer.
+    void onAniPlusExp(eng::Node* node);
+    // The decorations of a Bomb (its border), a Lazer (sparks and a flame)
+    // and a SameColor gem (a bigger flame). Decorating again replaces them.
     void ani4(ContainDia cell);
     void ani5l(eng::Node* layer, ContainDia cell);
     void ani5I(ContainDia cell);
+    // A bomb goes off at c: the explosion and the blast that lifts the gems above.
     void aniBomb(const Vec2I& c);
+    // A line gem goes off at c: lightning across and down the board.
     void aniLazer(const Vec2I& c);
+    // The stars drifting along the experience bar.
+    void createpeff(eng::Node* parent, const eng::Vec2& position);
+    void showConfirmPlusPlay();
+    void onWatch(eng::Ref* button);
+    void onCloseWatch(eng::Ref* button);
+
+    // ---- the board's shows (Board/NewPlaySequences.cpp) --------------------
+    // The start of a game or level, the reshuffle, game over and level
+    // complete: the tick's part (aniGame*) and the action callbacks (onAni*).
     void aniGameStart(float dt);
     void onAniStart();
     void aniGameRefesh(float dt);
@@ -221,9 +243,6 @@ public:
     void onAniGameOver();
     void aniGameComplete(float dt);
     void onAniGameComplete();
-    void showConfirmPlusPlay();
-    void onWatch(eng::Ref* button);
-    void onCloseWatch(eng::Ref* button);
 
     // ---- level, score and clock (Play/NewPlayLevel.cpp) ------------------------
     void calculateExpPass();
@@ -307,6 +326,15 @@ public:
     // Every gem of the board, held here as well as by the layer: the gems
     // outlive a layer that goes while the screen is covered.
     std::vector<eng::RefPtr<DiaMice>> gems_;
+    // The board frame's height, grown and shrunk by the shows; kept here so
+    // that a layer built again mid-show has the frame as it was.
+    float frameHeight = board::FRAME_START_HEIGHT;
+    // Copies of the old gems that stand in while a reshuffle deals, rows
+    // outer, columns inner; held while listed.
+    std::vector<eng::RefPtr<eng::Sprite>> refreshClones;
+    // The next background, waiting under the rippling old one at the end
+    // of a level (not owned: the layer holds it).
+    eng::Sprite* nextBackground = nullptr;
 
 protected:
     NewPlay();
@@ -316,6 +344,8 @@ private:
     // "Resume" on the panel holds the game in Waiting until the panel is up;
     // only that wait is ended by the slide.
     bool panelHoldsGame_ = false;
+    // The level label and the bar are put away between two levels.
+    bool infoHidden_ = false;
 
     // Plays a resource sound; the effect's id, 0 when nothing played.
     static int playEffect(int soundId, bool loop = false);
@@ -361,8 +391,36 @@ private:
                        std::vector<Vec2I>& rest);
     // The special the centre held before the gathering goes off there.
     int fireOldSpecial(int group, const Vec2I& centre, int oldSpecial);
+    // The points of a group of `value` gems.
+    int pointsOf(int value, bool bonus) const;
+    // A burst of the sun particles on the layer, for `seconds`; none without a layer.
+    eng::ParticleSystem* addSunBurst(const eng::Vec2& position, float seconds, int z);
     // The board shown again after a deal, with the decorations of its specials.
     void revealBoard();
+    // The show is over: the board, shown whole, goes back to play and is
+    // judged on the next tick.
+    void handBoardToPlay();
+    // The opening from its first step: the frame slides in, small, over a dark board.
+    void beginOpening();
+    void setFrameHeight(float height);
+    // The level label and the experience bar, hidden between two levels.
+    void showLevelInfo(bool shown);
+    // The light bar appears at the top of the board, then `next`.
+    void fadeInLightBar(void (NewPlay::*next)());
+    // It moves down below the board in `seconds`, then `next`.
+    void sweepLightBar(float seconds, void (NewPlay::*next)());
+    // The row the light bar has reached, `lead` points ahead of it.
+    int lightBarRow(int lead) const;
+    // The dark rows the bar has reached (row b, the rows above it) fade in.
+    void revealRows(int b, float fade);
+    // The reshuffle's copies of the rows the bar has reached fade out.
+    void fadeCloneRows(int b);
+    void removeRefreshClones();
+    // A row of the board goes from view (level complete).
+    void clearRowFromView(int x);
+    // The grid node and its background sprite for the current background.
+    void addBackground(eng::Node* layer);
+    eng::Sprite* backgroundSprite() const;
     // A gem just made for the cell joins the layer, and this screen holds it too.
     void adoptGem(ContainDia& cell, eng::Node* layer);
     // The four bobbing arrows around `pos`.

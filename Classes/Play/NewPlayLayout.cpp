@@ -45,9 +45,8 @@ constexpr int TAG_BACKGROUND = 1;
 constexpr float BACKGROUND_SCALE = 1.5f;
 const eng::Rect FRAME_INSETS(0.f, 77.f, 720.f, 720.f);
 const eng::Vec2 FRAME_ANCHOR(0.f, 0.4913f);
-// The frame at its full height. A new layer puts it off to the right of the
-// screen; the opening slides it in from x = 720.
-const eng::Size FRAME_SIZE(720.f, 856.f);
+// A new game's layer puts the frame off to the right of the screen; the
+// opening slides it in from x = 720 and grows it round the board.
 const eng::Vec2 FRAME_BUILT_AT(1440.f, board::BOARD_CENTRE.y);
 const eng::Vec2 LIGHT_BAR_TOP(0.f, static_cast<float>(board::BOARD_TOP_Y));
 const eng::Vec2 LIGHT_BAR_BOTTOM(0.f, 95.f);
@@ -142,19 +141,12 @@ BaseLayer* NewPlay::onCreateLayer() {
         if (gameState == Waiting) gameState = Playing;
     }
 
-    bgGrid = eng::GridNode::create();
-    layer->addChild(bgGrid, Z_BACKGROUND);
-    bgSprite = MySprite::create(bgOrder.empty() ? ResId::IMG_PLAY_BG_FIRST : bgOrder[bgIndex]);
-    if (bgSprite) {
-        bgSprite->setPosition(board::SCREEN_CENTRE);
-        bgSprite->setScale(BACKGROUND_SCALE);
-        bgGrid->addChild(bgSprite, 0, TAG_BACKGROUND);
-    }
+    addBackground(layer);
 
     boardFrame = MySprite::createUiScale(FRAME_INSETS, ResId::IMG_FRAME);
     if (boardFrame) {
         boardFrame->setAnchorPoint(FRAME_ANCHOR);
-        boardFrame->setContentSize(FRAME_SIZE);
+        boardFrame->setContentSize(eng::Size(board::FRAME_WIDTH, frameHeight));
         // A layer built again mid-game has its board in place.
         boardFrame->setPosition(gameState == Start ? FRAME_BUILT_AT : board::FRAME_HOME);
         layer->addChild(boardFrame, Z_FRAME);
@@ -170,10 +162,11 @@ BaseLayer* NewPlay::onCreateLayer() {
     }
 
     // The gems of the layer before, if any, join this one as they are: a
-    // layer built again mid-game keeps the board.
+    // layer built again mid-game keeps the board (and a reshuffle its copies).
     for (auto& row : board)
         for (ContainDia& cell : row)
             if (cell.dia) layer->addChild(cell.dia, board::Z_GEM);
+    for (const eng::RefPtr<eng::Sprite>& copy : refreshClones) layer->addChild(copy.get(), board::Z_GEM);
 
     // The first layer of a game deals (or brings back the saved board); a
     // layer built again during an opening keeps the board it was dealt.
@@ -210,14 +203,15 @@ BaseLayer* NewPlay::onCreateLayer() {
     levelLabel = eng::Label::create(formatNumber("Lv.%d", level), ResId::FONT_COLOSSALIS, SCORE_FONT_SIZE);
     if (levelLabel) {
         levelLabel->setPosition(LEVEL_AT);
+        levelLabel->setVisible(!infoHidden_);
         layer->addChild(levelLabel, Z_LABELS);
     }
 
     expBar = eng::ClipNode::create(eng::Size(EXP_BAR_EMPTY, EXP_BAR_HEIGHT));
     expBar->setAnchorPoint(eng::Vec2(0.f, 0.f));
     expBar->setPosition(EXP_BAR_AT);
-    // Hidden until the opening has shown the board.
-    expBar->setVisible(gameState != Start);
+    // Hidden until the opening has shown the board, and between two levels.
+    expBar->setVisible(gameState != Start && !infoHidden_);
     layer->addChild(expBar, Z_EXP_BAR);
     expBarFill = MySprite::create(ResId::IMG_TIMEOUT);
     if (expBarFill) {
@@ -227,6 +221,7 @@ BaseLayer* NewPlay::onCreateLayer() {
         expBarFill->setPosition(eng::Vec2(0.f, 0.f));
         expBar->addChild(expBarFill, 1);
     }
+    createpeff(expBar, eng::Vec2(0.f, 0.f));
     resizeExpBar();
 
     buildSettingPanel(layer);
@@ -236,6 +231,22 @@ BaseLayer* NewPlay::onCreateLayer() {
         bannerTimerStart = Util::systemCurrentMilisecond();
     }
     return layer;
+}
+
+eng::Sprite* NewPlay::backgroundSprite() const {
+    eng::Sprite* bg = MySprite::create(bgOrder.empty() ? ResId::IMG_PLAY_BG_FIRST : bgOrder[bgIndex]);
+    if (bg) {
+        bg->setPosition(board::SCREEN_CENTRE);
+        bg->setScale(BACKGROUND_SCALE);
+    }
+    return bg;
+}
+
+void NewPlay::addBackground(eng::Node* layer) {
+    bgGrid = eng::GridNode::create();
+    layer->addChild(bgGrid, Z_BACKGROUND);
+    bgSprite = backgroundSprite();
+    if (bgSprite) bgGrid->addChild(bgSprite, 0, TAG_BACKGROUND);
 }
 
 void NewPlay::buildSettingPanel(BaseLayer* layer) {

@@ -16,6 +16,14 @@ RandomGenerator& processGenerator() {
     static RandomGenerator g;
     return g;
 }
+
+// Looks start from a sequence of their own for the same seed.
+constexpr uint64_t LOOKS_STREAM = 0x6C6F6F6B73ull;
+
+RandomGenerator& looksGenerator() {
+    static RandomGenerator g(LOOKS_STREAM);
+    return g;
+}
 }  // namespace
 
 void RandomGenerator::reseed(uint64_t seed) {
@@ -54,7 +62,11 @@ int RandomGenerator::range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 
-void Random::seed(uint64_t seed) { processGenerator().reseed(seed); }
+void Random::seed(uint64_t seed) {
+    processGenerator().reseed(seed);
+    looksGenerator().reseed(seed ^ LOOKS_STREAM);
+}
+RandomGenerator& Random::looks() { return looksGenerator(); }
 uint32_t Random::nextU32() { return processGenerator().nextU32(); }
 float Random::next01() { return processGenerator().next01(); }
 int Random::range(int lo, int hi) { return processGenerator().range(lo, hi); }

@@ -28,6 +28,7 @@ private:
 
 class Random {
 public:
+    // Seeds the game's generator and, from the same seed, the one of looks.
     static void seed(uint64_t seed);
     // Uniform float in [0, 1).
     static float next01();
@@ -35,6 +36,10 @@ public:
     static int range(int lo, int hi);
     // Raw 32 random bits.
     static uint32_t nextU32();
+    // What is only seen (particles, lightning) draws from a generator of its
+    // own: however long the sparks play, the game's draws, and with them a
+    // seed's deals, depend only on what the game does.
+    static RandomGenerator& looks();
 };
 
 }  // namespace eng

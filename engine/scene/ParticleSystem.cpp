@@ -23,7 +23,7 @@ constexpr float DEG_TO_RAD = 3.14159265358979f / 180.f;
 constexpr const char* DOT_TEXTURE_KEY = "<engine:particle-dot>";
 constexpr int DOT_SIZE = 32;
 
-float randMinus1To1() { return Random::next01() * 2.f - 1.f; }
+float randMinus1To1() { return Random::looks().next01() * 2.f - 1.f; }
 
 float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 

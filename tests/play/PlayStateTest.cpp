@@ -46,7 +46,8 @@ TEST_F(PlayState, TheOpeningRevealsTheBoardThenPlayBegins) {
     EXPECT_EQ(play->board[0][0].dia->getOpacity(), 0);
     step(20);
     EXPECT_EQ(play->gameState, NewPlay::Start);  // the frame is still sliding in
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 20));
+    // It grows round the board, the light bar sweeps it row by row.
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
     for (const auto& row : play->board)
         for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255);
     EXPECT_EQ(play->expPass, 1000);
@@ -69,7 +70,7 @@ TEST_F(PlayState, ClassicWithoutAMoveOffersAVideoOnceThenEnds) {
     EXPECT_EQ(play->gameState, NewPlay::Waiting);
     play->onShowGift(NewPlay::GIFT_WATCHED);
     EXPECT_EQ(play->gameState, NewPlay::Refresh);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 400));
     EXPECT_TRUE(play->checkEatAble());
     EXPECT_EQ(play->board[3][3].dia->getOpacity(), 255);
 
@@ -119,7 +120,7 @@ TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
     EXPECT_EQ(app->currentScore, 0);
     EXPECT_FALSE(play->plusPlayUsed);
     EXPECT_TRUE(play->lightBar->isVisible()) << "the light sweeps over the new board";
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
     EXPECT_EQ(test::boardFault(*play), "");
     EXPECT_TRUE(settle());
     // Every gem is back from its flight, at rest at home.
@@ -151,7 +152,7 @@ TEST_F(PlayState, TimingWithoutAMoveReshufflesAndNeverEnds) {
     EXPECT_EQ(play->gameState, NewPlay::Refresh);
     EXPECT_FALSE(play->plusPlayUsed);
     EXPECT_EQ(offer(), nullptr);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 10));
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 400));
     EXPECT_TRUE(play->checkEatAble());
 }
 
@@ -166,7 +167,7 @@ TEST_F(PlayState, AReachedTargetWinsOverAMissingMove) {
     // The counters catch up, the fanfare plays, and the next level opens.
     ASSERT_TRUE(stepUntil([this]() { return play->level == 2; }, 1000));
     EXPECT_EQ(play->gameState, NewPlay::Start);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
     EXPECT_EQ(play->expPass, 2000);
     EXPECT_LT(play->levelExp, 2000.f);  // a fresh level, with what its dealt lines made
     EXPECT_FALSE(play->levelCompletePending);
@@ -290,7 +291,7 @@ TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
     app->switchScreen(play);
     EXPECT_EQ(play->levelExp, 1000.0);
     EXPECT_EQ(play->displayExp, 1000.0);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
     ASSERT_TRUE(play->setBoardFromText(oneMove()));
     ASSERT_TRUE(
         stepUntil([this]() { return play->drainDelay <= 0.f && play->displayExp >= play->levelExp; }, 100));

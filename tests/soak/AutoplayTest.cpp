@@ -163,7 +163,7 @@ TEST_F(AutoplayBot, ClosesTheOfferThenRestartsFromTheGameOverDialog) {
     ASSERT_TRUE(stepUntil([this] { return play->gameState != NewPlay::Over; }, 500));
     EXPECT_FALSE(play->plusPlayUsed);
     ASSERT_TRUE(
-        stepUntil([this] { return app->dialogs().empty() && play->gameState == NewPlay::Playing; }, 50));
+        stepUntil([this] { return app->dialogs().empty() && play->gameState == NewPlay::Playing; }, 150));
     EXPECT_EQ(play->level, 1);
     // A new game's deal is not a reshuffle.
     EXPECT_EQ(bot->reshuffles(), 0);
@@ -191,7 +191,8 @@ TEST_F(AutoplayBot, AWatchedVideoReshufflesAndIsCounted) {
 
     // The ad network reports the video watched to its end.
     app->onShowGift(NewPlay::GIFT_WATCHED, 0);
-    ASSERT_TRUE(stepUntil([this] { return play->gameState == NewPlay::Playing; }, 100));
+    // The reshuffle's show: the "no move" sign, then the light bar over the new board.
+    ASSERT_TRUE(stepUntil([this] { return play->gameState == NewPlay::Playing; }, 400));
     step(5);
     EXPECT_EQ(bot->videosWatched(), 1);
     EXPECT_EQ(bot->reshuffles(), 1);

@@ -9,3 +9,9 @@ zafirel_test(visuals_tests LABEL visuals
     visuals/StormDrawTest.cpp
     visuals/HintArrowTest.cpp
   LIBS SDL2::SDL2 assetgen_pictures)
+
+# The same effects on the play screen: the four board shows.
+zafirel_test(visuals_play_tests LABEL visuals
+  SOURCES
+    visuals/BoardShowsTest.cpp
+  LIBS play_harness)

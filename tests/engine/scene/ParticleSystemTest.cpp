@@ -92,7 +92,7 @@ TEST_F(ParticleTest, ParticlesLiveBetweenLifeMinusAndPlusVariance) {
     // The youngest were born on the last frame; the longest life is 0.7 s and
     // the shortest 0.3 s, and with 200 of them both ends are reached.
     EXPECT_LE(lastDeath, 0.7f + test::STEP + 1e-4f);
-    EXPECT_GE(lastDeath, 0.6f);
+    EXPECT_GE(lastDeath, 0.6f - 1e-4f);  // 30 steps of 0.02 s add up to a hair under 0.6
 }
 
 TEST_F(ParticleTest, AutoRemoveTakesTheEmitterOutWhenItsLastParticleDies) {
