@@ -163,8 +163,9 @@ TEST_F(RewardedVideo, OnlyTheFirstAnswerToThisScreensWatchCounts) {
     answerOffer(TAG_WATCH);
     JavaResults::onShowGift(AdvHelper::STATE_GIFT_DONE, 2);
     JavaResults::onShowGift(AdvHelper::STATE_CLOSED, 2);
-    // The board is reshuffled and play goes on; the "closed" never ends it.
-    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, 100));
+    // The board is reshuffled (its show takes some 4.5 s) and play goes on;
+    // the "closed" never ends it.
+    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, 400));
     step(10);
     EXPECT_EQ(play->gameState, NewPlay::Playing);
     EXPECT_TRUE(app->dialogs().empty());
@@ -192,7 +193,8 @@ TEST_F(RewardedVideo, TheBotLetsTheVideoPlayToItsEnd) {
     ASSERT_TRUE(settle());
     startBot(1.f, 1);
     ASSERT_TRUE(stepUntil([&] { return video() != nullptr; }, 500));
-    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, VIDEO_FRAMES + 200));
+    // The video, then the reshuffle's show.
+    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, VIDEO_FRAMES + 400));
     EXPECT_EQ(bot->videosWatched(), 1);
     EXPECT_EQ(bot->videoTimeouts(), 0);
     EXPECT_EQ(bot->reshuffles(), 1);

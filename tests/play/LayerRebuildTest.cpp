@@ -13,6 +13,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/PlayHarness.h"
 
@@ -41,8 +42,14 @@ protected:
     // Slides a screen over the game; `whileCovered` runs once the game's
     // layer has gone. Then the cover finishes and the game's new layer
     // slides back in.
-    void coverAndUncover(const std::function<void()>& whileCovered = {}) {
-        app->switchScreenWithAni(CoverScreen::create());
+    // `at once`: the cover comes without a slide, so that the game's layer
+    // goes on the very tick (a slide lets the layer's own actions run on).
+    void coverAndUncover(const std::function<void()>& whileCovered = {}, bool atOnce = false) {
+        if (atOnce) {
+            app->switchScreen(CoverScreen::create());
+        } else {
+            app->switchScreenWithAni(CoverScreen::create());
+        }
         ASSERT_TRUE(stepUntil([this]() { return play->getLayer() == nullptr; }, 60));
         if (whileCovered) whileCovered();
         app->finishCurrentScreen();
@@ -116,10 +123,34 @@ TEST_F(LayerRebuild, AShowCoveredHalfwayGoesOnToItsEnd) {
         // Brings a new game to the moment it is covered.
         std::function<bool()> reach;
         std::function<bool()> ended;
+        bool atOnce = false;
     };
     auto overDialogOpen = [this]() {
         return !app->dialogs().empty() && dynamic_cast<EndGameDialog*>(app->dialogs().back()) != nullptr;
     };
+    auto reshuffleAt = [this](int aniStep, int moreTicks) {
+        startWith(place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}}, 'B'));
+        if (!settle()) return false;
+        play->enterRefresh();
+        if (!stepUntil([this, aniStep]() { return play->aniStep == aniStep; }, 400)) return false;
+        step(moreTicks);
+        return play->gameState == NewPlay::Refresh && play->aniStep == aniStep;
+    };
+    auto levelCompleteAt = [this](int aniStep, int moreTicks) {
+        startWith(STUCK_BOARD);
+        play->levelExp = 1000.f;
+        play->displayExp = 997.f;
+        if (!stepUntil(
+                [this, aniStep]() {
+                    return play->gameState == NewPlay::Complete && play->aniStep == aniStep;
+                },
+                400))
+            return false;
+        step(moreTicks);
+        return play->gameState == NewPlay::Complete && play->aniStep == aniStep;
+    };
+    auto playing = [this]() { return play->gameState == NewPlay::Playing && play->refreshClones.empty(); };
+    auto nextLevel = [this]() { return play->level == 2 && play->gameState == NewPlay::Playing; };
     const Case cases[] = {
         {"the opening, while the frame slides in, deals and begins play",
          [this]() {
@@ -144,14 +175,45 @@ TEST_F(LayerRebuild, AShowCoveredHalfwayGoesOnToItsEnd) {
              play->displayExp = 997.f;
              return stepUntil([this]() { return play->aniStep == COMPLETE_SIGN; }, 100);
          },
-         [this]() { return play->level == 2 && play->gameState == NewPlay::Playing; }},
+         nextLevel},
+        {"the opening, while the light bar reveals the rows",
+         [this]() {
+             play = NewPlay::create(false, 1, MODE_CLASSIC);
+             app->switchScreen(play);
+             return stepUntil(
+                 [this]() {
+                     return play->aniStep == START_REVEAL && play->board[7][0].dia->getOpacity() > 0;
+                 },
+                 300);
+         },
+         playing, true},
+        {"the reshuffle's sign", [&]() { return reshuffleAt(REFRESH_BAR_IN, 20); }, playing, true},
+        {"the reshuffle's light bar coming in", [&]() { return reshuffleAt(REFRESH_DEAL, 3); }, playing,
+         true},
+        {"the reshuffle's sweep over the copies of the old gems",
+         [&]() { return reshuffleAt(REFRESH_REVEAL, 20); }, playing, true},
+        {"a completed level's frame shrinking", [&]() { return levelCompleteAt(COMPLETE_SHRINK, 5); },
+         nextLevel, true},
+        {"a completed level's frame sliding out", [&]() { return levelCompleteAt(COMPLETE_BACKGROUND, 5); },
+         nextLevel, true},
+        {"the ripple into the next background", [&]() { return levelCompleteAt(COMPLETE_NEXT_LEVEL, 30); },
+         nextLevel, true},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.reach()) << c.what;
-        coverAndUncover();
+        coverAndUncover({}, c.atOnce);
         EXPECT_TRUE(stepUntil(c.ended, 1000)) << c.what;
         EXPECT_EQ(test::boardFault(*play), "") << c.what;
         EXPECT_TRUE(everyGemOnTheLayer()) << c.what;
+        if (play->gameState == NewPlay::Playing) {
+            // In play again, the board is whole, in view and in its frame.
+            EXPECT_TRUE(settle()) << c.what;
+            for (const auto& row : play->board)
+                for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255) << c.what;
+            EXPECT_FLOAT_EQ(play->boardFrame->getContentSize().height, 856.f) << c.what;
+            EXPECT_EQ(play->boardFrame->getPosition(), board::FRAME_HOME) << c.what;
+            EXPECT_FALSE(play->lightBar->isVisible()) << c.what;
+        }
         freshApp();
     }
 }

@@ -254,10 +254,24 @@ TEST_F(PlayState, PointsGrowWithTheGroupAndItsBonus) {
         int level, value;
         bool bonus;
         int points;
+        int kind = KIND_POINTS;
     };
     const Case cases[] = {
-        {1, 3, false, 15}, {1, 4, false, 30}, {1, 5, false, 35}, {1, 8, false, 50},
-        {1, 3, true, 30},  {2, 3, false, 30}, {1, 0, false, 0},  {1, 1, false, 5},
+        {1, 3, false, 15},
+        {1, 4, false, 30},
+        {1, 5, false, 35},
+        {1, 8, false, 50},
+        {1, 3, true, 30},
+        {2, 3, false, 30},
+        {1, 0, false, 0},
+        {1, 1, false, 5},
+        {1, 4, true, 45},
+        {3, 6, true, 165},
+        // Praise pictures add nothing, whatever the value.
+        {1, 1, false, 0, KIND_GOOD},
+        {1, 0, false, 0, KIND_EXCELLENT},
+        {2, 9, true, 0, KIND_LEVEL_COMPLETE},
+        {1, 5, false, 0, KIND_NICE},
     };
     startWith(oneMove());
     for (const Case& c : cases) {
@@ -265,14 +279,11 @@ TEST_F(PlayState, PointsGrowWithTheGroupAndItsBonus) {
         play->calculateExpPass();
         const int score = app->currentScore;
         const float exp = play->levelExp;
-        play->aniPlusExp({100.f, 100.f}, 0, c.value, c.bonus);
-        EXPECT_EQ(app->currentScore - score, c.points) << c.value << (c.bonus ? " with bonus" : "");
+        play->aniPlusExp({100.f, 100.f}, c.kind, c.value, c.bonus);
+        EXPECT_EQ(app->currentScore - score, c.points)
+            << "kind " << c.kind << ", " << c.value << (c.bonus ? " with bonus" : "");
         EXPECT_FLOAT_EQ(play->levelExp - exp, static_cast<float>(c.points));
     }
-    // A praise picture adds nothing.
-    const int score = app->currentScore;
-    play->aniPlusExp({360.f, 555.f}, 1, 1, false);
-    EXPECT_EQ(app->currentScore, score);
 }
 
 TEST_F(PlayState, TheScoreOnScreenCountsUpInSteps) {

@@ -10,8 +10,11 @@ zafirel_test(visuals_tests LABEL visuals
     visuals/HintArrowTest.cpp
   LIBS SDL2::SDL2 assetgen_pictures)
 
-# The same effects on the play screen: the four board shows.
+# The same effects on the play screen: the four board shows, and what
+# clearing looks like.
 zafirel_test(visuals_play_tests LABEL visuals
   SOURCES
     visuals/BoardShowsTest.cpp
+    visuals/ClearingLooksTest.cpp
+    visuals/NoPileUpTest.cpp
   LIBS play_harness)
