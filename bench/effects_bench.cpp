@@ -1,8 +1,9 @@
 // What a frame of the play screen costs at the height of a special gem's
 // show: a real game in play with both bands of a line gem, the bolts of a
-// colour strike on 20 targets and about 300 live particles (two line-gem
-// sparkles and four bursts), drawn by SDL's software renderer into a
-// hidden window of the desktop size (720 x 1200 x 0.6).
+// colour strike on 20 targets and some 360 live particles (two line gems'
+// sparks and four clears' bursts, beside the experience bar's stars), all
+// made by the play screen's own effects, drawn by SDL's software renderer
+// into a hidden window of the desktop size (720 x 1200 x 0.6).
 //
 // Run:  build/bench/effects_bench
 //       xvfb-run -a build/bench/effects_bench --accelerated   (SDL's accelerated renderer on X)
@@ -25,9 +26,8 @@
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "Board/BoardTypes.h"
+#include "Board/DiaMice.h"
 #include "Effects/StormEfx.h"
-#include "Effects/StormEfxHozirontal.h"
-#include "Effects/StormEfxVertical.h"
 #include "Play/GameMode.h"
 #include "Play/NewPlay.h"
 #include "engine/core/Clock.h"
@@ -37,6 +37,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/ClipNode.h"
 #include "engine/scene/ParticleSystem.h"
 
 namespace {
@@ -89,48 +90,37 @@ public:
     bool ok() const { return sdl && play && play->getLayer(); }
     void frame() { eng::Engine::instance().stepFrame(1.f / 60.f); }
 
-    // The show: a line gem fired at (row 4, column 2), a colour gem at (1, 6)
-    // striking 20 gems, two line gems sparkling and four bursts of sun.
+    // The show, made by the play screen's own effects: a line gem fired at
+    // (row 4, column 2) with both its bands, a colour gem at (1, 6) striking
+    // 20 gems (each bolt from the gem struck before), two line gems
+    // sparkling and four cleared gems bursting; the experience bar's stars
+    // run as always. Every effect is held for the whole measurement.
     void startShow() {
         eng::Node* layer = play->getLayer();
-        auto centre = [](int row, int col) {
-            return eng::Vec2(static_cast<float>(col * board::CELL_SIZE + board::CELL_SIZE / 2),
-                             static_cast<float>(row * board::CELL_SIZE + board::BOARD_ORIGIN_Y));
-        };
-        const eng::Vec2 line = centre(4, 2);
-        std::vector<StormNode*> effects = {
-            StormEfxHozirontal::createLineShow(line.y + board::GEM_CENTRE_LIFT),
-            StormEfxVertical::createLineShow(line.x)};
-        const eng::Vec2 colourGem = centre(1, 6);
+        play->aniLazer({4, 2});
+        Vec2I from(1, 6);
         for (int i = 0; i < 20; ++i) {
             const int cell = (i * 37 + 11) % 64;
-            effects.push_back(StormEfx::createStrike(colourGem, centre(cell / 8, cell % 8), 20 - i));
+            const Vec2I target(cell / 8, cell % 8);
+            if (StormEfx* bolt = StormEfx::createStrike(play->homeOf(from), play->homeOf(target), 20 - i))
+                layer->addChild(bolt, StormEfx::Z_STRIKE);
+            from = target;
         }
-        for (StormNode* e : effects) {
-            if (!e) continue;
-            e->setLifeTime(1.0e9f);  // the show holds for the whole measurement
-            layer->addChild(e, dynamic_cast<StormEfx*>(e) ? StormEfx::Z_STRIKE : StormBand::Z_LINE_SHOW);
-        }
-        for (int i = 0; i < 2; ++i) layer->addChild(lineGemSparkle(centre(2 + 3 * i, 1 + 5 * i)), 4);
-        for (int i = 0; i < 4; ++i) {
-            eng::ParticleSystem* sun = eng::ParticleSystem::createFromFile("Particles/SmallSun.plist");
-            sun->setDuration(-1.f);
-            sun->setTotalParticles(50);
-            sun->setEmissionRate(50.f / sun->config().life);
-            sun->setStartColor(eng::Color4F(1.f, 1.f, 1.f, 0.8f));
-            sun->setBlendAdditive(false);
-            sun->setPosition(centre(6, 1 + 2 * i) + eng::Vec2(0.f, 45.f));
-            layer->addChild(sun, 19);
-            suns_.push_back(sun);
+        play->ani5l(layer, play->board[2][1]);
+        play->ani5l(layer, play->board[5][6]);
+        for (int i = 0; i < 4; ++i) play->aniEndEat(play->board[6][1 + 2 * i].dia->getPosition());
+        for (eng::Node* n : layer->getChildren()) {
+            if (auto* e = dynamic_cast<StormNode*>(n)) e->setLifeTime(1.0e9f);
+            if (auto* p = dynamic_cast<eng::ParticleSystem*>(n)) p->setDuration(-1.f);
         }
         // Emitters fill up, bolts lay out their first paths and pools.
         for (int i = 0; i < 180; ++i) frame();
     }
 
-    int liveParticles() const {
+    // Live particles of the show, and of the experience bar's stars apart.
+    int liveParticles(bool stars) const {
         int n = 0;
-        for (eng::ParticleSystem* p : sparkles_) n += p->particleCount();
-        for (eng::ParticleSystem* p : suns_) n += p->particleCount();
+        countParticles(play->getLayer(), stars, n);
         return n;
     }
 
@@ -138,36 +128,16 @@ public:
     NewPlay* play = nullptr;          // not owned: the screen manager holds it
 
 private:
-    // The line gem's decoration: 80 warm particles round the gem.
-    eng::ParticleSystem* lineGemSparkle(const eng::Vec2& at) {
-        eng::ParticleConfig c;
-        c.totalParticles = 80;
-        c.duration = -1.f;
-        c.angle = 360.f;
-        c.angleVar = 360.f;
-        c.speed = 17.f;
-        c.speedVar = 3.f;
-        c.radialAccel = 1.f;
-        c.life = 2.1f;
-        c.lifeVar = 0.9f;
-        c.endSpin = 10.f;
-        c.endSpinVar = 10.f;
-        c.startColor = eng::Color4F(1.f, 0.8f, 0.5f, 1.f);
-        c.startColorVar = eng::Color4F(1.f, 0.8f, 0.f, 1.f);
-        c.endColor = eng::Color4F(0.5f, 0.7f, 0.64f, 0.2f);
-        c.endColorVar = eng::Color4F(0.15f, 1.f, 0.23f, 0.3f);
-        c.startSize = 15.f;
-        c.emissionRate = 80.f / 2.1f;
-        c.positionType = eng::PositionType::Relative;
-        eng::ParticleSystem* p = eng::ParticleSystem::create(c, MySprite::getTexttureCacle(ResId::IMG_BALL));
-        p->setPosition(at + eng::Vec2(0.f, 45.f));
-        sparkles_.push_back(p);
-        return p;
+    void countParticles(const eng::Node* n, bool stars, int& count) const {
+        if (auto* p = dynamic_cast<const eng::ParticleSystem*>(n)) {
+            const bool isStars = n->getParent() == play->expBar;
+            if (isStars == stars) count += p->particleCount();
+        }
+        for (const eng::Node* c : n->getChildren()) countParticles(c, stars, count);
     }
 
     SDL_Window* window_ = nullptr;
     std::string dir_;
-    std::vector<eng::ParticleSystem*> sparkles_, suns_;  // not owned: the play layer holds them
 };
 
 void BM_LineShowAndColourStrike(benchmark::State& state) {
@@ -177,7 +147,8 @@ void BM_LineShowAndColourStrike(benchmark::State& state) {
     for (auto _ : state) screen.frame();
     state.counters["quads"] = screen.sdl->lastFrameQuadCount();
     state.counters["sdl_calls"] = screen.sdl->lastFrameDrawCalls();
-    state.counters["particles"] = screen.liveParticles();
+    state.counters["particles"] = screen.liveParticles(false);
+    state.counters["bar_stars"] = screen.liveParticles(true);
 }
 BENCHMARK(BM_LineShowAndColourStrike)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
