@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/ParticlePlist.h"
 
@@ -330,7 +332,10 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer& r, const Affine& nodeToWorld, float opacity) const {
-    if (particles_.empty()) return;
+    // A headless run's renderer throws every triangle away: building them
+    // would be most of a headless frame once a few emitters run. (A renderer
+    // made from it, such as a test's recorder, still gets them.)
+    if (particles_.empty() || typeid(r) == typeid(NullRenderer)) return;
     Texture* tex = texture_ ? texture_.get() : dot_.get();
     const Color3B& tint = getColor();
     const float tr = tint.r / 255.f, tg = tint.g / 255.f, tb = tint.b / 255.f;
