@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         } else if (a == "--frames" && more) {
             options.maxFrames = std::atoll(argv[++i]);
         } else if (a == "--software") {
-            options.softwareRenderer = true;
+            options.renderer = eng::RendererChoice::Software;
         } else if (a == "--animate") {
             demo.animate = true;
         } else if (a == "--headless") {

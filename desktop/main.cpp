@@ -66,6 +66,9 @@ const char* const USAGE =
     "                         else http://127.0.0.1:7982, where tools/promo-server listens)\n"
     "  --switch-url URL       the host of the free-coin list's switch (default\n"
     "                         $ZAFIREL_SWITCH_URL, else http://127.0.0.1:7982)\n"
+    "  --renderer auto|accelerated|software\n"
+    "                         what draws the window (default auto: accelerated where a\n"
+    "                         GPU backs it, else software, redrawing only what changes)\n"
     "  --help                 this text\n"
     "  --version              the game's version\n"
     "A value that begins with '-' is given as --option=value.\n"
@@ -238,6 +241,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             }
             o.games = static_cast<int>(n);
             o.haveGames = true;
+        } else if (arg == "--renderer") {
+            if (!takeValue(v)) return false;
+            if (!eng::parseRendererChoice(v, o.loop.renderer)) {
+                error = "--renderer is auto, accelerated or software, not '" + v + "'";
+                return false;
+            }
         } else if (arg == "--ads") {
             if (!takeValue(v)) return false;
             if (v != "simulated" && v != "all" && v != "off") {

@@ -11,6 +11,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 
@@ -29,6 +30,10 @@ public:
 
 private:
     bool openView();
+    // The window and the renderer that suits this machine (or the one asked
+    // for); null after a log line when neither can be made.
+    std::unique_ptr<SdlRenderer> openWindow();
+    SDL_Window* makeWindow(uint32_t flags);
     void closeView();
     void handle(const SDL_Event& e);
     void handleWindow(const SDL_WindowEvent& w);
@@ -78,23 +83,81 @@ bool Loop::openView() {
         sdlSystems_ = 0;
         return false;
     }
-    const Size design = engine.designSize();
-    const float zoom = options_.zoom > 0.f ? options_.zoom : 1.f;
-    const int w = std::max(1, static_cast<int>(design.width * zoom + 0.5f));
-    const int h = std::max(1, static_cast<int>(design.height * zoom + 0.5f));
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        logError("Application: the window did not open: %s", SDL_GetError());
-        return false;
-    }
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::create(window_, options_.softwareRenderer);
+    std::unique_ptr<SdlRenderer> renderer = openWindow();
     if (!renderer) return false;
     renderer->setDrawOnlyChanges(true);
+    // Only the software renderer draws on a surface that keeps its pixels
+    // from frame to frame; an accelerated back buffer is drawn whole.
+    renderer->setPartialRedraw(renderer->isSoftware());
     sdl_ = renderer.get();
     engine.setRenderer(std::move(renderer));
     updateFrameSize();
     return true;
+}
+
+SDL_Window* Loop::makeWindow(uint32_t flags) {
+    const Size design = Engine::instance().designSize();
+    const float zoom = options_.zoom > 0.f ? options_.zoom : 1.f;
+    const int w = std::max(1, static_cast<int>(design.width * zoom + 0.5f));
+    const int h = std::max(1, static_cast<int>(design.height * zoom + 0.5f));
+    SDL_Window* window =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | flags);
+    if (!window) logError("Application: the window did not open: %s", SDL_GetError());
+    return window;
+}
+
+std::unique_ptr<SdlRenderer> Loop::openWindow() {
+    // The window is made once, with the flags of the renderer that draws it:
+    // SDL makes a window again (and the player sees it open twice) when an
+    // OpenGL renderer is given a window made without SDL_WINDOW_OPENGL.
+    const RendererChoice choice = options_.renderer;
+    std::string why;
+    bool software = choice == RendererChoice::Software;
+    if (software) why = "asked for";
+    if (choice == RendererChoice::Auto) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        why = reasonAgainstAccelerated(driver ? driver : "");
+        software = !why.empty();
+    }
+    std::unique_ptr<SdlRenderer> renderer;
+    if (!software) {
+        // Auto keeps the window hidden until the driver has said what it is:
+        // a window that turns out to be the wrong kind is never seen.
+        window_ = makeWindow(SDL_WINDOW_OPENGL | (choice == RendererChoice::Auto ? SDL_WINDOW_HIDDEN : 0));
+        if (!window_) return nullptr;
+        renderer = SdlRenderer::create(window_, false);
+        if (!renderer) return nullptr;
+        const std::string gl =
+            renderer->glRenderer().empty() ? renderer->backendName() : renderer->glRenderer();
+        const bool rasteriser = isSoftwareRasteriser(renderer->glVendor(), renderer->glRenderer());
+        if (renderer->isSoftware()) {
+            why = "no accelerated renderer";
+        } else if (choice == RendererChoice::Auto && rasteriser) {
+            why = "the accelerated renderer would be " + gl + ", a software rasteriser";
+            renderer.reset();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            software = true;
+        } else {
+            logInfo("Renderer: accelerated, %s on %s (%s)", renderer->backendName().c_str(), gl.c_str(),
+                    choice == RendererChoice::Accelerated
+                        ? (rasteriser ? "asked for, though it draws on the CPU" : "asked for")
+                        : "a GPU");
+            if (choice == RendererChoice::Auto) SDL_ShowWindow(window_);
+            return renderer;
+        }
+    }
+    if (!renderer) {
+        window_ = makeWindow(0);
+        if (!window_) return nullptr;
+        renderer = SdlRenderer::create(window_, true);
+        if (!renderer) return nullptr;
+    }
+    if (choice == RendererChoice::Auto && SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN)
+        SDL_ShowWindow(window_);
+    logInfo("Renderer: software, drawing on the window and redrawing only what changes (%s)", why.c_str());
+    return renderer;
 }
 
 void Loop::closeView() {
@@ -363,9 +426,11 @@ int Loop::run() {
                 }
             }
             // The schedule is absolute, so that rounding in SDL_Delay never
-            // adds up; after a long stall it starts over instead of racing.
+            // adds up. A frame that comes a whole interval late (a slow first
+            // frame, a stall) starts the schedule afresh: racing through the
+            // missed frames would only show the same moments again.
             next += interval;
-            if (t > next + 4.0 * interval) next = t + interval;
+            if (t > next) next = t + interval;
         }
         float dt;
         if (options_.fixedStep > 0.f)
@@ -399,10 +464,14 @@ int Loop::run() {
             logError("Application: the run ended after %lld frames, before frame %lld of the screenshot",
                      frames, options_.screenshotFrame);
     }
-    if (SdlRenderer* r = sdl())
-        logInfo("Application: %lld frames, %llu drawn", frames,
-                static_cast<unsigned long long>(r->framesDrawn()));
-    else
+    if (SdlRenderer* r = sdl()) {
+        int w = 0, h = 0;
+        r->outputSize(w, h);
+        const double screens = w > 0 && h > 0 ? static_cast<double>(r->pixelsDrawn()) / (double(w) * h) : 0.0;
+        logInfo("Application: %lld frames, %llu drawn (%llu of them in part; %.1f windows' worth of pixels)",
+                frames, static_cast<unsigned long long>(r->framesDrawn()),
+                static_cast<unsigned long long>(r->partialFrames()), screens);
+    } else
         logInfo("Application: %lld frames", frames);
     closeView();
     return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/AppName.h"
+#include "engine/render/RendererChoice.h"
 
 namespace eng {
 
@@ -29,7 +30,9 @@ struct LoopOptions {
     long long maxFrames = -1;        // end after this many frames (-1: until quit)
     std::string screenshotPath;      // write a PNG of the frame `screenshotFrame`
     long long screenshotFrame = -1;
-    bool softwareRenderer = false;  // SDL's software renderer even when a GPU is there
+    // Auto: the accelerated renderer where a GPU backs it, else SDL's
+    // software renderer on the window's surface, redrawing only what changed.
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 // Creates the view, calls delegate.applicationDidFinishLaunching(), then runs

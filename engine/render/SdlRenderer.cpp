@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -17,6 +18,11 @@ namespace eng {
 
 namespace {
 
+// Changed rectangles a partial frame redraws at most, and how near two
+// changes may lie before they are redrawn as one.
+constexpr size_t MAX_RECTS = 8;
+constexpr int MERGE_GAP = 8;
+
 // Every SDL texture we made, with its renderer. SDL_DestroyRenderer frees the
 // textures of a renderer, so a Texture object that outlives its renderer must
 // not free its handle again: the renderer makes it forget the handle first.
@@ -24,12 +30,14 @@ struct HandleEntry {
     const SdlRenderer* owner;  // not owned
     Texture* texture;          // not owned: the texture unregisters itself when destroyed
     bool opaque;               // every pixel has full alpha
+    uint64_t serial;           // names the contents: new for every texture and every redraw of a target
 };
 std::unordered_map<SDL_Texture*, HandleEntry>& handles() {
     // Never destroyed: cached textures may be freed by other singletons at exit.
     static auto* map = new std::unordered_map<SDL_Texture*, HandleEntry>();
     return *map;
 }
+uint64_t g_nextSerial = 1;
 
 void destroyHandle(void* native) {
     auto* tex = static_cast<SDL_Texture*>(native);
@@ -96,6 +104,39 @@ bool allOpaque(const uint8_t* rgba, int w, int h) {
     return true;
 }
 
+// A 64-bit hash of 32-bit words (a multiply-rotate mix): draw calls are
+// compared by it, so it must tell apart calls that differ in one bit.
+class Hasher {
+public:
+    void add(uint32_t w) {
+        h_ ^= (static_cast<uint64_t>(w) + 0x9e3779b97f4a7c15ull) * 0xff51afd7ed558ccdull;
+        h_ = ((h_ << 29) | (h_ >> 35)) * 0xc4ceb9fe1a85ec53ull;
+    }
+    void add64(uint64_t w) {
+        add(static_cast<uint32_t>(w));
+        add(static_cast<uint32_t>(w >> 32));
+    }
+    void addFloat(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        add(w);
+    }
+    uint64_t value() const { return h_ ^ (h_ >> 31); }
+
+private:
+    uint64_t h_ = 0x243f6a8885a308d3ull;
+};
+
+int softwareDriverIndex() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+    }
+    return -1;
+}
+
+SDL_Rect toSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool software) {
@@ -107,25 +148,49 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool softwa
         if (!r) logInfo("Renderer: no accelerated renderer (%s), using the software one", SDL_GetError());
     }
     if (!r) {
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        // The window's own surface, never one that SDL shows through an
+        // OpenGL texture: that would bring the cost of OpenGL back.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, softwareDriverIndex(),
+                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         isSoftware = true;
     }
     if (!r) {
         logError("Renderer: SDL could not make a renderer: %s", SDL_GetError());
         return nullptr;
     }
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer(window, r, isSoftware));
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) == 0) logInfo("Renderer: %s", info.name);
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, isSoftware));
+    if (SDL_GetRendererInfo(r, &info) == 0) out->backendName_ = info.name;
+    if (!isSoftware && out->backendName_.rfind("opengl", 0) == 0) {
+        // The renderer's context is current now; what the driver calls
+        // itself tells a GPU from a software rasteriser.
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int GL_VENDOR = 0x1F00, GL_RENDERER = 0x1F01;
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+            const unsigned char* vendor = getString(GL_VENDOR);
+            const unsigned char* renderer = getString(GL_RENDERER);
+            if (vendor) out->glVendor_ = reinterpret_cast<const char*>(vendor);
+            if (renderer) out->glRenderer_ = reinterpret_cast<const char*>(renderer);
+        }
+    }
+    return out;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {
+SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool software)
+    : window_(window), renderer_(renderer), software_(software) {
     targets_.reserve(4);
     batchVertices_.reserve(4096);
     batchIndices_.reserve(6144);
+    frameVertices_.reserve(8192);
+    frameIndices_.reserve(12288);
+    items_.reserve(512);
+    keys_.reserve(512);
+    drawnKeys_.reserve(512);
 }
 
 SdlRenderer::~SdlRenderer() {
+    releaseSurfaces();
     auto& map = handles();
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.owner == this) {
@@ -144,6 +209,12 @@ void SdlRenderer::outputSize(int& w, int& h) const {
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
 }
 
+long long SdlRenderer::lastFrameArea() const {
+    long long a = 0;
+    for (const PixelRect& r : lastRects_) a += r.area();
+    return a;
+}
+
 SdlRenderer::Mapping SdlRenderer::windowMapping() const {
     Mapping m;
     outputSize(m.pixelW, m.pixelH);
@@ -154,11 +225,12 @@ SdlRenderer::Mapping SdlRenderer::windowMapping() const {
     return m;
 }
 
-bool SdlRenderer::ownsHandle(const Texture* texture, bool* opaque) const {
+bool SdlRenderer::ownsHandle(const Texture* texture, bool* opaque, uint64_t* serial) const {
     if (!texture || !texture->nativeHandle()) return false;
     auto it = handles().find(static_cast<SDL_Texture*>(texture->nativeHandle()));
     if (it == handles().end() || it->second.owner != this) return false;
     if (opaque) *opaque = it->second.opaque;
+    if (serial) *serial = it->second.serial;
     return true;
 }
 
@@ -178,7 +250,7 @@ Texture* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
     // Sprites are rotated and scaled all the time: filter them.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture* t = Texture::createWithHandle(tex, w, h, false, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t, allOpaque(rgba, w, h)};
+    handles()[tex] = HandleEntry{this, t, allOpaque(rgba, w, h), g_nextSerial++};
     return t;
 }
 
@@ -197,32 +269,40 @@ Texture* SdlRenderer::createRenderTarget(int w, int h) {
     // filtering would only blur it.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     Texture* t = Texture::createWithHandle(tex, w, h, true, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t, false};
+    handles()[tex] = HandleEntry{this, t, false, g_nextSerial++};
     return t;
 }
 
 void SdlRenderer::beginFrame(const Color4B& clear) {
     ENG_ASSERT(!inFrame_, "beginFrame called twice without endFrame");
     if (skipped_) return;
-    if (onlyChanges_ && !forceDraw_ && !captureNext_ && Engine::revision() == drawnRevision_ &&
-        Engine::instance().actionManager().totalRunningActions() == 0)
+    const bool mustDraw = forceDraw_ || captureNext_;
+    if (onlyChanges_ && !mustDraw && Engine::revision() == drawnRevision_ &&
+        Engine::instance().actionManager().totalRunningActions() == 0) {
+        lastKind_ = FrameKind::Skipped;
+        lastRects_.clear();
         return;
-    forceDraw_ = false;
+    }
     drawnRevision_ = Engine::revision();
     inFrame_ = true;
+    captureThis_ = captureNext_;
+    captureNext_ = false;
+    clear_ = clear;
     targets_.clear();
     TargetLevel window;
     window.map = windowMapping();
     targets_.push_back(window);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
     quads_ = drawCalls_ = 0;
     dropDraws_ = window.map.pixelW <= 0 || window.map.pixelH <= 0;
     batchTexture_ = nullptr;
     batchVertices_.clear();
     batchIndices_.clear();
+    frameVertices_.clear();
+    frameIndices_.clear();
+    items_.clear();
+    frameClips_.clear();
+    keys_.clear();
 }
 
 void SdlRenderer::endFrame() {
@@ -233,31 +313,239 @@ void SdlRenderer::endFrame() {
                  targets_.size() - 1, targets_.empty() ? size_t(0) : targets_.back().clips.size());
         targets_.resize(1);
         targets_.back().clips.clear();
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        targets_.back().pixelClip = -1;
     }
-    if (captureNext_) {
-        captureNext_ = false;
-        captured_.clear();
-        int w = 0, h = 0;
-        std::vector<uint8_t> pixels;
-        outputSize(w, h);
-        pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        if (w > 0 && h > 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0) {
-            captured_ = std::move(pixels);
-            capturedW_ = w;
-            capturedH_ = h;
-        } else {
-            logError("Renderer: could not read the frame back: %s", SDL_GetError());
-        }
-    }
-    SDL_RenderPresent(renderer_);
+    finishWindowFrame();
     inFrame_ = false;
+}
+
+// ---- the window frame --------------------------------------------------------
+
+void SdlRenderer::finishWindowFrame() {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    compareFrames(drawnKeys_, keys_, change_);
+    const bool resized = w != drawnW_ || h != drawnH_;
+    const bool whole = forceDraw_ || captureThis_ || !onlyChanges_ || resized;
+    if (!whole && change_.boxes.empty()) {
+        // The window shows this frame already.
+        lastKind_ = FrameKind::Skipped;
+        lastRects_.clear();
+        drawnKeys_.swap(keys_);
+        return;
+    }
+    prefixHistory_[prefixFrames_++ % PREFIX_HISTORY] = change_.samePrefix;
+
+    FrameKind kind = FrameKind::Full;
+    if (partial_ && !whole && w > 0 && h > 0) {
+        const PixelRect screen{0, 0, w, h};
+        rects_.clear();
+        for (const PixelRect& b : change_.boxes) rects_.push_back(b.intersection(screen));
+        mergeRects(rects_, MAX_RECTS, MERGE_GAP);
+        long long area = 0;
+        for (const PixelRect& r : rects_) area += r.area();
+        // Past half the window, drawing it whole is as cheap and simpler.
+        if (!rects_.empty() && area * 2 < static_cast<long long>(w) * h) kind = FrameKind::Partial;
+    }
+    if (partial_ && w > 0 && h > 0)
+        updatePrefixCache(w, h);
+    else
+        cachedItems_ = 0;
+    if (!partial_ && kind == FrameKind::Partial) kind = FrameKind::Full;  // the surfaces could not be made
+
+    const size_t from = cachedItems_;
+    if (kind == FrameKind::Full) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        sdlClip_ = UNKNOWN_CLIP;
+        if (from > 0) {
+            setClip(-1);
+            SDL_SetTextureBlendMode(prefix_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, prefix_, nullptr, nullptr);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderClear(renderer_);
+        }
+        drawItems(from, items_.size(), nullptr);
+        lastRects_.assign(1, PixelRect{0, 0, w, h});
+    } else {
+        // Each changed rectangle is made whole in the scratch picture: every
+        // call that reaches it is drawn there in full, exactly as on the
+        // window (cutting a scaled picture at a clip edge would sample it
+        // differently), and only the rectangles are copied to the window.
+        SDL_SetRenderTarget(renderer_, scratch_);
+        sdlClip_ = UNKNOWN_CLIP;
+        setClip(-1);
+        SDL_SetTextureBlendMode(prefix_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        for (const PixelRect& r : rects_) {
+            const SDL_Rect sr = toSdl(r);
+            if (from > 0)
+                SDL_RenderCopy(renderer_, prefix_, &sr, &sr);
+            else
+                SDL_RenderFillRect(renderer_, &sr);
+        }
+        drawItems(from, items_.size(), &rects_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        sdlClip_ = UNKNOWN_CLIP;
+        setClip(-1);
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
+        for (const PixelRect& r : rects_) {
+            const SDL_Rect sr = toSdl(r);
+            SDL_RenderCopy(renderer_, scratch_, &sr, &sr);
+        }
+        lastRects_ = rects_;
+    }
+    if (captureThis_) readBack();
+    present(kind);
+
+    drawnKeys_.swap(keys_);
+    drawnW_ = w;
+    drawnH_ = h;
+    forceDraw_ = false;
+    captureThis_ = false;
+    lastKind_ = kind;
     ++framesDrawn_;
+    if (kind == FrameKind::Partial) ++partialFrames_;
+    pixelsDrawn_ += static_cast<uint64_t>(lastFrameArea());
     lastQuads_ = quads_;
     lastDrawCalls_ = drawCalls_;
 }
+
+void SdlRenderer::setClip(int clip) {
+    if (clip == sdlClip_) return;
+    sdlClip_ = clip;
+    if (clip < 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r = toSdl(frameClips_[static_cast<size_t>(clip)]);
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::drawItems(size_t from, size_t to, const std::vector<PixelRect>* only) {
+    SDL_Texture* tex = nullptr;
+    int blend = -1, clip = -1;
+    batchIndices_.clear();
+    auto send = [&]() {
+        if (batchIndices_.empty()) return;
+        setClip(clip);
+        const auto mode = static_cast<SDL_BlendMode>(blend);
+        if (tex)
+            SDL_SetTextureBlendMode(tex, mode);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
+        if (SDL_RenderGeometry(renderer_, tex, frameVertices_.data(), static_cast<int>(frameVertices_.size()),
+                               batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0)
+            logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
+        ++drawCalls_;
+        batchIndices_.clear();
+    };
+    for (size_t k = from; k < to; ++k) {
+        const Item& it = items_[k];
+        if (only) {
+            const PixelRect& b = keys_[k].bounds;
+            bool reaches = false;
+            for (const PixelRect& r : *only) reaches = reaches || r.intersects(b);
+            if (!reaches) continue;
+        }
+        if (it.texture != tex || it.blend != blend || it.clip != clip) {
+            send();
+            tex = it.texture;
+            blend = it.blend;
+            clip = it.clip;
+        }
+        batchIndices_.insert(batchIndices_.end(), frameIndices_.begin() + it.first,
+                             frameIndices_.begin() + it.first + it.count);
+    }
+    send();
+}
+
+bool SdlRenderer::ensureSurfaces(int w, int h) {
+    if (scratch_ && prefix_ && surfaceW_ == w && surfaceH_ == h) return true;
+    releaseSurfaces();
+    // The same pixel format as the window's surface, so that a picture
+    // drawn there has the very bytes it would have on the window.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const Uint32 format = surface ? surface->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
+    scratch_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    prefix_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scratch_ || !prefix_) {
+        logError("Renderer: no %d x %d pictures for partial redraws (%s); the window is drawn whole", w, h,
+                 SDL_GetError());
+        releaseSurfaces();
+        partial_ = false;
+        return false;
+    }
+    surfaceW_ = w;
+    surfaceH_ = h;
+    return true;
+}
+
+void SdlRenderer::releaseSurfaces() {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    if (prefix_) SDL_DestroyTexture(prefix_);
+    scratch_ = prefix_ = nullptr;
+    surfaceW_ = surfaceH_ = 0;
+    cachedItems_ = 0;
+    cacheKeys_.clear();
+}
+
+void SdlRenderer::updatePrefixCache(int w, int h) {
+    if (!ensureSurfaces(w, h)) return;
+    if (cachedItems_ > 0 &&
+        (keys_.size() < cachedItems_ || !std::equal(cacheKeys_.begin(), cacheKeys_.end(), keys_.begin())))
+        cachedItems_ = 0;
+    // The calls that stayed the same over the last frames are likely to stay
+    // so: the background, the board's cells, gems at rest.
+    const size_t seen = std::min(prefixFrames_, PREFIX_HISTORY);
+    if (seen < 2) return;
+    size_t stable = keys_.size();
+    for (size_t k = 0; k < seen; ++k) stable = std::min(stable, prefixHistory_[k]);
+    if (stable <= cachedItems_) return;
+    SDL_SetRenderTarget(renderer_, prefix_);
+    sdlClip_ = UNKNOWN_CLIP;
+    if (cachedItems_ == 0) {
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_);
+        cacheKeys_.clear();
+    }
+    drawItems(cachedItems_, stable, nullptr);
+    cacheKeys_.insert(cacheKeys_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(cachedItems_),
+                      keys_.begin() + static_cast<std::ptrdiff_t>(stable));
+    cachedItems_ = stable;
+}
+
+void SdlRenderer::present(FrameKind kind) {
+    if (kind == FrameKind::Partial) {
+        SDL_RenderFlush(renderer_);
+        presentRects_.clear();
+        for (const PixelRect& r : rects_) presentRects_.push_back(toSdl(r));
+        if (SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(),
+                                         static_cast<int>(presentRects_.size())) != 0)
+            logError("Renderer: the window did not take the changed rectangles: %s", SDL_GetError());
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::readBack() {
+    captured_.clear();
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    outputSize(w, h);
+    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (w > 0 && h > 0 &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0) {
+        captured_ = std::move(pixels);
+        capturedW_ = w;
+        capturedH_ = h;
+    } else {
+        logError("Renderer: could not read the frame back: %s", SDL_GetError());
+    }
+}
+
+// ---- recording -----------------------------------------------------------------
 
 void SdlRenderer::flush() {
     if (batchIndices_.empty()) return;
@@ -270,9 +558,57 @@ void SdlRenderer::flush() {
                            static_cast<int>(batchVertices_.size()), batchIndices_.data(),
                            static_cast<int>(batchIndices_.size())) != 0)
         logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
-    ++drawCalls_;
     batchVertices_.clear();
     batchIndices_.clear();
+}
+
+void SdlRenderer::recordItem(SDL_Texture* tex, int mode, uint64_t serial, size_t firstVertex,
+                             size_t firstIndex) {
+    const TargetLevel& level = targets_.back();
+    float x0 = frameVertices_[firstVertex].position.x, x1 = x0;
+    float y0 = frameVertices_[firstVertex].position.y, y1 = y0;
+    for (size_t v = firstVertex + 1; v < frameVertices_.size(); ++v) {
+        const SDL_FPoint& p = frameVertices_[v].position;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    // Every pixel the call can touch, with a pixel to spare for rounding;
+    // clamped first, so a far-off vertex cannot overflow.
+    const float limitW = static_cast<float>(level.map.pixelW), limitH = static_cast<float>(level.map.pixelH);
+    const int ix0 = static_cast<int>(std::floor(std::clamp(x0, -1.f, limitW + 1.f))) - 1;
+    const int iy0 = static_cast<int>(std::floor(std::clamp(y0, -1.f, limitH + 1.f))) - 1;
+    const int ix1 = static_cast<int>(std::ceil(std::clamp(x1, -1.f, limitW + 1.f))) + 1;
+    const int iy1 = static_cast<int>(std::ceil(std::clamp(y1, -1.f, limitH + 1.f))) + 1;
+    PixelRect bounds = PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}.intersection(
+        PixelRect{0, 0, level.map.pixelW, level.map.pixelH});
+    if (level.pixelClip >= 0) bounds = bounds.intersection(frameClips_[static_cast<size_t>(level.pixelClip)]);
+    if (bounds.empty()) {
+        // Nothing of it reaches the window.
+        frameVertices_.resize(firstVertex);
+        frameIndices_.resize(firstIndex);
+        return;
+    }
+    Hasher hash;
+    hash.add64(serial);
+    hash.add(static_cast<uint32_t>(mode));
+    if (level.pixelClip >= 0) {
+        const PixelRect& c = frameClips_[static_cast<size_t>(level.pixelClip)];
+        hash.add(static_cast<uint32_t>(c.x)), hash.add(static_cast<uint32_t>(c.y));
+        hash.add(static_cast<uint32_t>(c.w)), hash.add(static_cast<uint32_t>(c.h));
+    }
+    hash.add(static_cast<uint32_t>(frameVertices_.size() - firstVertex));
+    for (size_t v = firstVertex; v < frameVertices_.size(); ++v) {
+        const SDL_Vertex& vx = frameVertices_[v];
+        hash.addFloat(vx.position.x), hash.addFloat(vx.position.y);
+        hash.add(static_cast<uint32_t>(vx.color.r) | static_cast<uint32_t>(vx.color.g) << 8 |
+                 static_cast<uint32_t>(vx.color.b) << 16 | static_cast<uint32_t>(vx.color.a) << 24);
+        hash.addFloat(vx.tex_coord.x), hash.addFloat(vx.tex_coord.y);
+    }
+    for (size_t i = firstIndex; i < frameIndices_.size(); ++i)
+        hash.add(static_cast<uint32_t>(frameIndices_[i] - static_cast<int>(firstVertex)));
+    items_.push_back(Item{tex, mode, level.pixelClip, static_cast<uint32_t>(firstIndex),
+                          static_cast<uint32_t>(frameIndices_.size() - firstIndex)});
+    keys_.push_back(DrawKey{hash.value(), bounds});
 }
 
 void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
@@ -284,7 +620,8 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
     // A texture of another renderer (or of the headless one) has nothing to
     // show here; drawing it untextured would paint a white box.
     bool opaque = !texture;
-    if (texture && !ownsHandle(texture, &opaque)) return;
+    uint64_t serial = 0;
+    if (texture && !ownsHandle(texture, &opaque, &serial)) return;
     if (dropDraws_) return;
 
     SDL_Texture* tex = texture ? static_cast<SDL_Texture*>(texture->nativeHandle()) : nullptr;
@@ -297,13 +634,17 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
         for (int i = 0; i < vertexCount && full; ++i) full = vertices[i].a == 255;
         if (full) mode = SDL_BLENDMODE_NONE;
     }
-    if (tex != batchTexture_ || mode != batchBlend_) {
+    const bool window = targets_.size() == 1;
+    if (!window && (tex != batchTexture_ || mode != batchBlend_)) {
         flush();
         batchTexture_ = tex;
         batchBlend_ = mode;
     }
+    std::vector<SDL_Vertex>& outV = window ? frameVertices_ : batchVertices_;
+    std::vector<int>& outI = window ? frameIndices_ : batchIndices_;
     const Mapping& m = targets_.back().map;
-    const int base = static_cast<int>(batchVertices_.size());
+    const size_t firstVertex = outV.size(), firstIndex = outI.size();
+    const int base = static_cast<int>(firstVertex);
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex out;
@@ -312,28 +653,29 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
         out.color = SDL_Color{v.r, v.g, v.b, v.a};
         out.tex_coord.x = v.u;
         out.tex_coord.y = v.v;
-        batchVertices_.push_back(out);
+        outV.push_back(out);
     }
     if (indices) {
-        const size_t first = batchIndices_.size();
         for (int i = 0; i < indexCount; ++i) {
             ENG_ASSERT(indices[i] >= 0 && indices[i] < vertexCount, "drawTriangles index out of range");
-            batchIndices_.push_back(base + indices[i]);
+            outI.push_back(base + indices[i]);
         }
-        if (software_)
-            splitForSoftwareBlit(batchVertices_, batchIndices_.data() + first, batchIndices_.size() - first);
+        if (software_) splitForSoftwareBlit(outV, outI.data() + firstIndex, outI.size() - firstIndex);
         quads_ += indexCount / 6;
     } else {
-        for (int i = 0; i < vertexCount; ++i) batchIndices_.push_back(base + i);
+        for (int i = 0; i < vertexCount; ++i) outI.push_back(base + i);
         quads_ += vertexCount / 6;
     }
+    if (window) recordItem(tex, mode, serial, firstVertex, firstIndex);
 }
 
 void SdlRenderer::applyClip() {
-    const TargetLevel& level = targets_.back();
+    TargetLevel& level = targets_.back();
     dropDraws_ = level.map.pixelW <= 0 || level.map.pixelH <= 0;
+    const bool window = targets_.size() == 1;
+    level.pixelClip = -1;
     if (level.clips.empty() || dropDraws_) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!window) SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     const Rect& c = level.clips.back();
@@ -347,6 +689,15 @@ void SdlRenderer::applyClip() {
     // intersection must draw nothing rather than everything.
     if (c.size.width <= 0.f || c.size.height <= 0.f || r.w <= 0 || r.h <= 0) {
         dropDraws_ = true;
+        return;
+    }
+    if (window) {
+        // Kept with the calls it holds and set on SDL when they are drawn;
+        // one entry per rectangle, so that calls under the same clip batch.
+        const PixelRect pr{r.x, r.y, r.w, r.h};
+        auto same = std::find(frameClips_.begin(), frameClips_.end(), pr);
+        if (same == frameClips_.end()) same = frameClips_.insert(frameClips_.end(), pr);
+        level.pixelClip = static_cast<int>(same - frameClips_.begin());
         return;
     }
     SDL_RenderSetClipRect(renderer_, &r);
@@ -377,8 +728,7 @@ void SdlRenderer::beginRenderTarget(Texture* target, const Rect& designArea) {
     ENG_ASSERT(target && target->isRenderTarget(), "beginRenderTarget needs a render-target texture");
     flush();
     TargetLevel level;
-    if (target && target->isRenderTarget() && ownsHandle(target) && designArea.size.width > 0.f &&
-        designArea.size.height > 0.f) {
+    if (ownsHandle(target) && designArea.size.width > 0.f && designArea.size.height > 0.f) {
         level.texture = static_cast<SDL_Texture*>(target->nativeHandle());
         level.map.pixelW = target->width();
         level.map.pixelH = target->height();
@@ -386,6 +736,8 @@ void SdlRenderer::beginRenderTarget(Texture* target, const Rect& designArea) {
         level.map.sy = static_cast<float>(target->height()) / designArea.size.height;
         level.map.ox = designArea.minX();
         level.map.top = designArea.maxY();
+        // Its contents are new: a call that shows it is a new call.
+        handles()[level.texture].serial = g_nextSerial++;
     } else {
         // Draws inside go nowhere (pixelW 0), but the begin/end pairs stay balanced.
         level.texture = targets_.back().texture;
@@ -416,6 +768,10 @@ bool SdlRenderer::framePixels(std::vector<uint8_t>& rgba, int& w, int& h) {
         h = capturedH_;
         return true;
     }
+    return outputPixels(rgba, w, h);
+}
+
+bool SdlRenderer::outputPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     if (inFrame_) flush();
     outputSize(w, h);
     if (w <= 0 || h <= 0) return false;

@@ -1,8 +1,19 @@
 // The window's renderer: SDL_Renderer underneath, every triangle through
-// SDL_RenderGeometry. Consecutive draws with the same texture and blend mode
-// go to SDL as one call. The design space is stretched over the output
-// exactly (aspect not kept) with y flipped, so (0, 0) is the bottom-left pixel
-// corner and (720, 1200) the top-right one.
+// SDL_RenderGeometry. The design space is stretched over the output exactly
+// (aspect not kept) with y flipped, so (0, 0) is the bottom-left pixel corner
+// and (720, 1200) the top-right one.
+//
+// Two back ends: SDL's accelerated renderer (OpenGL where the GPU is real),
+// and SDL's software renderer drawing straight on the window's surface, which
+// is what a machine without a GPU draws fastest with.
+//
+// A frame is kept as a list of draw calls while the scene is visited and
+// drawn when it ends, so that the renderer knows what changed since the last
+// frame (FrameDiff.h): a frame that changes nothing is not drawn at all, and
+// the software back end can redraw and present only the rectangles that
+// changed (setPartialRedraw), with exactly the pixels a full redraw gives.
+// Consecutive calls with the same texture, blend mode and clip go to SDL as
+// one call. Drawing into render targets (GridNode) happens at once.
 //
 // Frame thread only: textures are made, drawn and destroyed on it.
 #pragma once
@@ -12,21 +23,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/FrameDiff.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace eng {
 
 class SdlRenderer : public Renderer {
 public:
-    // A renderer for the window: accelerated when SDL can, else software.
-    // `software` asks for the software renderer outright (byte-identical
-    // pixels on every machine: pixel tests, benchmarks). Null and a log line
-    // when SDL refuses both.
+    // A renderer for the window. `software`: SDL's software renderer on the
+    // window's surface (byte-identical pixels on every machine: pixel tests,
+    // benchmarks, machines without a GPU); the window must have been made
+    // without SDL_WINDOW_OPENGL. Otherwise SDL's accelerated renderer (the
+    // window should carry SDL_WINDOW_OPENGL, or SDL makes it again), and the
+    // software one when SDL has no accelerated one. Null and a log line when
+    // SDL refuses both.
     static std::unique_ptr<SdlRenderer> create(SDL_Window* window, bool software);
     ~SdlRenderer() override;
 
@@ -44,40 +60,67 @@ public:
     bool saveScreenshot(const std::string& path) override;
     int lastFrameQuadCount() const override { return lastQuads_; }
 
-    // Skipped frames: beginFrame, endFrame and every draw in between do
-    // nothing, so the window keeps its last picture and the machine stays
-    // idle. The scene is still visited (labels stay laid out).
+    // Skipped frames: nothing is drawn or presented, so the window keeps its
+    // last picture and the machine stays idle. The scene is still visited
+    // (labels stay laid out).
     //
     // setFrameSkipped: the loop skips outright (a hidden window).
-    // setDrawOnlyChanges: beginFrame itself skips a frame when nothing was
-    // changed since the last drawn one (Engine::revision() is the same) and no
-    // action runs. It decides at beginFrame, after the frame's logic, so a
-    // change is drawn in the frame that made it.
+    // setDrawOnlyChanges: a frame is skipped when it would show what the
+    // window shows already: beginFrame skips at once when nothing was
+    // changed since the last drawn frame (Engine::revision() is the same)
+    // and no action runs; otherwise the frame's calls are compared with the
+    // last drawn ones when it ends, and a frame that draws the same is not
+    // drawn.
     void setFrameSkipped(bool skipped) { skipped_ = skipped; }
     bool isFrameSkipped() const { return skipped_; }
     void setDrawOnlyChanges(bool on) { onlyChanges_ = on; }
-    // The next frame is drawn whatever changed (window exposed or resized).
+    // Software back end: redraw and present only the rectangles that
+    // changed, while they cover less than half of the window.
+    void setPartialRedraw(bool on) { partial_ = on && software_; }
+    bool isPartialRedraw() const { return partial_; }
+    // The next frame is drawn whole whatever changed (window exposed,
+    // resized, back from the background).
     void forceNextDraw() { forceDraw_ = true; }
-    // Frames actually drawn and presented so far.
+    // Frames actually drawn and presented so far (whole or in part), those
+    // drawn in part, and the pixels all of them redrew.
     uint64_t framesDrawn() const { return framesDrawn_; }
+    uint64_t partialFrames() const { return partialFrames_; }
+    uint64_t pixelsDrawn() const { return pixelsDrawn_; }
 
-    // The next endFrame copies its pixels before presenting, so that a
-    // screenshot shows exactly that frame (an accelerated back buffer is
-    // undefined after present).
+    enum class FrameKind { Skipped, Full, Partial };
+    // How the last frame reached the window, and the pixel rectangles it
+    // redrew (the whole output for a full frame, none for a skipped one).
+    FrameKind lastFrameKind() const { return lastKind_; }
+    const std::vector<PixelRect>& lastFrameRects() const { return lastRects_; }
+    // Pixels redrawn by the last frame.
+    long long lastFrameArea() const;
+
+    // The next endFrame draws the whole frame and copies its pixels before
+    // presenting, so that a screenshot shows exactly that frame (an
+    // accelerated back buffer is undefined after present).
     void captureNextFrame() { captureNext_ = true; }
     // The pixels of the captured frame, or of the output as it is now when no
     // frame was captured. RGBA8, rows top first. False when SDL cannot read.
     bool framePixels(std::vector<uint8_t>& rgba, int& w, int& h);
+    // The output's pixels as they are now, captured or not (the software
+    // renderer's window surface holds what the window shows).
+    bool outputPixels(std::vector<uint8_t>& rgba, int& w, int& h);
 
-    // SDL_RenderGeometry calls of the last frame (how well batching works).
+    // SDL_RenderGeometry calls of the last drawn frame (how well batching works).
     int lastFrameDrawCalls() const { return lastDrawCalls_; }
     bool isSoftware() const { return software_; }
+    // SDL's name of the back end ("software", "opengl", ...), and for an
+    // OpenGL one what the driver calls itself ("llvmpipe (LLVM 15.0.6, 256
+    // bits)"); empty when unknown.
+    const std::string& backendName() const { return backendName_; }
+    const std::string& glRenderer() const { return glRenderer_; }
+    const std::string& glVendor() const { return glVendor_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }  // owned by this object
     // Output size in pixels (the window's drawable size).
     void outputSize(int& w, int& h) const;
 
 private:
-    SdlRenderer(SDL_Renderer* renderer, bool software);
+    SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool software);
 
     // Where design space lands in the current target's pixels.
     struct Mapping {
@@ -86,11 +129,19 @@ private:
         float top = 0.f;             // design y of the area's top edge
         int pixelW = 0, pixelH = 0;  // size of the target in pixels
     };
-    // One level of render target: the window's back buffer is the first.
+    // One level of render target: the window is the first.
     struct TargetLevel {
         SDL_Texture* texture = nullptr;  // not owned: the Texture object owns it; null = window
         Mapping map;
         std::vector<Rect> clips;  // design rectangles, each already intersected with the one below
+        int pixelClip = -1;       // index into frameClips_ of the clip in force (window level), -1 none
+    };
+    // One draw call on the window, kept until the frame ends.
+    struct Item {
+        SDL_Texture* texture;   // not owned
+        int blend;              // SDL_BlendMode
+        int clip;               // index into frameClips_, -1 for none
+        uint32_t first, count;  // its indices in frameIndices_
     };
 
     void flush();
@@ -98,29 +149,81 @@ private:
     void applyClip();
     Mapping windowMapping() const;
     // True for a texture of this renderer; `opaque` tells whether it has no
-    // transparent pixel.
-    bool ownsHandle(const Texture* texture, bool* opaque = nullptr) const;
+    // transparent pixel, `serial` which contents it holds.
+    bool ownsHandle(const Texture* texture, bool* opaque = nullptr, uint64_t* serial = nullptr) const;
+    void recordItem(SDL_Texture* tex, int mode, uint64_t serial, size_t firstVertex, size_t firstIndex);
 
+    // The end of a window frame: what changed, and how to draw it.
+    void finishWindowFrame();
+    // Draws items [from, to) on the current target; with `only`, just the
+    // items that reach one of those rectangles.
+    void drawItems(size_t from, size_t to, const std::vector<PixelRect>* only);
+    // Sets SDL's clip to one of frameClips_ (-1: none), unless it is set already.
+    void setClip(int clip);
+    // The picture of the first items that stay the same frame after frame,
+    // kept so that a frame starts from it instead of drawing them again.
+    void updatePrefixCache(int w, int h);
+    bool ensureSurfaces(int w, int h);
+    void releaseSurfaces();
+    void present(FrameKind kind);
+    void readBack();
+
+    SDL_Window* window_ = nullptr;      // not owned: the caller's window
     SDL_Renderer* renderer_ = nullptr;  // owned
     bool software_ = false;
+    std::string backendName_, glRenderer_, glVendor_;
     bool skipped_ = false;
     bool onlyChanges_ = false;
+    bool partial_ = false;
     bool forceDraw_ = true;
     uint64_t drawnRevision_ = 0;
-    uint64_t framesDrawn_ = 0;
+    uint64_t framesDrawn_ = 0, partialFrames_ = 0, pixelsDrawn_ = 0;
     bool captureNext_ = false;
+    bool captureThis_ = false;
     bool inFrame_ = false;
     bool dropDraws_ = false;  // the current clip is empty or the target is unusable
+    Color4B clear_;
 
     std::vector<TargetLevel> targets_;
-    // The batch being collected.
+    // The batch being collected (render targets) or drawn (the window).
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;  // not owned
     int batchBlend_ = 0;                   // the SDL_BlendMode the batch is drawn with
 
+    // The window frame being kept: its vertices (in pixels), indices, calls,
+    // their clips and their keys; the keys of the last drawn frame.
+    std::vector<SDL_Vertex> frameVertices_;
+    std::vector<int> frameIndices_;
+    std::vector<Item> items_;
+    std::vector<PixelRect> frameClips_;
+    std::vector<DrawKey> keys_, drawnKeys_;
+    FrameChange change_;
+    std::vector<PixelRect> rects_;
+    std::vector<SDL_Rect> presentRects_;
+    // The clip SDL has now, as an index into frameClips_; unknown after a
+    // change of target.
+    static constexpr int UNKNOWN_CLIP = -2;
+    int sdlClip_ = UNKNOWN_CLIP;
+    int drawnW_ = 0, drawnH_ = 0;  // output size of the last drawn frame
+
+    // Software back end: a scratch picture the changed rectangles are made
+    // in, and the picture of the first `cachedItems_` calls (keys in
+    // `cacheKeys_`). Both are targets of the window's size.
+    SDL_Texture* scratch_ = nullptr;  // owned
+    SDL_Texture* prefix_ = nullptr;   // owned
+    int surfaceW_ = 0, surfaceH_ = 0;
+    std::vector<DrawKey> cacheKeys_;
+    size_t cachedItems_ = 0;
+    // Calls at the start that stayed the same, over the last drawn frames.
+    static constexpr size_t PREFIX_HISTORY = 8;
+    size_t prefixHistory_[PREFIX_HISTORY] = {};
+    size_t prefixFrames_ = 0;
+
     int quads_ = 0, drawCalls_ = 0;
     int lastQuads_ = 0, lastDrawCalls_ = 0;
+    FrameKind lastKind_ = FrameKind::Skipped;
+    std::vector<PixelRect> lastRects_;
 
     std::vector<uint8_t> captured_;
     int capturedW_ = 0, capturedH_ = 0;

@@ -4,4 +4,6 @@ list(APPEND ENGINE_SOURCES
   render/NullRenderer.cpp
   render/Renderer.cpp
   render/SdlRenderer.cpp
+  render/FrameDiff.cpp
+  render/RendererChoice.cpp
 )

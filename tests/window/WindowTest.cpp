@@ -192,7 +192,7 @@ public:
 TEST_F(WindowTest, TheLoopMapsInputAndWritesTheScreenshot) {
     ProbeApp app;
     eng::LoopOptions options;
-    options.softwareRenderer = true;
+    options.renderer = eng::RendererChoice::Software;
     options.maxFrames = 8;
     options.screenshotPath = dataDir() + "frame5.png";
     options.screenshotFrame = 5;
@@ -222,7 +222,7 @@ TEST_F(WindowTest, QuittingEndsTheLoopAndTheLastFrameIsSaved) {
     ProbeApp app;
     app.quitAt = 4;
     eng::LoopOptions options;
-    options.softwareRenderer = true;
+    options.renderer = eng::RendererChoice::Software;
     options.screenshotPath = dataDir() + "last.png";
     EXPECT_EQ(eng::runApplication(app, options), 0);
     EXPECT_EQ(app.frames, 4) << "the quit event ends the loop on the next frame";
@@ -276,7 +276,7 @@ TEST_F(WindowTest, LosingTheFocusStopsThePlayerLoopUntilItComesBack) {
     PausingApp app;
     // A player's run: no frame count, no screenshot.
     eng::LoopOptions options;
-    options.softwareRenderer = true;
+    options.renderer = eng::RendererChoice::Software;
     SDL_Event gained{};
     gained.type = SDL_WINDOWEVENT;
     gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;

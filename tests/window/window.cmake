@@ -4,4 +4,5 @@
 zafirel_test(window_tests LABEL window
   SOURCES
     window/WindowTest.cpp
+    window/PartialRedrawTest.cpp
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)

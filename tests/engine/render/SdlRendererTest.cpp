@@ -197,11 +197,16 @@ TEST_F(SdlRendererTest, DrawsOnlyFramesWhereSomethingChanged) {
     step(1);
     EXPECT_EQ(sdl_->framesDrawn(), first + 1) << "a change is drawn in the frame that made it";
 
-    // A running action keeps frames coming even when it changes nothing.
+    // A running action makes the frame be looked at, but one that changes
+    // nothing on screen draws nothing: the frame's calls are the last ones.
     s->runAction(eng::Delay::create(0.1f));
     step(3);
-    EXPECT_EQ(sdl_->framesDrawn(), first + 4);
-    step(10);  // the delay ends, the scene is still again
+    EXPECT_EQ(sdl_->framesDrawn(), first + 1);
+    EXPECT_EQ(sdl_->lastFrameKind(), eng::SdlRenderer::FrameKind::Skipped);
+    s->runAction(eng::MoveBy::create(0.1f, Vec2(50.f, 0.f)));
+    step(3);
+    EXPECT_EQ(sdl_->framesDrawn(), first + 4) << "a moving sprite is drawn in every frame";
+    step(10);  // the move ends, the scene is still again
     const uint64_t settled = sdl_->framesDrawn();
     step(5);
     EXPECT_EQ(sdl_->framesDrawn(), settled);
