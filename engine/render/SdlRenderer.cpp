@@ -6,38 +6,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/SdlRendererParts.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
 
+using namespace sdlparts;
+
 namespace {
-
-// Changed rectangles a partial frame redraws at most, and how near two
-// changes may lie before they are redrawn as one.
-constexpr size_t MAX_RECTS = 8;
-constexpr int MERGE_GAP = 8;
-
-// Every SDL texture we made, with its renderer. SDL_DestroyRenderer frees the
-// textures of a renderer, so a Texture object that outlives its renderer must
-// not free its handle again: the renderer makes it forget the handle first.
-struct HandleEntry {
-    const SdlRenderer* owner;  // not owned
-    Texture* texture;          // not owned: the texture unregisters itself when destroyed
-    bool opaque;               // every pixel has full alpha
-    uint64_t serial;           // names the contents: new for every texture and every redraw of a target
-};
-std::unordered_map<SDL_Texture*, HandleEntry>& handles() {
-    // Never destroyed: cached textures may be freed by other singletons at exit.
-    static auto* map = new std::unordered_map<SDL_Texture*, HandleEntry>();
-    return *map;
-}
-uint64_t g_nextSerial = 1;
 
 void destroyHandle(void* native) {
     auto* tex = static_cast<SDL_Texture*>(native);
@@ -46,10 +28,6 @@ void destroyHandle(void* native) {
 
 SDL_BlendMode sdlBlend(BlendMode m) {
     return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
-
-bool sameColor(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // SDL's software back end copies a quad as a (scaled) rectangle, far faster
@@ -104,29 +82,6 @@ bool allOpaque(const uint8_t* rgba, int w, int h) {
     return true;
 }
 
-// A 64-bit hash of 32-bit words (a multiply-rotate mix): draw calls are
-// compared by it, so it must tell apart calls that differ in one bit.
-class Hasher {
-public:
-    void add(uint32_t w) {
-        h_ ^= (static_cast<uint64_t>(w) + 0x9e3779b97f4a7c15ull) * 0xff51afd7ed558ccdull;
-        h_ = ((h_ << 29) | (h_ >> 35)) * 0xc4ceb9fe1a85ec53ull;
-    }
-    void add64(uint64_t w) {
-        add(static_cast<uint32_t>(w));
-        add(static_cast<uint32_t>(w >> 32));
-    }
-    void addFloat(float f) {
-        uint32_t w;
-        std::memcpy(&w, &f, sizeof w);
-        add(w);
-    }
-    uint64_t value() const { return h_ ^ (h_ >> 31); }
-
-private:
-    uint64_t h_ = 0x243f6a8885a308d3ull;
-};
-
 int softwareDriverIndex() {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -134,8 +89,6 @@ int softwareDriverIndex() {
     }
     return -1;
 }
-
-SDL_Rect toSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
@@ -178,7 +131,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool softwa
 }
 
 SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool software)
-    : window_(window), renderer_(renderer), software_(software) {
+    : window_(window), renderer_(renderer), software_(software), copiesOn_(software) {
     targets_.reserve(4);
     batchVertices_.reserve(4096);
     batchIndices_.reserve(6144);
@@ -191,6 +144,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool softwa
 
 SdlRenderer::~SdlRenderer() {
     releaseSurfaces();
+    releaseScaledCopies();
     auto& map = handles();
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.owner == this) {
@@ -239,18 +193,40 @@ Texture* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
         logError("Renderer: refusing a %d x %d texture", w, h);
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    const bool opaque = allOpaque(rgba, w, h);
+    // The software renderer keeps an opaque picture in three bytes a pixel
+    // instead of four: it draws it from scaled copies anyway, and a
+    // background is most of the memory a screen takes.
+    const bool packed = software_ && opaque;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, packed ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) {
         logError("Renderer: no %d x %d texture: %s", w, h, SDL_GetError());
         return nullptr;
     }
-    if (rgba && SDL_UpdateTexture(tex, nullptr, rgba, w * 4) != 0)
-        logError("Renderer: texture upload failed: %s", SDL_GetError());
+    bool uploaded = true;
+    if (rgba && packed) {
+        // A row at a time, so no second whole picture is ever held.
+        std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+        for (int y = 0; y < h && uploaded; ++y) {
+            const uint8_t* from = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+            for (int x = 0; x < w; ++x) {
+                row[static_cast<size_t>(x) * 3] = from[x * 4];
+                row[static_cast<size_t>(x) * 3 + 1] = from[x * 4 + 1];
+                row[static_cast<size_t>(x) * 3 + 2] = from[x * 4 + 2];
+            }
+            const SDL_Rect line{0, y, w, 1};
+            uploaded = SDL_UpdateTexture(tex, &line, row.data(), w * 3) == 0;
+        }
+    } else if (rgba) {
+        uploaded = SDL_UpdateTexture(tex, nullptr, rgba, w * 4) == 0;
+    }
+    if (!uploaded) logError("Renderer: texture upload failed: %s", SDL_GetError());
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     // Sprites are rotated and scaled all the time: filter them.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture* t = Texture::createWithHandle(tex, w, h, false, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t, allOpaque(rgba, w, h), g_nextSerial++};
+    handles()[tex] = HandleEntry{this, t, opaque, nextSerial()};
     return t;
 }
 
@@ -269,7 +245,7 @@ Texture* SdlRenderer::createRenderTarget(int w, int h) {
     // filtering would only blur it.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     Texture* t = Texture::createWithHandle(tex, w, h, true, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t, false, g_nextSerial++};
+    handles()[tex] = HandleEntry{this, t, false, nextSerial()};
     return t;
 }
 
@@ -285,6 +261,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     }
     drawnRevision_ = Engine::revision();
     inFrame_ = true;
+    ++recordedFrames_;
     captureThis_ = captureNext_;
     captureNext_ = false;
     clear_ = clear;
@@ -302,6 +279,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     frameIndices_.clear();
     items_.clear();
     frameClips_.clear();
+    frameCopies_.clear();
     keys_.clear();
 }
 
@@ -316,233 +294,8 @@ void SdlRenderer::endFrame() {
         targets_.back().pixelClip = -1;
     }
     finishWindowFrame();
+    if (!copies_.empty()) trimScaledCopies();
     inFrame_ = false;
-}
-
-// ---- the window frame --------------------------------------------------------
-
-void SdlRenderer::finishWindowFrame() {
-    int w = 0, h = 0;
-    outputSize(w, h);
-    compareFrames(drawnKeys_, keys_, change_);
-    const bool resized = w != drawnW_ || h != drawnH_;
-    const bool whole = forceDraw_ || captureThis_ || !onlyChanges_ || resized;
-    if (!whole && change_.boxes.empty()) {
-        // The window shows this frame already.
-        lastKind_ = FrameKind::Skipped;
-        lastRects_.clear();
-        drawnKeys_.swap(keys_);
-        return;
-    }
-    prefixHistory_[prefixFrames_++ % PREFIX_HISTORY] = change_.samePrefix;
-
-    FrameKind kind = FrameKind::Full;
-    if (partial_ && !whole && w > 0 && h > 0) {
-        const PixelRect screen{0, 0, w, h};
-        rects_.clear();
-        for (const PixelRect& b : change_.boxes) rects_.push_back(b.intersection(screen));
-        mergeRects(rects_, MAX_RECTS, MERGE_GAP);
-        long long area = 0;
-        for (const PixelRect& r : rects_) area += r.area();
-        // Past half the window, drawing it whole is as cheap and simpler.
-        if (!rects_.empty() && area * 2 < static_cast<long long>(w) * h) kind = FrameKind::Partial;
-    }
-    if (partial_ && w > 0 && h > 0)
-        updatePrefixCache(w, h);
-    else
-        cachedItems_ = 0;
-    if (!partial_ && kind == FrameKind::Partial) kind = FrameKind::Full;  // the surfaces could not be made
-
-    const size_t from = cachedItems_;
-    if (kind == FrameKind::Full) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        sdlClip_ = UNKNOWN_CLIP;
-        if (from > 0) {
-            setClip(-1);
-            SDL_SetTextureBlendMode(prefix_, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, prefix_, nullptr, nullptr);
-        } else {
-            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-            SDL_RenderClear(renderer_);
-        }
-        drawItems(from, items_.size(), nullptr);
-        lastRects_.assign(1, PixelRect{0, 0, w, h});
-    } else {
-        // Each changed rectangle is made whole in the scratch picture: every
-        // call that reaches it is drawn there in full, exactly as on the
-        // window (cutting a scaled picture at a clip edge would sample it
-        // differently), and only the rectangles are copied to the window.
-        SDL_SetRenderTarget(renderer_, scratch_);
-        sdlClip_ = UNKNOWN_CLIP;
-        setClip(-1);
-        SDL_SetTextureBlendMode(prefix_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-        for (const PixelRect& r : rects_) {
-            const SDL_Rect sr = toSdl(r);
-            if (from > 0)
-                SDL_RenderCopy(renderer_, prefix_, &sr, &sr);
-            else
-                SDL_RenderFillRect(renderer_, &sr);
-        }
-        drawItems(from, items_.size(), &rects_);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        sdlClip_ = UNKNOWN_CLIP;
-        setClip(-1);
-        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
-        for (const PixelRect& r : rects_) {
-            const SDL_Rect sr = toSdl(r);
-            SDL_RenderCopy(renderer_, scratch_, &sr, &sr);
-        }
-        lastRects_ = rects_;
-    }
-    if (captureThis_) readBack();
-    present(kind);
-
-    drawnKeys_.swap(keys_);
-    drawnW_ = w;
-    drawnH_ = h;
-    forceDraw_ = false;
-    captureThis_ = false;
-    lastKind_ = kind;
-    ++framesDrawn_;
-    if (kind == FrameKind::Partial) ++partialFrames_;
-    pixelsDrawn_ += static_cast<uint64_t>(lastFrameArea());
-    lastQuads_ = quads_;
-    lastDrawCalls_ = drawCalls_;
-}
-
-void SdlRenderer::setClip(int clip) {
-    if (clip == sdlClip_) return;
-    sdlClip_ = clip;
-    if (clip < 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    const SDL_Rect r = toSdl(frameClips_[static_cast<size_t>(clip)]);
-    SDL_RenderSetClipRect(renderer_, &r);
-}
-
-void SdlRenderer::drawItems(size_t from, size_t to, const std::vector<PixelRect>* only) {
-    SDL_Texture* tex = nullptr;
-    int blend = -1, clip = -1;
-    batchIndices_.clear();
-    auto send = [&]() {
-        if (batchIndices_.empty()) return;
-        setClip(clip);
-        const auto mode = static_cast<SDL_BlendMode>(blend);
-        if (tex)
-            SDL_SetTextureBlendMode(tex, mode);
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, mode);
-        if (SDL_RenderGeometry(renderer_, tex, frameVertices_.data(), static_cast<int>(frameVertices_.size()),
-                               batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0)
-            logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
-        ++drawCalls_;
-        batchIndices_.clear();
-    };
-    for (size_t k = from; k < to; ++k) {
-        const Item& it = items_[k];
-        if (only) {
-            const PixelRect& b = keys_[k].bounds;
-            bool reaches = false;
-            for (const PixelRect& r : *only) reaches = reaches || r.intersects(b);
-            if (!reaches) continue;
-        }
-        if (it.texture != tex || it.blend != blend || it.clip != clip) {
-            send();
-            tex = it.texture;
-            blend = it.blend;
-            clip = it.clip;
-        }
-        batchIndices_.insert(batchIndices_.end(), frameIndices_.begin() + it.first,
-                             frameIndices_.begin() + it.first + it.count);
-    }
-    send();
-}
-
-bool SdlRenderer::ensureSurfaces(int w, int h) {
-    if (scratch_ && prefix_ && surfaceW_ == w && surfaceH_ == h) return true;
-    releaseSurfaces();
-    // The same pixel format as the window's surface, so that a picture
-    // drawn there has the very bytes it would have on the window.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    const Uint32 format = surface ? surface->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
-    scratch_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    prefix_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!scratch_ || !prefix_) {
-        logError("Renderer: no %d x %d pictures for partial redraws (%s); the window is drawn whole", w, h,
-                 SDL_GetError());
-        releaseSurfaces();
-        partial_ = false;
-        return false;
-    }
-    surfaceW_ = w;
-    surfaceH_ = h;
-    return true;
-}
-
-void SdlRenderer::releaseSurfaces() {
-    if (scratch_) SDL_DestroyTexture(scratch_);
-    if (prefix_) SDL_DestroyTexture(prefix_);
-    scratch_ = prefix_ = nullptr;
-    surfaceW_ = surfaceH_ = 0;
-    cachedItems_ = 0;
-    cacheKeys_.clear();
-}
-
-void SdlRenderer::updatePrefixCache(int w, int h) {
-    if (!ensureSurfaces(w, h)) return;
-    if (cachedItems_ > 0 &&
-        (keys_.size() < cachedItems_ || !std::equal(cacheKeys_.begin(), cacheKeys_.end(), keys_.begin())))
-        cachedItems_ = 0;
-    // The calls that stayed the same over the last frames are likely to stay
-    // so: the background, the board's cells, gems at rest.
-    const size_t seen = std::min(prefixFrames_, PREFIX_HISTORY);
-    if (seen < 2) return;
-    size_t stable = keys_.size();
-    for (size_t k = 0; k < seen; ++k) stable = std::min(stable, prefixHistory_[k]);
-    if (stable <= cachedItems_) return;
-    SDL_SetRenderTarget(renderer_, prefix_);
-    sdlClip_ = UNKNOWN_CLIP;
-    if (cachedItems_ == 0) {
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-        SDL_RenderClear(renderer_);
-        cacheKeys_.clear();
-    }
-    drawItems(cachedItems_, stable, nullptr);
-    cacheKeys_.insert(cacheKeys_.end(), keys_.begin() + static_cast<std::ptrdiff_t>(cachedItems_),
-                      keys_.begin() + static_cast<std::ptrdiff_t>(stable));
-    cachedItems_ = stable;
-}
-
-void SdlRenderer::present(FrameKind kind) {
-    if (kind == FrameKind::Partial) {
-        SDL_RenderFlush(renderer_);
-        presentRects_.clear();
-        for (const PixelRect& r : rects_) presentRects_.push_back(toSdl(r));
-        if (SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(),
-                                         static_cast<int>(presentRects_.size())) != 0)
-            logError("Renderer: the window did not take the changed rectangles: %s", SDL_GetError());
-        return;
-    }
-    SDL_RenderPresent(renderer_);
-}
-
-void SdlRenderer::readBack() {
-    captured_.clear();
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-    outputSize(w, h);
-    pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    if (w > 0 && h > 0 &&
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0) {
-        captured_ = std::move(pixels);
-        capturedW_ = w;
-        capturedH_ = h;
-    } else {
-        logError("Renderer: could not read the frame back: %s", SDL_GetError());
-    }
 }
 
 // ---- recording -----------------------------------------------------------------
@@ -563,7 +316,7 @@ void SdlRenderer::flush() {
 }
 
 void SdlRenderer::recordItem(SDL_Texture* tex, int mode, uint64_t serial, size_t firstVertex,
-                             size_t firstIndex) {
+                             size_t firstIndex, int copy) {
     const TargetLevel& level = targets_.back();
     float x0 = frameVertices_[firstVertex].position.x, x1 = x0;
     float y0 = frameVertices_[firstVertex].position.y, y1 = y0;
@@ -606,8 +359,14 @@ void SdlRenderer::recordItem(SDL_Texture* tex, int mode, uint64_t serial, size_t
     }
     for (size_t i = firstIndex; i < frameIndices_.size(); ++i)
         hash.add(static_cast<uint32_t>(frameIndices_[i] - static_cast<int>(firstVertex)));
+    if (copy >= 0) {
+        // The part of the picture and the tint the copy is made with.
+        const CopyKey& k = frameCopies_[static_cast<size_t>(copy)];
+        for (int v : {k.sx, k.sy, k.sw, k.sh}) hash.add(static_cast<uint32_t>(v));
+        hash.add(k.rgba);
+    }
     items_.push_back(Item{tex, mode, level.pixelClip, static_cast<uint32_t>(firstIndex),
-                          static_cast<uint32_t>(frameIndices_.size() - firstIndex)});
+                          static_cast<uint32_t>(frameIndices_.size() - firstIndex), copy});
     keys_.push_back(DrawKey{hash.value(), bounds});
 }
 
@@ -666,6 +425,9 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
         for (int i = 0; i < vertexCount; ++i) outI.push_back(base + i);
         quads_ += vertexCount / 6;
     }
+    if (window && copiesOn_ && texture && !texture->isRenderTarget() && indices && vertexCount == 4 &&
+        indexCount == 6 && recordScaledCopy(texture, mode, firstVertex, firstIndex))
+        return;
     if (window) recordItem(tex, mode, serial, firstVertex, firstIndex);
 }
 
@@ -737,7 +499,7 @@ void SdlRenderer::beginRenderTarget(Texture* target, const Rect& designArea) {
         level.map.ox = designArea.minX();
         level.map.top = designArea.maxY();
         // Its contents are new: a call that shows it is a new call.
-        handles()[level.texture].serial = g_nextSerial++;
+        handles()[level.texture].serial = nextSerial();
     } else {
         // Draws inside go nowhere (pixelW 0), but the begin/end pairs stay balanced.
         level.texture = targets_.back().texture;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/FrameDiff.h"
@@ -78,6 +79,18 @@ public:
     // changed, while they cover less than half of the window.
     void setPartialRedraw(bool on) { partial_ = on && software_; }
     bool isPartialRedraw() const { return partial_; }
+    // Software back end: upright pictures drawn scaled or tinted are drawn
+    // from copies scaled and tinted once (on by default; off to compare).
+    void setScaledCopies(bool on) {
+        copiesOn_ = on && software_;
+        if (!copiesOn_) releaseScaledCopies();
+    }
+    size_t scaledCopyCount() const { return copies_.size(); }
+    // Bytes of copies kept beyond those the last frame drew, and the frames
+    // an unused copy stays.
+    static constexpr size_t COPY_BUDGET_BYTES = 768u << 10;
+    static constexpr uint64_t COPY_IDLE_FRAMES = 60;
+    size_t scaledCopyBytes() const { return copyBytes_; }
     // The next frame is drawn whole whatever changed (window exposed,
     // resized, back from the background).
     void forceNextDraw() { forceDraw_ = true; }
@@ -142,6 +155,7 @@ private:
         int blend;              // SDL_BlendMode
         int clip;               // index into frameClips_, -1 for none
         uint32_t first, count;  // its indices in frameIndices_
+        int copy;               // index into frameCopies_ when drawn from a scaled copy of `texture`, else -1
     };
 
     void flush();
@@ -151,7 +165,11 @@ private:
     // True for a texture of this renderer; `opaque` tells whether it has no
     // transparent pixel, `serial` which contents it holds.
     bool ownsHandle(const Texture* texture, bool* opaque = nullptr, uint64_t* serial = nullptr) const;
-    void recordItem(SDL_Texture* tex, int mode, uint64_t serial, size_t firstVertex, size_t firstIndex);
+    // Keeps the call just added to frameVertices_ and frameIndices_, or
+    // drops it when nothing of it reaches the window. `copy`: it shows a
+    // scaled copy of `tex` (index into frameCopies_).
+    void recordItem(SDL_Texture* tex, int mode, uint64_t serial, size_t firstVertex, size_t firstIndex,
+                    int copy = -1);
 
     // The end of a window frame: what changed, and how to draw it.
     void finishWindowFrame();
@@ -167,6 +185,41 @@ private:
     void releaseSurfaces();
     void present(FrameKind kind);
     void readBack();
+
+    // Software back end: an upright picture drawn scaled or tinted is drawn
+    // from a copy that SDL scaled and tinted once, one pixel to one, which
+    // costs a fraction of scaling it in every frame. Copies are keyed by
+    // the picture's contents, the part of it shown, the size on the window
+    // and the tint.
+    struct CopyKey {
+        uint64_t serial;
+        int sx, sy, sw, sh;  // texels of the picture
+        int w, h;            // pixels on the window
+        uint32_t rgba;       // tint and opacity
+        bool opaque;         // drawn without blending
+        bool operator==(const CopyKey& o) const {
+            return serial == o.serial && sx == o.sx && sy == o.sy && sw == o.sw && sh == o.sh && w == o.w &&
+                   h == o.h && rgba == o.rgba && opaque == o.opaque;
+        }
+    };
+    struct CopyKeyHash {
+        size_t operator()(const CopyKey& k) const;
+    };
+    struct ScaledCopy {
+        SDL_Texture* texture;  // owned
+        size_t bytes;
+        uint64_t lastFrame;  // the recorded frame that last drew it
+    };
+    // Records the quad just added (4 vertices, 6 indices) as a one-to-one
+    // copy of a scaled copy; false to record it as it is. The copy itself
+    // is made when the call is drawn, so calls that stay under the kept
+    // first calls or out of the changed rectangles need none.
+    bool recordScaledCopy(Texture* texture, int mode, size_t firstVertex, size_t firstIndex);
+    // The copy for a call, made now if needed; null (and a log line) when
+    // SDL cannot make it.
+    SDL_Texture* copyFor(const Item& item);
+    void trimScaledCopies();
+    void releaseScaledCopies();
 
     SDL_Window* window_ = nullptr;      // not owned: the caller's window
     SDL_Renderer* renderer_ = nullptr;  // owned
@@ -219,6 +272,12 @@ private:
     static constexpr size_t PREFIX_HISTORY = 8;
     size_t prefixHistory_[PREFIX_HISTORY] = {};
     size_t prefixFrames_ = 0;
+
+    bool copiesOn_ = false;
+    std::unordered_map<CopyKey, ScaledCopy, CopyKeyHash> copies_;
+    std::vector<CopyKey> frameCopies_;  // the copies the kept calls show
+    size_t copyBytes_ = 0;
+    uint64_t recordedFrames_ = 0;
 
     int quads_ = 0, drawCalls_ = 0;
     int lastQuads_ = 0, lastDrawCalls_ = 0;

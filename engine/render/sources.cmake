@@ -4,6 +4,8 @@ list(APPEND ENGINE_SOURCES
   render/NullRenderer.cpp
   render/Renderer.cpp
   render/SdlRenderer.cpp
+  render/SdlRendererFrame.cpp
+  render/SdlRendererCopies.cpp
   render/FrameDiff.cpp
   render/RendererChoice.cpp
 )

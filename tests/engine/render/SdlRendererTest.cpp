@@ -133,7 +133,8 @@ TEST_F(SdlRendererTest, SameTextureAndBlendGoToSdlInOneCall) {
             bool useB = c.alternateEvery > 0 && (i / c.alternateEvery) % 2 == 1;
             Sprite* s = Sprite::createWithTexture(useB ? b.get() : a.get());
             s->setPosition(20.f + 15.f * i, 600.f);
-            s->setRotation(7.f * i);
+            // Turned, so that none is drawn from a scaled copy of its own.
+            s->setRotation(7.f * i + 3.f);
             if (c.additiveHalf && i >= 20) s->setBlendMode(eng::BlendMode::Additive);
             scene()->addChild(s);
         }
@@ -214,6 +215,80 @@ TEST_F(SdlRendererTest, DrawsOnlyFramesWhereSomethingChanged) {
     sdl_->forceNextDraw();
     step(1);
     EXPECT_EQ(sdl_->framesDrawn(), settled + 1);
+}
+
+TEST_F(SdlRendererTest, UprightPicturesComeFromScaledCopiesThatLookTheSame) {
+    // Stripes and a soft edge, so that a shifted or differently sampled
+    // picture shows.
+    std::vector<uint8_t> rgba(40 * 40 * 4);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = &rgba[(y * 40 + x) * 4];
+            p[0] = (x / 3) % 2 ? 230 : 40, p[1] = static_cast<uint8_t>(y * 6), p[2] = 120;
+            p[3] = static_cast<uint8_t>(
+                std::min(255, (std::min(std::min(x, 39 - x), std::min(y, 39 - y)) + 1) * 40));
+        }
+    eng::RefPtr<eng::Texture> t(sdl_->createTexture(40, 40, rgba.data()));
+    scene()->addChild(ColorLayer::create(Color4B(30, 60, 90, 255)));
+    // Corners on whole pixels (two design units each), so that both ways
+    // put the picture on the same pixels.
+    struct Case {
+        const char* name;
+        float scale;
+        uint8_t opacity;
+        eng::Color3B tint;
+    };
+    const Case cases[] = {{"scaled up", 1.5f, 255, {255, 255, 255}},
+                          {"scaled down, faded", 0.8f, 150, {255, 255, 255}},
+                          {"tinted", 1.f, 255, {255, 160, 60}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* s = Sprite::createWithTexture(t.get());
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(300.f, 500.f);
+        s->setScale(c.scale);
+        s->setOpacity(c.opacity);
+        s->setColor(c.tint);
+        scene()->addChild(s);
+        sdl_->setScaledCopies(false);
+        drawFrame();
+        const std::vector<uint8_t> direct = pixels_;
+        sdl_->setScaledCopies(true);
+        drawFrame();
+        EXPECT_EQ(sdl_->scaledCopyCount(), 1u);
+        double total = 0.0;
+        size_t far = 0;
+        for (size_t i = 0; i < direct.size(); i += 4)
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = std::abs(direct[i + ch] - pixels_[i + ch]);
+                total += d;
+                if (d > 40) ++far;
+            }
+        EXPECT_LT(far, 20u) << "pixels far from SDL's own scaling";
+        EXPECT_LT(total / static_cast<double>(direct.size() / 4 * 3), 0.5) << "mean change";
+        s->removeFromParent();
+    }
+
+    // A moving picture keeps its one copy; a growing one makes a copy for
+    // each size, and the ones it has left go within the budget.
+    sdl_->setScaledCopies(false);
+    sdl_->setScaledCopies(true);
+    Sprite* s = Sprite::createWithTexture(t.get());
+    s->setScale(1.3f);
+    scene()->addChild(s);
+    for (int f = 0; f < 20; ++f) {
+        s->setPosition(100.f + 7.f * f, 300.f);
+        drawFrame();
+    }
+    EXPECT_EQ(sdl_->scaledCopyCount(), 1u);
+    for (int f = 0; f < 200; ++f) {
+        s->setScale(1.f + 0.05f * f);
+        drawFrame();
+        const size_t inUse = static_cast<size_t>(std::ceil(40 * s->getScale() / 2 + 1) *
+                                                 std::ceil(40 * s->getScale() / 2 + 1)) *
+                             4;
+        ASSERT_LE(sdl_->scaledCopyBytes(), eng::SdlRenderer::COPY_BUDGET_BYTES + inUse) << "frame " << f;
+    }
 }
 
 TEST_F(SdlRendererTest, FlatGridShowsTheSamePictureAsNoGrid) {
