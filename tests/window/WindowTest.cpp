@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
@@ -132,6 +133,14 @@ TEST_F(WindowTest, SpritesLabelsAndClipsReachTheScreen) {
     EXPECT_EQ(pixel(px, w, h, 660, 200)[1], 0);
 }
 
+// The id of the window the loop opened (titled "Zafirel").
+Uint32 loopWindowId() {
+    for (Uint32 id = 1; id < 256; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            if (std::string(SDL_GetWindowTitle(w)) == "Zafirel") return id;
+    return 0;
+}
+
 // A small game for the loop: a blue screen that records what it hears and
 // feeds SDL events at chosen frames.
 class ProbeApp : public eng::AppDelegate {
@@ -234,14 +243,6 @@ TEST_F(WindowTest, QuittingEndsTheLoopAndTheLastFrameIsSaved) {
     EXPECT_TRUE(Engine::instance().renderer().isHeadless()) << "the loop hands back a headless renderer";
 }
 
-// The id of the window the loop opened (titled "Zafirel").
-Uint32 loopWindowId() {
-    for (Uint32 id = 1; id < 256; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id))
-            if (std::string(SDL_GetWindowTitle(w)) == "Zafirel") return id;
-    return 0;
-}
-
 // Pushes a window event from SDL's timer thread (the loop is asleep then).
 Uint32 pushFocusGained(Uint32, void*) {
     SDL_Event e{};
@@ -295,6 +296,60 @@ TEST_F(WindowTest, LosingTheFocusStopsThePlayerLoopUntilItComesBack) {
     EXPECT_EQ(app.framesInBackground, 0);
     EXPECT_GE(app.frames, 4);
     EXPECT_TRUE(Engine::instance().isEnded());
+}
+
+// The loop picks the renderer, says which and why, and makes the window
+// with the flags of that renderer (SDL makes a window again when an OpenGL
+// renderer is given one made without SDL_WINDOW_OPENGL, and the player sees
+// it open twice). Asked for, the accelerated renderer draws too.
+TEST_F(WindowTest, TheWindowIsMadeOnceForTheRendererThatDrawsIt) {
+    struct Case {
+        eng::RendererChoice choice;
+        const char* logged;  // the start of the log line
+    };
+    const Case cases[] = {{eng::RendererChoice::Auto, "Renderer: "},
+                          {eng::RendererChoice::Software, "Renderer: software"},
+                          {eng::RendererChoice::Accelerated, "Renderer: accelerated"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(eng::rendererChoiceName(c.choice));
+        std::vector<std::string> lines;
+        eng::setLogSink([&](eng::LogLevel, const std::string& line) { lines.push_back(line); });
+        ProbeApp app;
+        Uint32 flags = 0;
+        bool partial = false, software = false;
+        app.onFrameHook = [&](int frame) {
+            if (frame != 3) return;
+            if (SDL_Window* w = SDL_GetWindowFromID(loopWindowId())) flags = SDL_GetWindowFlags(w);
+            auto* r = dynamic_cast<eng::SdlRenderer*>(&Engine::instance().renderer());
+            ASSERT_NE(r, nullptr);
+            partial = r->isPartialRedraw();
+            software = r->isSoftware();
+        };
+        eng::LoopOptions options;
+        options.renderer = c.choice;
+        options.maxFrames = 6;
+        options.screenshotPath = dataDir() + "shot.png";
+        EXPECT_EQ(eng::runApplication(app, options), 0);
+        eng::setLogSink(nullptr);
+
+        std::string said;
+        for (const std::string& l : lines)
+            if (said.empty() && l.rfind("Renderer: ", 0) == 0) said = l;
+        EXPECT_EQ(said.rfind(c.logged, 0), 0u) << said;
+        EXPECT_NE(said.find(" ("), std::string::npos) << "the reason is given: " << said;
+        EXPECT_EQ((flags & SDL_WINDOW_OPENGL) != 0, !software) << said;
+        EXPECT_EQ(partial, software) << "only the software renderer redraws in part";
+        EXPECT_FALSE(flags & SDL_WINDOW_HIDDEN);
+        // Whatever draws it, the window shows the blue screen.
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
+        eng::DecodedImage img;
+        ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+        EXPECT_EQ(img.rgba[2], 255);
+        EXPECT_EQ(img.rgba[0], 0);
+        Engine::instance().reset();
+        Engine::instance().runWithScene(eng::Scene::create());
+    }
 }
 
 }  // namespace
