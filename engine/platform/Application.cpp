@@ -396,9 +396,16 @@ int Loop::run() {
     double last = now();
     double next = last;
     long long frames = 0;
+    // Frames that came a whole interval late, and the longest one (for the
+    // closing line: how steady the frame rate was).
+    long long late = 0;
+    double longest = 0.0;
     bool shotWritten = false;
 
     while (!engine.isEnded()) {
+        // Events are looked for once a frame: each look costs several reads
+        // of the display's connection, which is most of what a still frame
+        // costs.
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (engine.isEnded()) break;
@@ -418,11 +425,12 @@ int Loop::run() {
         double t = now();
         if (paced) {
             if (t < next) {
+                // Sleep until the frame is due; less than a millisecond
+                // early is close enough (no spinning).
                 const auto ms = static_cast<uint32_t>((next - t) * 1000.0 / freq);
-                // Less than a millisecond early is close enough: no spinning.
                 if (ms > 0) {
                     SDL_Delay(ms);
-                    continue;
+                    t = now();
                 }
             }
             // The schedule is absolute, so that rounding in SDL_Delay never
@@ -430,7 +438,10 @@ int Loop::run() {
             // frame, a stall) starts the schedule afresh: racing through the
             // missed frames would only show the same moments again.
             next += interval;
-            if (t > next) next = t + interval;
+            if (t > next) {
+                next = t + interval;
+                if (frames > 0) ++late;
+            }
         }
         float dt;
         if (options_.fixedStep > 0.f)
@@ -448,6 +459,7 @@ int Loop::run() {
             if (shoot) r->captureNextFrame();
         }
         engine.stepFrame(dt);
+        longest = std::max(longest, (now() - t) * 1000.0 / freq);
         if (shoot) {
             shotWritten = true;
             if (!r || !r->saveScreenshot(options_.screenshotPath))
@@ -468,11 +480,15 @@ int Loop::run() {
         int w = 0, h = 0;
         r->outputSize(w, h);
         const double screens = w > 0 && h > 0 ? static_cast<double>(r->pixelsDrawn()) / (double(w) * h) : 0.0;
-        logInfo("Application: %lld frames, %llu drawn (%llu of them in part; %.1f windows' worth of pixels)",
-                frames, static_cast<unsigned long long>(r->framesDrawn()),
-                static_cast<unsigned long long>(r->partialFrames()), screens);
-    } else
-        logInfo("Application: %lld frames", frames);
+        logInfo(
+            "Application: %lld frames (%lld late, the longest %.1f ms), %llu drawn (%llu of them in part; "
+            "%.1f "
+            "windows' worth of pixels)",
+            frames, late, longest, static_cast<unsigned long long>(r->framesDrawn()),
+            static_cast<unsigned long long>(r->partialFrames()), screens);
+    } else {
+        logInfo("Application: %lld frames (%lld late, the longest %.1f ms)", frames, late, longest);
+    }
     closeView();
     return 0;
 }

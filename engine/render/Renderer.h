@@ -35,6 +35,9 @@ public:
 
     virtual void beginFrame(const Color4B& clear) = 0;
     virtual void endFrame() = 0;  // flushes and presents
+    // False between a beginFrame that decided to skip the frame (nothing
+    // would change on screen) and its endFrame: draws would go nowhere.
+    virtual bool isDrawing() const { return true; }
 
     // Triangles: count vertices, 3 per triangle, or indexed when indices != null.
     // texture may be null (solid colour). Consecutive calls with the same

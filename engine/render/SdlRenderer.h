@@ -52,6 +52,7 @@ public:
     Texture* createRenderTarget(int w, int h) override;
     void beginFrame(const Color4B& clear) override;
     void endFrame() override;
+    bool isDrawing() const override { return inFrame_; }
     void drawTriangles(Texture* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;
     void pushClip(const Rect& designRect) override;

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -18,6 +19,11 @@ bool Scene::init() {
     setAnchorPoint(Vec2(0.f, 0.f));
     setContentSize(Engine::instance().designSize());
     return true;
+}
+
+void Scene::visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) const {
+    if (!r.isDrawing()) return;
+    Node::visit(r, parentToWorld, parentOpacity);
 }
 
 }  // namespace eng

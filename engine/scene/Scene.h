@@ -9,6 +9,9 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    // A frame the renderer skips (nothing on screen would change) is not
+    // walked: a still screen costs no visit of its tree.
+    void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) const override;
 
 protected:
     Scene() = default;
