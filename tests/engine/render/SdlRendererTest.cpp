@@ -217,6 +217,36 @@ TEST_F(SdlRendererTest, DrawsOnlyFramesWhereSomethingChanged) {
     EXPECT_EQ(sdl_->framesDrawn(), settled + 1);
 }
 
+// Counts how often the tree reaches it.
+class VisitCounter : public eng::Node {
+public:
+    static VisitCounter* create() { return eng::autoreleased(new VisitCounter()); }
+    void visit(eng::Renderer& r, const eng::Affine& parentToWorld, float parentOpacity) const override {
+        ++visits;
+        Node::visit(r, parentToWorld, parentOpacity);
+    }
+    mutable int visits = 0;
+};
+
+TEST_F(SdlRendererTest, AStillScreenIsNotWalked) {
+    sdl_->setDrawOnlyChanges(true);
+    VisitCounter* counter = VisitCounter::create();
+    scene()->addChild(counter);
+    step(1);
+    const int drawn = counter->visits;
+    EXPECT_EQ(drawn, 1);
+    step(10);
+    EXPECT_EQ(counter->visits, drawn) << "no change, no walk";
+    counter->setPosition(10.f, 10.f);
+    step(1);
+    EXPECT_EQ(counter->visits, drawn + 1);
+    // A headless renderer walks every frame (labels lay out, tests look).
+    eng::Engine::instance().setRenderer(std::make_unique<eng::NullRenderer>());
+    sdl_ = nullptr;
+    step(3);
+    EXPECT_EQ(counter->visits, drawn + 4);
+}
+
 TEST_F(SdlRendererTest, UprightPicturesComeFromScaledCopiesThatLookTheSame) {
     // Stripes and a soft edge, so that a shifted or differently sampled
     // picture shows.
