@@ -459,6 +459,9 @@ int Loop::run() {
             if (shoot) r->captureNextFrame();
         }
         engine.stepFrame(dt);
+        // A picture read from a file that the frame left unshown goes at
+        // once: the memory a screen took is free for the next one.
+        TextureCache::instance().removeUnusedFileTextures();
         longest = std::max(longest, (now() - t) * 1000.0 / freq);
         if (shoot) {
             shotWritten = true;

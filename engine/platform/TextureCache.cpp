@@ -40,7 +40,9 @@ Texture* TextureCache::addImage(const std::string& path) {
     ++decodes_;
     DecodedImage image;
     if (!decodeImage(bytes.data(), bytes.size(), image, path)) return nullptr;
-    return addImage(image, path);
+    Texture* t = addImage(image, path);
+    if (t) fromFiles_.insert(path);
+    return t;
 }
 
 Texture* TextureCache::addImage(const DecodedImage& image, const std::string& key) {
@@ -51,6 +53,7 @@ Texture* TextureCache::addImage(const DecodedImage& image, const std::string& ke
     }
     Texture* t = Engine::instance().renderer().createTexture(image.width, image.height, image.rgba.data());
     if (!t) return nullptr;  // the renderer has logged why
+    fromFiles_.erase(key);   // whatever the key held before, this picture is not read from it
     t->setKey(key);
     textures_[key] = t;
     Engine::markDirty();
@@ -126,7 +129,7 @@ void TextureCache::finishJob(const Job& job, bool decoded, DecodedImage& image) 
         }
     }
     Texture* t = getTextureForKey(job.path);
-    if (!t && decoded) t = addImage(image, job.path);
+    if (!t && decoded && (t = addImage(image, job.path))) fromFiles_.insert(job.path);
     RefPtr<Texture> keep(t);  // a callback may empty the cache
     for (auto& cb : callbacks)
         if (cb) cb(t);
@@ -139,13 +142,33 @@ void TextureCache::dropJob(const Job& job) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    fromFiles_.erase(key);
     if (textures_.erase(key) > 0) Engine::markDirty();
 }
 
 void TextureCache::removeAll() {
+    fromFiles_.clear();
     if (textures_.empty()) return;
     textures_.clear();
     Engine::markDirty();
+}
+
+size_t TextureCache::removeUnusedFileTextures() {
+    size_t gone = 0;
+    for (auto key = fromFiles_.begin(); key != fromFiles_.end();) {
+        auto it = textures_.find(*key);
+        if (it != textures_.end() && it->second->referenceCount() > 1) {
+            ++key;
+            continue;
+        }
+        if (it != textures_.end()) {
+            logDebug("TextureCache: %s is shown nowhere, let go", key->c_str());
+            textures_.erase(it);
+            ++gone;
+        }
+        key = fromFiles_.erase(key);
+    }
+    return gone;
 }
 
 size_t TextureCache::size() const { return textures_.size(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     void addImageAsync(const std::string& path, std::function<void(Texture*)> done);
     void removeTextureForKey(const std::string& key);
     void removeAll();
+    // Lets go of the pictures read from a file by path (a later addImage
+    // reads them again) that nothing but the cache holds any more, so that
+    // the textures kept are the ones shown. Returns how many went.
+    size_t removeUnusedFileTextures();
     size_t size() const;
     // Decodes done so far, for tests.
     uint64_t decodeCount() const { return decodes_; }
@@ -47,6 +52,7 @@ private:
     TextureCache() = default;
     ~TextureCache();
     std::map<std::string, RefPtr<Texture>> textures_;
+    std::set<std::string> fromFiles_;  // keys of textures read from a file by path
     uint64_t decodes_ = 0;
     struct Job {
         std::string path;

@@ -89,7 +89,7 @@ public:
     size_t scaledCopyCount() const { return copies_.size(); }
     // Bytes of copies kept beyond those the last frame drew, and the frames
     // an unused copy stays.
-    static constexpr size_t COPY_BUDGET_BYTES = 768u << 10;
+    static constexpr size_t COPY_BUDGET_BYTES = 256u << 10;
     static constexpr uint64_t COPY_IDLE_FRAMES = 60;
     size_t scaledCopyBytes() const { return copyBytes_; }
     // The next frame is drawn whole whatever changed (window exposed,

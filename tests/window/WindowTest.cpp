@@ -2,6 +2,7 @@
 // screen, and the platform loop's window, input mapping and screenshots.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -350,6 +351,45 @@ TEST_F(WindowTest, TheWindowIsMadeOnceForTheRendererThatDrawsIt) {
         Engine::instance().reset();
         Engine::instance().runWithScene(eng::Scene::create());
     }
+}
+
+// A resized window is drawn whole at its new size, and the partial redraws
+// go on from there.
+TEST_F(WindowTest, AResizedWindowIsDrawnWholeAtItsNewSize) {
+    ProbeApp app;
+    std::vector<std::string> kinds;
+    int w = 0, h = 0;
+    app.onFrameHook = [&](int frame) {
+        auto* r = dynamic_cast<eng::SdlRenderer*>(&Engine::instance().renderer());
+        ASSERT_NE(r, nullptr);
+        if (frame == 3) SDL_SetWindowSize(SDL_GetWindowFromID(loopWindowId()), 300, 500);
+        if (frame > 3) {
+            // What the last frame did, seen from the next one.
+            const eng::SdlRenderer::FrameKind k = r->lastFrameKind();
+            kinds.push_back(k == eng::SdlRenderer::FrameKind::Full      ? "full"
+                            : k == eng::SdlRenderer::FrameKind::Partial ? "part"
+                                                                        : "skip");
+        }
+        r->outputSize(w, h);
+    };
+    eng::LoopOptions options;
+    options.renderer = eng::RendererChoice::Software;
+    options.maxFrames = 30;
+    options.screenshotPath = dataDir() + "resized.png";
+    EXPECT_EQ(eng::runApplication(app, options), 0);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 500);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "full"), kinds.end()) << "drawn whole after the resize";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
+    eng::DecodedImage img;
+    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+    ASSERT_EQ(img.width, 300);
+    ASSERT_EQ(img.height, 500);
+    // Blue to the far corner: no part of the new surface left undrawn.
+    const size_t last = (static_cast<size_t>(img.width) * img.height - 1) * 4;
+    EXPECT_EQ(img.rgba[last + 2], 255);
+    EXPECT_EQ(img.rgba[last], 0);
 }
 
 }  // namespace

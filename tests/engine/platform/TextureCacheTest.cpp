@@ -143,6 +143,38 @@ TEST_F(TextureCacheTest, APathIsDecodedOnce) {
     EXPECT_TRUE(log.mentions("missing.png"));
 }
 
+// Pictures read from a file go once nothing shows them (a later request
+// reads the file again); pictures added from bytes stay, since nothing could
+// make them again.
+TEST_F(TextureCacheTest, UnshownFilePicturesGoAndOthersStay) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string shown = writePicture("shown.png", 8, 8), unshown = writePicture("unshown.png", 8, 8);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(eng::Files::readAll(writePicture("bytes.png", 4, 4), bytes));
+    eng::Sprite* s = eng::Sprite::create(shown);
+    ASSERT_NE(s, nullptr);
+    s->retain();
+    ASSERT_NE(cache.addImage(unshown), nullptr);
+    ASSERT_NE(cache.addImageFromBytes(bytes.data(), bytes.size(), "icon/7"), nullptr);
+    // A key read from a file and then given bytes is no longer a file's.
+    ASSERT_NE(cache.addImage(writePicture("later.png", 4, 4)), nullptr);
+    ASSERT_NE(cache.addImageFromBytes(bytes.data(), bytes.size(), dataDir() + "later.png"), nullptr);
+    step(1);  // the autoreleased references go
+
+    EXPECT_EQ(cache.removeUnusedFileTextures(), 1u);
+    EXPECT_EQ(cache.getTextureForKey(unshown), nullptr);
+    EXPECT_NE(cache.getTextureForKey(shown), nullptr);
+    EXPECT_NE(cache.getTextureForKey("icon/7"), nullptr);
+    EXPECT_NE(cache.getTextureForKey(dataDir() + "later.png"), nullptr);
+    EXPECT_NE(cache.addImage(unshown), nullptr) << "read again on request";
+
+    s->release();
+    step(1);
+    cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey(shown), nullptr);
+    EXPECT_EQ(cache.getTextureForKey(unshown), nullptr);
+}
+
 TEST_F(TextureCacheTest, BytesAreAddedUnderTheirKey) {
     TextureCache& cache = TextureCache::instance();
     std::vector<uint8_t> small, big;
