@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of the game in a real window, under Xvfb, as a player
 # would run it: for each renderer, CPU and peak memory over a still menu, the
-# play screen at rest (an idle hint shows after 10 s and bobs for 3.5 s), and
+# play screen at rest (an idle hint shows after 10 s and bobs for 3.5 s;
+# started at once with --mode classic, and by a click on CLASSIC), and
 # the bot playing a timed game (with its frame rate); when the window shows,
 # its first picture and the first frame of the menu. gweled's play screen is
 # measured in the same run when the package is there or can be installed.
@@ -51,11 +52,16 @@ rss_of() { awk -F': ' '/Maximum resident/ {printf "%.1f\n", $2 / 1024}' "$1"; }
 
 # One timed run of the game: CPU seconds, peak MB, and its closing log line.
 #   timed NAME RENDERER [GAME ARGS...]
+# A NAME ending in "click" starts the game as a player does (and as gweled
+# is started below): a click on CLASSIC 0.7 s after the window shows.
 timed() {
   local name=$1 renderer=$2
   shift 2
-  local data="$work/data-$name-$renderer-$RANDOM"
-  xvfb /usr/bin/time -v -o "$work/time" timeout -s INT "$seconds" \
+  local data="$work/data-$name-$renderer-$RANDOM" front=()
+  case "$name" in
+    *click) front=("$watch" --no-pictures --click 216,280,700 --wait --timeout $((seconds + 10)) --) ;;
+  esac
+  xvfb "${front[@]}" /usr/bin/time -v -o "$work/time" timeout -s INT "$seconds" \
     "$game" --data-dir "$data" --seed 5 --renderer "$renderer" "$@" >"$work/out" 2>"$work/log" || true
   echo "$(cpu_of "$work/time") $(rss_of "$work/time")" >>"$work/$name-$renderer.fig"
   grep -h "^Application: " "$work/log" | tail -1 >>"$work/$name-$renderer.lines"
@@ -74,6 +80,7 @@ for renderer in $renderers; do
   for k in $(seq "$runs"); do
     timed menu "$renderer"
     timed play "$renderer" --mode classic
+    timed playclick "$renderer"
     timed bot "$renderer" --autoplay --mode timing
     xvfb "$watch" --settle 500 --timeout 10 --match "$work/menu-$renderer.png" -- \
       "$game" --data-dir "$work/start-$renderer-$k" --seed 5 --renderer "$renderer" >>"$work/start-$renderer.fig" 2>/dev/null || true
@@ -142,10 +149,12 @@ vals() { local out=(); for r in $renderers; do out+=("$("$@" "$r")"); done; echo
 col() { figure "$work/$1-$3.fig" "$2"; } # NAME COLUMN RENDERER
 fps_of() { [ -s "$work/bot-$1.fps" ] && median <"$work/bot-$1.fps" || echo "-"; }
 row "still menu: CPU s" "-" $(vals col menu 1)
-row "play screen at rest (one hint): CPU s" "$peer_cpu" $(vals col play 1)
+row "play at rest, --mode classic: CPU s" "-" $(vals col play 1)
+row "play at rest, CLASSIC clicked: CPU s" "$peer_cpu" $(vals col playclick 1)
 row "bot playing (timing): CPU s" "-" $(vals col bot 1)
 row "bot playing: frames per second" "-" $(vals fps_of)
-row "peak memory, play screen: MB" "$peer_rss" $(vals col play 2)
+row "peak memory, --mode classic: MB" "-" $(vals col play 2)
+row "peak memory, CLASSIC clicked: MB" "$peer_rss" $(vals col playclick 2)
 row "peak memory, bot playing: MB" "-" $(vals col bot 2)
 row "window visible after start: ms" "$peer_visible" $(vals start_figure window_visible_ms)
 row "first picture in it: ms" "$peer_first" $(vals start_figure first_picture_ms)
@@ -154,7 +163,7 @@ row "windows mapped (1 = made once)" "-" $(vals start_figure maps)
 echo
 echo "Closing lines of the last runs:"
 for renderer in $renderers; do
-  for name in menu play bot; do
+  for name in menu play playclick bot; do
     [ -s "$work/$name-$renderer.lines" ] && echo "  $renderer $name: $(tail -1 "$work/$name-$renderer.lines")"
   done
 done
