@@ -26,7 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "tests/support/Headless.h"
+#include "tests/window/X11Fixture.h"
 
 using eng::Color4B;
 using eng::Engine;
@@ -78,30 +78,17 @@ uint64_t hashOf(const Pixels& px) {
     return h;
 }
 
-class PartialRedrawTest : public test::HeadlessTest {
+class PartialRedrawTest : public test::X11Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no DISPLAY: window tests need an X server (./test.sh runs them under xvfb-run)";
-        HeadlessTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        started_ = true;
+        X11Test::SetUp();
+        if (started_) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
     }
-    void TearDown() override {
-        if (!started_) return;
-        closeWindow();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        HeadlessTest::TearDown();
-    }
-
-    void closeWindow() {
-        eng::TextureCache::instance().removeAll();
-        Engine::instance().reset();
+    void closeWindow() override {
+        X11Test::closeWindow();
         sdl_ = nullptr;
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
     }
 
     // The same start every time: engine, clock, chance, window, renderer.
@@ -278,8 +265,6 @@ protected:
         return out;
     }
 
-    bool started_ = false;
-    SDL_Window* window_ = nullptr;
     SdlRenderer* sdl_ = nullptr;  // not owned: the engine owns its renderer
     int frame_ = 0;
     std::vector<Sprite*> gems_;  // not owned: the scene holds them

@@ -24,7 +24,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "tests/support/Headless.h"
+#include "tests/window/X11Fixture.h"
 
 using eng::Color4B;
 using eng::Engine;
@@ -34,33 +34,13 @@ namespace {
 
 constexpr const char* SANS = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-class WindowTest : public test::HeadlessTest {
+class WindowTest : public test::X11Test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no DISPLAY: window tests need an X server (./test.sh runs them under xvfb-run)";
-        HeadlessTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        started_ = true;
-    }
-    void TearDown() override {
-        if (!started_) return;
-        eng::TextureCache::instance().removeAll();
-        Engine::instance().reset();
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        HeadlessTest::TearDown();
-    }
-
     // RGBA of a design point in a frame of w x h pixels.
     static const uint8_t* pixel(const std::vector<uint8_t>& px, int w, int h, float x, float y) {
         int ix = static_cast<int>(x * w / 720.f), iy = static_cast<int>((1200.f - y) * h / 1200.f);
         return px.data() + (static_cast<size_t>(iy) * w + ix) * 4;
     }
-
-    bool started_ = false;
-    SDL_Window* window_ = nullptr;
 };
 
 TEST_F(WindowTest, SpritesLabelsAndClipsReachTheScreen) {
@@ -218,10 +198,8 @@ TEST_F(WindowTest, TheLoopMapsInputAndWritesTheScreenshot) {
     EXPECT_NEAR(app.ended[0].y, 300.f, 0.01f);
     EXPECT_EQ(app.keys, (std::vector<int>{eng::KEY_BACK, eng::KEY_BACKSPACE}));
 
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
-    eng::DecodedImage img;
-    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+    const eng::DecodedImage img = readShot(options.screenshotPath);
+    ASSERT_TRUE(img.ok());
     EXPECT_EQ(img.width, 432);
     EXPECT_EQ(img.height, 720);
     EXPECT_EQ(img.rgba[2], 255) << "the blue screen";
@@ -236,10 +214,8 @@ TEST_F(WindowTest, QuittingEndsTheLoopAndTheLastFrameIsSaved) {
     options.screenshotPath = dataDir() + "last.png";
     EXPECT_EQ(eng::runApplication(app, options), 0);
     EXPECT_EQ(app.frames, 4) << "the quit event ends the loop on the next frame";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
-    eng::DecodedImage img;
-    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+    const eng::DecodedImage img = readShot(options.screenshotPath);
+    ASSERT_TRUE(img.ok());
     EXPECT_EQ(img.rgba[2], 255);
     EXPECT_TRUE(Engine::instance().renderer().isHeadless()) << "the loop hands back a headless renderer";
 }
@@ -342,10 +318,8 @@ TEST_F(WindowTest, TheWindowIsMadeOnceForTheRendererThatDrawsIt) {
         EXPECT_EQ(partial, software) << "only the software renderer redraws in part";
         EXPECT_FALSE(flags & SDL_WINDOW_HIDDEN);
         // Whatever draws it, the window shows the blue screen.
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
-        eng::DecodedImage img;
-        ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+        const eng::DecodedImage img = readShot(options.screenshotPath);
+        ASSERT_TRUE(img.ok());
         EXPECT_EQ(img.rgba[2], 255);
         EXPECT_EQ(img.rgba[0], 0);
         Engine::instance().reset();
@@ -380,10 +354,8 @@ TEST_F(WindowTest, AResizedWindowIsDrawnWholeAtItsNewSize) {
     EXPECT_EQ(w, 300);
     EXPECT_EQ(h, 500);
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "full"), kinds.end()) << "drawn whole after the resize";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(eng::Files::readAll(options.screenshotPath, bytes));
-    eng::DecodedImage img;
-    ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img));
+    const eng::DecodedImage img = readShot(options.screenshotPath);
+    ASSERT_TRUE(img.ok());
     ASSERT_EQ(img.width, 300);
     ASSERT_EQ(img.height, 500);
     // Blue to the far corner: no part of the new surface left undrawn.

@@ -26,6 +26,25 @@ namespace {
 
 class SdlRendererTest : public test::SoftwareCanvasTest {
 protected:
+    // How far the last frame's colours are from `before`: the pixels whose
+    // channel moved by more than `far`, and the mean move of a channel.
+    struct Difference {
+        size_t far = 0;
+        double mean = 0.0;
+    };
+    Difference differenceFrom(const std::vector<uint8_t>& before, int far) const {
+        Difference d;
+        double total = 0.0;
+        for (size_t i = 0; i < before.size(); i += 4)
+            for (int ch = 0; ch < 3; ++ch) {
+                const int move = std::abs(before[i + ch] - pixels_[i + ch]);
+                total += move;
+                if (move > far) ++d.far;
+            }
+        d.mean = total / static_cast<double>(before.size() / 4 * 3);
+        return d;
+    }
+
     // A red layer far larger than the screen, placed so that it covers the
     // whole design space whatever its parent's position.
     void addCoveringRed(eng::Node* parent) {
@@ -286,16 +305,9 @@ TEST_F(SdlRendererTest, UprightPicturesComeFromScaledCopiesThatLookTheSame) {
         sdl_->setScaledCopies(true);
         drawFrame();
         EXPECT_EQ(sdl_->scaledCopyCount(), 1u);
-        double total = 0.0;
-        size_t far = 0;
-        for (size_t i = 0; i < direct.size(); i += 4)
-            for (int ch = 0; ch < 3; ++ch) {
-                const int d = std::abs(direct[i + ch] - pixels_[i + ch]);
-                total += d;
-                if (d > 40) ++far;
-            }
-        EXPECT_LT(far, 20u) << "pixels far from SDL's own scaling";
-        EXPECT_LT(total / static_cast<double>(direct.size() / 4 * 3), 0.5) << "mean change";
+        const Difference d = differenceFrom(direct, 40);
+        EXPECT_LT(d.far, 20u) << "pixels far from SDL's own scaling";
+        EXPECT_LT(d.mean, 0.5) << "mean change";
         s->removeFromParent();
     }
 
@@ -342,22 +354,15 @@ TEST_F(SdlRendererTest, FlatGridShowsTheSamePictureAsNoGrid) {
     drawFrame();
     // Filtering may differ by a shade where the picture is drawn through
     // the target; a flipped, shifted or stretched picture differs a lot.
-    size_t differ = 0;
-    double total = 0.0;
-    for (size_t i = 0; i < direct.size(); i += 4)
-        for (int ch = 0; ch < 3; ++ch) {
-            const int d = std::abs(direct[i + ch] - pixels_[i + ch]);
-            total += d;
-            if (d > 64) ++differ;
-        }
-    EXPECT_LT(differ, direct.size() / 4 / 200) << "pixels changed through a flat grid";
-    EXPECT_LT(total / static_cast<double>(direct.size() / 4 * 3), 4.0) << "mean change through a flat grid";
+    const Difference flat = differenceFrom(direct, 64);
+    EXPECT_LT(flat.far, direct.size() / 4 / 200) << "pixels changed through a flat grid";
+    EXPECT_LT(flat.mean, 4.0) << "mean change through a flat grid";
 
     // Raising a vertex towards the eye pushes it away from the screen's
     // centre, and the picture around it with it.
     grid->setVertex(3, 3, {216.f, 360.f, 500.f});
     drawFrame();
-    differ = 0;
+    size_t differ = 0;
     for (size_t i = 0; i < direct.size(); i += 4)
         if (std::abs(direct[i + 2] - pixels_[i + 2]) > 64) ++differ;
     EXPECT_GT(differ, direct.size() / 4 / 100);
