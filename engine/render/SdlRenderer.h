@@ -177,6 +177,10 @@ private:
     // Draws items [from, to) on the current target; with `only`, just the
     // items that reach one of those rectangles.
     void drawItems(size_t from, size_t to, const std::vector<PixelRect>* only);
+    // Draws item k where it reaches the rectangles (a partial frame).
+    void drawInRects(size_t k, const std::vector<PixelRect>& rects);
+    // One SDL_RenderGeometry call of batchIndices_, which it empties.
+    void sendBatch(SDL_Texture* tex, int blend);
     // Sets SDL's clip to one of frameClips_ (-1: none), unless it is set already.
     void setClip(int clip);
     // The picture of the first items that stay the same frame after frame,

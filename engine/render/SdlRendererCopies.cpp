@@ -79,6 +79,11 @@ bool SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVerte
                       static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 |
                           static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(c.a) << 24,
                       mode == SDL_BLENDMODE_NONE};
+    // A copy stays while the picture is on screen, drawn this frame or not
+    // (under the kept first calls, out of the changed rectangles): letting
+    // it go would only make it again when the picture is next redrawn.
+    auto kept = copies_.find(key);
+    if (kept != copies_.end()) kept->second.lastFrame = recordedFrames_;
     frameCopies_.push_back(key);
     const float px0 = static_cast<float>(dx0), px1 = static_cast<float>(dx1);
     const float py0 = static_cast<float>(dy0), py1 = static_cast<float>(dy1);

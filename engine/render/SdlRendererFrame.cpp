@@ -128,24 +128,13 @@ void SdlRenderer::drawItems(size_t from, size_t to, const std::vector<PixelRect>
     auto send = [&]() {
         if (batchIndices_.empty()) return;
         setClip(clip);
-        const auto mode = static_cast<SDL_BlendMode>(blend);
-        if (tex)
-            SDL_SetTextureBlendMode(tex, mode);
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, mode);
-        if (SDL_RenderGeometry(renderer_, tex, frameVertices_.data(), static_cast<int>(frameVertices_.size()),
-                               batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0)
-            logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
-        ++drawCalls_;
-        batchIndices_.clear();
+        sendBatch(tex, blend);
     };
     for (size_t k = from; k < to; ++k) {
         const Item& it = items_[k];
         if (only) {
-            const PixelRect& b = keys_[k].bounds;
-            bool reaches = false;
-            for (const PixelRect& r : *only) reaches = reaches || r.intersects(b);
-            if (!reaches) continue;
+            drawInRects(k, *only);
+            continue;
         }
         SDL_Texture* drawn = it.texture;
         if (it.copy >= 0 && !(drawn = copyFor(it))) continue;
@@ -159,6 +148,53 @@ void SdlRenderer::drawItems(size_t from, size_t to, const std::vector<PixelRect>
                              frameIndices_.begin() + it.first + it.count);
     }
     send();
+}
+
+void SdlRenderer::drawInRects(size_t k, const std::vector<PixelRect>& rects) {
+    const Item& it = items_[k];
+    const PixelRect& bounds = keys_[k].bounds;
+    // The part of the rectangles the call reaches, as one box: the
+    // rectangles may overlap, and a call drawn twice there would blend twice.
+    PixelRect reached;
+    for (const PixelRect& r : rects) reached = reached.united(r.intersection(bounds));
+    if (reached.empty()) return;
+    SDL_Texture* drawn = it.texture;
+    if (it.copy >= 0 && !(drawn = copyFor(it))) return;
+    batchIndices_.assign(frameIndices_.begin() + it.first, frameIndices_.begin() + it.first + it.count);
+    // A picture copied one to one, a solid colour or a triangle gives the
+    // same pixels cut by a clip as drawn whole, so it is drawn only there.
+    // A picture SDL scales while it copies is sampled differently when cut:
+    // it is drawn whole (under its own clip) into the scratch picture, where
+    // what falls outside the rectangles is never shown.
+    const bool exact = it.copy >= 0 || !it.texture;
+    if (!exact) {
+        setClip(it.clip);
+        sendBatch(drawn, it.blend);
+        return;
+    }
+    const PixelRect cut =
+        it.clip >= 0 ? reached.intersection(frameClips_[static_cast<size_t>(it.clip)]) : reached;
+    if (cut.empty()) {
+        batchIndices_.clear();
+        return;
+    }
+    const SDL_Rect sr = toSdl(cut);
+    SDL_RenderSetClipRect(renderer_, &sr);
+    sdlClip_ = UNKNOWN_CLIP;
+    sendBatch(drawn, it.blend);
+}
+
+void SdlRenderer::sendBatch(SDL_Texture* tex, int blend) {
+    const auto mode = static_cast<SDL_BlendMode>(blend);
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (SDL_RenderGeometry(renderer_, tex, frameVertices_.data(), static_cast<int>(frameVertices_.size()),
+                           batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0)
+        logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
+    ++drawCalls_;
+    batchIndices_.clear();
 }
 
 bool SdlRenderer::ensureSurfaces(int w, int h) {
