@@ -25,6 +25,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteDrawList.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/window/X11Fixture.h"
 
@@ -62,6 +63,42 @@ Pixels pattern(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool round) {
         }
     return px;
 }
+
+// Pieces drawn by their owner from a pool, never joining the tree (the way
+// an effect draws its many short-lived parts): they too must be redrawn
+// where they move.
+class PooledPieces : public eng::Node {
+public:
+    static PooledPieces* create(eng::Texture* t) {
+        auto* p = eng::autoreleased(new PooledPieces());
+        for (int k = 0; k < 3; ++k) {
+            eng::RefPtr<Sprite> s(Sprite::createWithTexture(t));
+            p->pool_.push_back(s);
+        }
+        p->scheduleUpdate();
+        return p;
+    }
+    void update(float) override {
+        ++frame_;
+        list_.clear();
+        // One, two or three pieces, at places that move.
+        for (int k = 0; k <= frame_ % 3; ++k) {
+            Sprite* s = pool_[static_cast<size_t>(k)].get();
+            s->setPosition(static_cast<float>(40 * k + (frame_ * 7) % 120), static_cast<float>(30 * k));
+            s->setRotation(static_cast<float>(frame_ * 5 * (k + 1)));
+            list_.add(s);
+        }
+    }
+    void draw(eng::Renderer& r, const eng::Affine& nodeToWorld, float opacity) const override {
+        list_.draw(r, nodeToWorld, opacity);
+    }
+
+private:
+    PooledPieces() : list_(3) {}
+    std::vector<eng::RefPtr<Sprite>> pool_;
+    eng::SpriteDrawList list_;
+    int frame_ = 0;
+};
 
 // One play of the scene: the hash of every frame's pixels, how each frame
 // reached the window, and (when asked) the pixels of one frame.
@@ -116,8 +153,9 @@ protected:
     // A board-like screen: an opaque background and rows of resting gems,
     // with everything that changes a frame among them: gems that fall, fade,
     // turn, grow, change picture and order, come and go; bobbing arrows,
-    // particles from a moving emitter, a score that counts up, a clipped
-    // strip, a rippling picture, and a stretch where all stands still.
+    // particles from a moving emitter, pieces drawn from a pool, a score
+    // that counts up, a clipped strip, a rippling picture, and a stretch
+    // where all stands still.
     void buildScene() {
         eng::Scene* scene = Engine::instance().runningScene();
         Sprite* bg = Sprite::createWithTexture(texture(48, 80, 40, 60, 90, false));
@@ -204,6 +242,11 @@ protected:
         grid_->addChild(under);
         scene->addChild(grid_, 1);
 
+        // Pieces drawn from a pool by their owner, until the scene rests.
+        pieces_ = PooledPieces::create(strip);
+        pieces_->setPosition(420.f, 820.f);
+        scene->addChild(pieces_, 4);
+
         gems_ = gems;
         gemB_ = gemB;
         Engine::instance().scheduler().scheduleUpdate(scene, [this](float) { script(); });
@@ -234,6 +277,7 @@ protected:
         if (frame_ == 120) {
             // Everything comes to rest.
             arrows_->removeFromParent();
+            pieces_->removeFromParent();
             particles_->stopSystem();
             for (Sprite* g : {gems_[8], gems_[20]}) g->stopAllActions();
         }
@@ -273,6 +317,7 @@ protected:
     eng::ParticleSystem* particles_ = nullptr;  // not owned
     eng::Label* score_ = nullptr;               // not owned
     eng::GridNode* grid_ = nullptr;             // not owned
+    eng::Node* pieces_ = nullptr;               // not owned
 };
 
 TEST_F(PartialRedrawTest, EveryFrameShowsWhatAFullRedrawShows) {
