@@ -138,7 +138,7 @@ protected:
 TEST_F(BackgroundInputTest, ClicksOnAWindowInTheBackgroundNeverFire) {
     AwayApp app;
     eng::LoopOptions options;  // a player's run: no frame count, no screenshot
-    options.softwareRenderer = true;
+    options.renderer = eng::RendererChoice::Software;
     EXPECT_EQ(eng::runApplication(app, options), 0);
     ASSERT_GE(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, app.backgrounds);
