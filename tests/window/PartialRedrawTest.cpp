@@ -27,7 +27,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteDrawList.h"
 #include "engine/scene/SpriteFrame.h"
-#include "tests/window/X11Fixture.h"
+#include "tests/support/X11Fixture.h"
 
 using eng::Color4B;
 using eng::Engine;

@@ -24,7 +24,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "tests/window/X11Fixture.h"
+#include "tests/support/X11Fixture.h"
 
 using eng::Color4B;
 using eng::Engine;

@@ -12,7 +12,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
-#include "tests/support/Headless.h"
+#include "tests/support/X11Fixture.h"
 
 using eng::Engine;
 
@@ -116,23 +116,12 @@ public:
     }
 };
 
-class BackgroundInputTest : public test::HeadlessTest {
+class BackgroundInputTest : public test::X11Test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no DISPLAY: window tests need an X server (./test.sh runs them under xvfb-run)";
-        HeadlessTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        started_ = true;
-    }
     void TearDown() override {
-        if (!started_) return;
-        Engine::instance().reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        HeadlessTest::TearDown();
+        if (started_) SDL_QuitSubSystem(SDL_INIT_TIMER);
+        X11Test::TearDown();
     }
-    bool started_ = false;
 };
 
 TEST_F(BackgroundInputTest, ClicksOnAWindowInTheBackgroundNeverFire) {

@@ -1,4 +1,4 @@
-// What the window suites share: a clean engine on SDL's X11 video driver
+// What the suites of a real window share: a clean engine on SDL's X11 video driver
 // (skipped, and saying why, without a display), and the PNG a run wrote.
 #pragma once
 
