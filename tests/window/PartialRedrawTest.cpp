@@ -39,7 +39,7 @@ namespace {
 
 constexpr const char* SANS = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr int W = 360, H = 600;
-constexpr int FRAMES = 170;
+constexpr int FRAMES = 200;
 
 using Pixels = std::vector<uint8_t>;
 
