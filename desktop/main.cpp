@@ -18,6 +18,7 @@
 #include "Util/ManagerImageLoader.h"
 #include "desktop/Autoplay.h"
 #include "desktop/DesktopPlatform.h"
+#include "desktop/InstallPaths.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -46,7 +47,8 @@ const char* const USAGE =
     "usage: zafirel [options]\n"
     "  --data-dir DIR         where settings and saved games live\n"
     "                         (default $XDG_DATA_HOME/zafirel/ or ~/.local/share/zafirel/)\n"
-    "  --resources DIR        the game's pictures and sounds (default Resources/ beside the program)\n"
+    "  --resources DIR        the game's pictures and sounds (default Resources/ beside the\n"
+    "                         program, or where the install put them)\n"
     "  --seed N               seed of the random generator (default: from the clock)\n"
     "  --headless             no window and no sound, paced at 60 frames per second\n"
     "  --frames N             end after N frames with status 0\n"
@@ -318,7 +320,10 @@ int main(int argc, char** argv) {
         o.loop.fixedStep = FIXED_STEP;
     }
 
-    if (!o.resources.empty()) eng::Files::setResourceRoot(o.resources);
+    if (!o.resources.empty())
+        eng::Files::setResourceRoot(o.resources);
+    else if (const std::string own = installpaths::resourcesFor(installpaths::programPath()); !own.empty())
+        eng::Files::setResourceRoot(own);
     if (!o.dataDir.empty()) eng::Files::setWritablePath(o.dataDir);
     const std::string writable = eng::Files::writablePath();
     eng::logInfo("resources %s, data %s", eng::Files::resourceRoot().c_str(), writable.c_str());

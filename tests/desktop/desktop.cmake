@@ -5,3 +5,9 @@ zafirel_test(desktop_command_line_tests LABEL app TIMEOUT 300
     desktop/CommandLineTest.cpp)
 target_compile_definitions(desktop_command_line_tests PRIVATE ZAFIREL_EXE="$<TARGET_FILE:zafirel>")
 add_dependencies(desktop_command_line_tests zafirel)
+
+# `cmake --install` into a temporary prefix: the menu entry, the metainfo,
+# the icons and the installed program started headless from there.
+add_test(NAME DesktopInstall.IntoAFreshPrefixAndMoved
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/InstallTest.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(DesktopInstall.IntoAFreshPrefixAndMoved PROPERTIES LABELS app TIMEOUT 300)
