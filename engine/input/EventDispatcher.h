@@ -21,13 +21,21 @@ namespace eng {
 
 class Node;
 
-// Key codes the game listens for.
+// Key codes the game listens for. A game controller's buttons arrive as the
+// same keys (see engine/platform/Gamepad.h).
 enum KeyCode : int {
     KEY_NONE = 0,
-    KEY_BACK = 6,  // Escape on the desktop
+    KEY_BACK = 6,  // Escape on the desktop; a controller's B
     KEY_BACKSPACE = 7,
-    KEY_ENTER = 35,
+    KEY_ENTER = 35,  // Enter, keypad Enter; a controller's A
     KEY_SPACE = 59,
+    // The arrow keys; a controller's d-pad and left stick.
+    KEY_LEFT_ARROW = 100,
+    KEY_RIGHT_ARROW = 101,
+    KEY_UP_ARROW = 102,
+    KEY_DOWN_ARROW = 103,
+    // A controller's Start.
+    KEY_MENU = 104,
 };
 
 class Touch {

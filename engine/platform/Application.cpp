@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Gamepad.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RendererChoice.h"
@@ -60,6 +61,7 @@ private:
     bool fingerTouch_ = false;
     SDL_FingerID finger_ = 0;
     bool restartClock_ = false;
+    Gamepads gamepads_{Engine::instance().eventDispatcher()};
 };
 
 bool Loop::openView() {
@@ -161,6 +163,7 @@ std::unique_ptr<SdlRenderer> Loop::openWindow() {
 }
 
 void Loop::closeView() {
+    gamepads_.stop();
     // Textures must let go of their SDL handles before the renderer goes.
     TextureCache::instance().shutdown();
     if (sdl()) Engine::instance().setRenderer(std::make_unique<NullRenderer>());
@@ -273,6 +276,14 @@ int keyCodeFor(SDL_Keycode k) {
             return KEY_ENTER;
         case SDLK_SPACE:
             return KEY_SPACE;
+        case SDLK_LEFT:
+            return KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return KEY_DOWN_ARROW;
         default:
             return KEY_NONE;
     }
@@ -288,6 +299,9 @@ bool isPlayerInput(uint32_t type) {
         case SDL_FINGERUP:
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
             return true;
         default:
             return false;
@@ -358,6 +372,7 @@ void Loop::handle(const SDL_Event& e) {
             break;
         }
         default:
+            gamepads_.handle(e);
             break;
     }
 }
@@ -463,6 +478,8 @@ int Loop::run() {
         // once: the memory a screen took is free for the next one.
         TextureCache::instance().removeUnusedFileTextures();
         longest = std::max(longest, (now() - t) * 1000.0 / freq);
+        // Controllers after the first frame, which is then on screen sooner.
+        if (frames == 1 && window_) gamepads_.start();
         if (shoot) {
             shotWritten = true;
             if (!r || !r->saveScreenshot(options_.screenshotPath))

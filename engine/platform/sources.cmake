@@ -7,5 +7,6 @@ list(APPEND ENGINE_SOURCES
   platform/Files.cpp
   platform/Image.cpp
   platform/TextureCache.cpp
+  platform/Gamepad.cpp
   platform/Application.cpp
 )
