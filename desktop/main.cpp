@@ -19,6 +19,7 @@
 #include "desktop/Autoplay.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/InstallPaths.h"
+#include "desktop/KeyControls.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -355,6 +356,10 @@ int main(int argc, char** argv) {
         bot->start();
     }
 
+    // The keyboard and game controllers.
+    eng::RefPtr<KeyControls> keys(KeyControls::create());
+    keys->start();
+
     AppDelegate app;
     const auto began = std::chrono::steady_clock::now();
     int status = eng::runApplication(app, o.loop);
@@ -382,6 +387,8 @@ int main(int argc, char** argv) {
     }
     if (bot) bot->stop();
     bot.reset();
+    keys->stop();
+    keys.reset();
     DesktopPlatform::uninstall();
 
     // The picture-download worker first: it hands requests to the HTTP client.

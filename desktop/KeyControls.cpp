@@ -1,0 +1,154 @@
+#include "desktop/KeyControls.h"
+
+#include "App/ApplicationManager.h"
+#include "App/BaseLayer.h"
+#include "App/BaseScreen.h"
+#include "Play/NewPlay.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+using Kind = eng::EventDispatcher::Kind;
+
+bool isNavigation(int key) {
+    switch (key) {
+        case eng::KEY_LEFT_ARROW:
+        case eng::KEY_RIGHT_ARROW:
+        case eng::KEY_UP_ARROW:
+        case eng::KEY_DOWN_ARROW:
+        case eng::KEY_ENTER:
+        case eng::KEY_SPACE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The mouse's and a finger's touch, and ours: the engine has one at a time.
+constexpr int TOUCH_ID = 0;
+
+}  // namespace
+
+KeyControls* KeyControls::create() { return eng::autoreleased(new KeyControls()); }
+
+KeyControls::KeyControls() : cursor_(*this), focus_(*this) {}
+
+KeyControls::~KeyControls() { stop(); }
+
+void KeyControls::start() {
+    if (started_) return;
+    started_ = true;
+    eng::Engine::instance().scheduler().scheduleUpdate(this, [this](float dt) { update(dt); });
+}
+
+void KeyControls::stop() {
+    if (!started_) return;
+    started_ = false;
+    eng::Engine::instance().scheduler().unscheduleUpdate(this);
+    eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
+    if (keys_) events.removeListener(keys_.get());
+    if (touches_) events.removeListener(touches_.get());
+    keys_.reset();
+    touches_.reset();
+    if (node_) node_->removeFromParent();
+    node_.reset();
+}
+
+void KeyControls::attach() {
+    eng::Scene* scene = eng::Engine::instance().runningScene();
+    if (!scene) return;
+    eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
+    if (!node_) node_.reset(eng::Node::create());
+    if (node_->getParent() != scene) {
+        if (node_->getParent()) node_->removeFromParentAndCleanup(false);
+        scene->addChild(node_.get(), Z);
+        // A node leaving a scene takes its listeners with it.
+        keys_.reset();
+        touches_.reset();
+    }
+    if (!keys_) {
+        if (touches_) events.removeListener(touches_.get());
+        touches_.reset();
+        keys_.reset(eng::KeyListener::create());
+        keys_->onKeyPressed = [this](int key, eng::Event* e) { onKey(key, true, e); };
+        keys_->onKeyReleased = [this](int key, eng::Event* e) { onKey(key, false, e); };
+        events.addKeyListener(keys_.get(), node_.get());
+        touches_.reset(eng::TouchListener::create());
+        touches_->onTouchBegan = [this](eng::Touch* t, eng::Event*) { return onTouchBegan(t); };
+        events.addTouchListener(touches_.get(), node_.get());
+    }
+}
+
+eng::Node* KeyControls::front() const {
+    auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
+    return app ? app->getFrontNode() : nullptr;
+}
+
+NewPlay* KeyControls::boardPlay() const {
+    auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
+    if (!app) return nullptr;
+    auto* play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
+    if (!play || !play->getLayer() || app->getFrontNode() != play->getLayer()) return nullptr;
+    return play;
+}
+
+KeyControls::Mode KeyControls::mode() const {
+    if (boardPlay()) return Mode::Board;
+    return front() ? Mode::Buttons : Mode::None;
+}
+
+bool KeyControls::togglePanel(NewPlay& play, int key, bool down) { return false; }
+
+void KeyControls::onKey(int key, bool down, eng::Event* event) {
+    NewPlay* play = boardPlay();
+    if ((key == eng::KEY_BACK || key == eng::KEY_MENU) && play) {
+        if (togglePanel(*play, key, down)) event->stopPropagation();
+        return;
+    }
+    if (!isNavigation(key)) return;
+    // The arrows, Enter and Space are the controls' alone.
+    event->stopPropagation();
+    const bool wasShown = shown_;
+    if (down) shown_ = true;
+    if (play) {
+        if (down) cursor_.onKey(*play, key, wasShown);
+    } else if (eng::Node* root = front()) {
+        focus_.onKey(root, key, down, wasShown);
+    }
+}
+
+bool KeyControls::onTouchBegan(eng::Touch*) {
+    if (ownTouches_ > 0) {
+        --ownTouches_;
+    } else {
+        // The mouse (or a finger): the cursor and the focus step aside.
+        shown_ = false;
+    }
+    return false;  // never claimed: the touch goes on to the game
+}
+
+void KeyControls::began(const eng::Vec2& p) {
+    ++ownTouches_;
+    eng::Engine::instance().eventDispatcher().post(Kind::Began, TOUCH_ID, p);
+}
+
+void KeyControls::ended(const eng::Vec2& p) {
+    eng::Engine::instance().eventDispatcher().post(Kind::Ended, TOUCH_ID, p);
+}
+
+void KeyControls::cancelled(const eng::Vec2& p) {
+    eng::Engine::instance().eventDispatcher().post(Kind::Cancelled, TOUCH_ID, p);
+}
+
+void KeyControls::update(float) {
+    attach();
+    NewPlay* play = boardPlay();
+    cursor_.sync(play, shown_);
+    focus_.sync(play ? nullptr : front(), shown_, node_.get());
+}

@@ -1,0 +1,83 @@
+// Playing without the mouse: the keyboard, and game controllers (whose
+// buttons the engine turns into the same keys). On the play screen the keys
+// drive the board's cursor (desktop/BoardCursor.h); everywhere else, and over
+// the open settings panel, they move a focus between the buttons of what is
+// in front (desktop/ButtonFocus.h). Every move is made as a touch, through
+// the engine's input queue, so the game's own rules for touches decide.
+//
+// The back key (Escape, a controller's B) keeps its meaning everywhere but on
+// the play screen, where the game ignores it: there it opens and closes the
+// settings panel, the desktop's pause, as a controller's Start does too.
+//
+// The cursor and the focus hide as soon as the mouse is used and come back
+// with the next key; that key only brings them back.
+#pragma once
+
+#include "desktop/BoardCursor.h"
+#include "desktop/ButtonFocus.h"
+#include "desktop/TouchOut.h"
+#include "engine/core/Ref.h"
+
+class NewPlay;
+namespace eng {
+class Event;
+class KeyListener;
+class Node;
+class Touch;
+class TouchListener;
+}  // namespace eng
+
+class KeyControls : public eng::Ref, public TouchOut {
+public:
+    // The controls' own node sits over everything in the scene (the focus
+    // ring is drawn there), so that they hear keys and touches first.
+    static constexpr int Z = 200000;
+
+    static KeyControls* create();
+
+    // From now on, once a frame (after the frame's input).
+    void start();
+    void stop();
+    void update(float dt);
+
+    // What has the keys now.
+    enum class Mode { None, Board, Buttons };
+    Mode mode() const;
+    // The cursor and the focus show (a key was used since the mouse was).
+    bool shown() const { return shown_; }
+
+    BoardCursor& cursor() { return cursor_; }
+    ButtonFocus& focus() { return focus_; }
+
+    // TouchOut: touches posted to the engine's queue.
+    void began(const eng::Vec2& p) override;
+    void ended(const eng::Vec2& p) override;
+    void cancelled(const eng::Vec2& p) override;
+    bool pending() const override { return ownTouches_ > 0; }
+
+protected:
+    KeyControls();
+    ~KeyControls() override;
+
+private:
+    // The node in the running scene, with its listeners (again after the
+    // scene or the listeners were dropped).
+    void attach();
+    void onKey(int key, bool down, eng::Event* event);
+    bool onTouchBegan(eng::Touch* touch);
+    // The play screen whose board has the keys, and what is in front.
+    NewPlay* boardPlay() const;
+    eng::Node* front() const;
+    // The back key or Start on the play screen: the settings panel's handle.
+    bool togglePanel(NewPlay& play, int key, bool down);
+
+    BoardCursor cursor_;
+    ButtonFocus focus_;
+    eng::RefPtr<eng::Node> node_;
+    eng::RefPtr<eng::KeyListener> keys_;
+    eng::RefPtr<eng::TouchListener> touches_;
+    bool started_ = false;
+    bool shown_ = false;
+    // Touches posted whose "began" the game has not had yet.
+    int ownTouches_ = 0;
+};
