@@ -111,7 +111,16 @@ eng::Node* ButtonFocus::focused(eng::Node* root) {
     if (all.empty()) return nullptr;
     for (const Target& t : all)
         if (t.node == focus_.get()) return t.node;
-    focus_.reset(all.front().node);
+    // The first button in the tree: the order the screen built them in
+    // (the menu's first mode, a dialog's first answer).
+    const Target* first = &all.front();
+    for (const Target& t : all) {
+        if (!t.slider) {
+            first = &t;
+            break;
+        }
+    }
+    focus_.reset(first->node);
     return focus_.get();
 }
 
@@ -122,7 +131,8 @@ void ButtonFocus::release() {
 }
 
 void ButtonFocus::move(const std::vector<Target>& all, const Target& from, const eng::Vec2& dir) {
-    // The nearest control that way, a step aside counting twice a step ahead.
+    // The nearest control that way, a step aside counting as two ahead, so
+    // that the next row wins over a control straight beyond it.
     const eng::Vec2 c = centreOf(from.box);
     const Target* best = nullptr;
     float bestScore = 0.f;
@@ -132,7 +142,7 @@ void ButtonFocus::move(const std::vector<Target>& all, const Target& from, const
         const float ahead = d.x * dir.x + d.y * dir.y;
         if (ahead <= 1.f) continue;
         const float aside = std::fabs(d.x * dir.y - d.y * dir.x);
-        const float score = ahead + 2.f * aside;
+        const float score = ahead * ahead + 4.f * aside * aside;
         if (!best || score < bestScore) {
             best = &t;
             bestScore = score;

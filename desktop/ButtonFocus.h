@@ -49,8 +49,8 @@ public:
     // has the focus.
     void sync(eng::Node* root, bool shown, eng::Node* layer);
 
-    // The control with the focus under `root` (the first one when none was
-    // chosen yet); null when there is none.
+    // The control with the focus under `root` (the first button when none
+    // was chosen yet); null when there is none.
     eng::Node* focused(eng::Node* root);
     eng::NineSliceSprite* ring() const { return ring_.get(); }
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ImageButton.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ eng::Node* KeyControls::front() const {
     return app ? app->getFrontNode() : nullptr;
 }
 
-NewPlay* KeyControls::boardPlay() const {
+NewPlay* KeyControls::playInFront() const {
     auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
     if (!app) return nullptr;
     auto* play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
@@ -98,20 +99,40 @@ NewPlay* KeyControls::boardPlay() const {
     return play;
 }
 
+NewPlay* KeyControls::boardPlay() const {
+    NewPlay* play = playInFront();
+    // While the panel is out (or on its way) its buttons have the keys.
+    return play && play->settingState == NewPlay::SETTING_CLOSED ? play : nullptr;
+}
+
 KeyControls::Mode KeyControls::mode() const {
     if (boardPlay()) return Mode::Board;
     return front() ? Mode::Buttons : Mode::None;
 }
 
-bool KeyControls::togglePanel(NewPlay& play, int key, bool down) { return false; }
+void KeyControls::togglePanel(NewPlay& play) {
+    // The handle the player would click: it opens the closed panel and
+    // closes the open one; while the panel slides, the game takes no click.
+    eng::ImageButton* handle = nullptr;
+    if (play.settingState == NewPlay::SETTING_CLOSED) handle = play.settingOpenButton;
+    if (play.settingState == NewPlay::SETTING_OPEN) handle = play.settingCloseButton;
+    if (!handle) return;
+    const eng::Rect box = handle->worldRect();
+    tap(eng::Vec2(box.midX(), box.midY()));
+}
 
 void KeyControls::onKey(int key, bool down, eng::Event* event) {
-    NewPlay* play = boardPlay();
-    if ((key == eng::KEY_BACK || key == eng::KEY_MENU) && play) {
-        if (togglePanel(*play, key, down)) event->stopPropagation();
+    if (key == eng::KEY_BACK || key == eng::KEY_MENU) {
+        // On the play screen (no dialog over it) the game ignores the back
+        // key: there it is the desktop's pause.
+        if (NewPlay* front = playInFront()) {
+            event->stopPropagation();
+            if (down) togglePanel(*front);
+        }
         return;
     }
     if (!isNavigation(key)) return;
+    NewPlay* play = boardPlay();
     // The arrows, Enter and Space are the controls' alone.
     event->stopPropagation();
     const bool wasShown = shown_;

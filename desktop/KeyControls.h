@@ -65,11 +65,13 @@ private:
     void attach();
     void onKey(int key, bool down, eng::Event* event);
     bool onTouchBegan(eng::Touch* touch);
-    // The play screen whose board has the keys, and what is in front.
+    // The play screen when nothing is over it; the one whose board has the
+    // keys (its panel is closed); what is in front.
+    NewPlay* playInFront() const;
     NewPlay* boardPlay() const;
     eng::Node* front() const;
-    // The back key or Start on the play screen: the settings panel's handle.
-    bool togglePanel(NewPlay& play, int key, bool down);
+    // The back key or Start on the play screen: a click on the panel's handle.
+    void togglePanel(NewPlay& play);
 
     BoardCursor cursor_;
     ButtonFocus focus_;

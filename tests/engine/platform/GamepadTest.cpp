@@ -14,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Headless.h"
+#include "tests/support/VirtualPad.h"
 
 namespace {
 
@@ -34,43 +35,24 @@ protected:
         eng::Engine::instance().eventDispatcher().addKeyListener(l, ear);
     }
     void TearDown() override {
-        for (int i = static_cast<int>(attached_.size()) - 1; i >= 0; --i) SDL_JoystickDetachVirtual(i);
-        pump();
         pads_.stop();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         HeadlessTest::TearDown();
     }
-    // A controller plugged in; its joystick, for moving its buttons.
-    SDL_Joystick* plugIn() {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        pump();
-        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
-        attached_.push_back(j);
-        return j;
-    }
     // SDL's queue into the pads, then the engine's queue to the game.
     void pump() {
-        SDL_JoystickUpdate();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) pads_.handle(e);
+        test::pumpPads(pads_);
         eng::Engine::instance().eventDispatcher().dispatchQueued();
     }
     std::vector<std::pair<int, bool>> take() { return std::exchange(heard_, {}); }
 
     eng::Gamepads pads_{eng::Engine::instance().eventDispatcher()};
-    std::vector<SDL_Joystick*> attached_;
     std::vector<std::pair<int, bool>> heard_;
 };
 
 TEST_F(GamepadTest, ButtonsArriveAsTheKeysOfTheKeyboard) {
-    SDL_Joystick* pad = plugIn();
+    test::VirtualPad pad;
+    pump();
     ASSERT_EQ(pads_.openCount(), 1u);
     struct Case {
         int button;
@@ -86,21 +68,22 @@ TEST_F(GamepadTest, ButtonsArriveAsTheKeysOfTheKeyboard) {
         {SDL_CONTROLLER_BUTTON_START, eng::KEY_MENU},
     };
     for (const Case& c : cases) {
-        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        pad.button(c.button, true);
         pump();
-        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        pad.button(c.button, false);
         pump();
         const std::vector<std::pair<int, bool>> want = {{c.key, true}, {c.key, false}};
         EXPECT_EQ(take(), want) << "button " << c.button;
     }
     // Buttons the game has no use for say nothing.
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 1);
+    pad.button(SDL_CONTROLLER_BUTTON_X, true);
     pump();
     EXPECT_TRUE(take().empty());
 }
 
 TEST_F(GamepadTest, TheLeftStickIsAnArrowKeyPastHalfItsTravelAndLetGoNearTheMiddle) {
-    SDL_Joystick* pad = plugIn();
+    test::VirtualPad pad;
+    pump();
     using Keys = std::vector<std::pair<int, bool>>;
     struct Step {
         int axis;
@@ -126,7 +109,7 @@ TEST_F(GamepadTest, TheLeftStickIsAnArrowKeyPastHalfItsTravelAndLetGoNearTheMidd
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, {}},
     };
     for (const Step& s : steps) {
-        SDL_JoystickSetVirtualAxis(pad, s.axis, s.value);
+        pad.axis(s.axis, s.value);
         pump();
         EXPECT_EQ(take(), s.keys) << "axis " << s.axis << " at " << s.value;
     }
@@ -134,23 +117,24 @@ TEST_F(GamepadTest, TheLeftStickIsAnArrowKeyPastHalfItsTravelAndLetGoNearTheMidd
 
 TEST_F(GamepadTest, AControllerPluggedInWhileTheGameRunsWorksAtOnceAndAPulledOneLetsGo) {
     ASSERT_EQ(pads_.openCount(), 0u);
-    SDL_Joystick* first = plugIn();
-    SDL_Joystick* second = plugIn();
+    test::VirtualPad first;
+    pump();
+    test::VirtualPad second;
+    pump();
     EXPECT_EQ(pads_.openCount(), 2u);
-    SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_A, 1);
+    second.button(SDL_CONTROLLER_BUTTON_A, true);
     pump();
     EXPECT_EQ(take(), (std::vector<std::pair<int, bool>>{{eng::KEY_ENTER, true}}));
-    SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    first.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
     pump();
     EXPECT_EQ(take(), (std::vector<std::pair<int, bool>>{{eng::KEY_DOWN_ARROW, true}}));
 
     // The second is pulled with A held: A comes up, and the first plays on.
-    SDL_JoystickDetachVirtual(1);
-    attached_.pop_back();
+    second.unplug();
     pump();
     EXPECT_EQ(pads_.openCount(), 1u);
     EXPECT_EQ(take(), (std::vector<std::pair<int, bool>>{{eng::KEY_ENTER, false}}));
-    SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    first.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     pump();
     EXPECT_EQ(take(), (std::vector<std::pair<int, bool>>{{eng::KEY_DOWN_ARROW, false}}));
 }
