@@ -17,6 +17,7 @@
 #include "Menu/MenuScreen.h"
 #include "Util/ManagerImageLoader.h"
 #include "desktop/Autoplay.h"
+#include "desktop/CloseSave.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/InstallPaths.h"
 #include "desktop/KeyControls.h"
@@ -365,6 +366,9 @@ int main(int argc, char** argv) {
     int status = eng::runApplication(app, o.loop);
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    // Closed (the window, SIGTERM or SIGINT) rather than run out of frames:
+    // a game in progress is kept as the panel's "Menu" keeps it.
+    if (eng::Engine::instance().isEnded()) closesave::keepGame();
     // What changed in the last frame (and anything a failed write left) goes
     // to the disk now: a quit, a closed window, SIGINT or SIGTERM (which SDL
     // turns into a quit) all come through here.

@@ -2,7 +2,8 @@
 // end by a signal: an option's value is never the next option, a number is
 // digits and nothing else (both refused with one line and status 2); SIGTERM
 // and SIGINT end a run cleanly with the settings saved, and a bot run cut
-// short says so with status 3 after printing its summary.
+// short says so with status 3 after printing its summary; a signal during a
+// game keeps the game for resuming.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -177,6 +178,27 @@ TEST_F(CommandLineTest, ASignalEndsARunCleanlyWithTheSettingsSaved) {
         const std::string saved = test::readText(dataDir + "UserDefault.json");
         EXPECT_NE(saved.find("\"countMyshowads\""), std::string::npos) << saved;
     }
+}
+
+TEST_F(CommandLineTest, ASignalDuringAGameKeepsTheGameForResuming) {
+    const GameRun run = runGame({"--headless", "--seed", "3", "--mode", "classic"}, dataDir, SIGTERM,
+                                "screen: MenuScreen -> NewPlay");
+    ASSERT_TRUE(run.sawStart) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("close: the game is saved for resuming"), std::string::npos) << run.err;
+    const std::string saved = test::readText(dataDir + "UserDefault.json");
+    EXPECT_NE(saved.find("\"isresumebasicdia\": true"), std::string::npos) << saved;
+    struct stat st {};
+    ASSERT_EQ(::stat((dataDir + "databasicgame.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 128);
+    // A run that only ran out of frames was not closed: nothing is kept.
+    const std::string other = test::makeTempDir();
+    const GameRun capped =
+        runGame({"--headless", "--seed", "3", "--mode", "classic", "--frames", "120"}, other);
+    EXPECT_EQ(capped.status, 0) << capped.err;
+    EXPECT_EQ(test::readText(other + "UserDefault.json").find("\"isresumebasicdia\": true"),
+              std::string::npos);
+    test::removeTree(other);
 }
 
 TEST_F(CommandLineTest, ABotRunCutShortSaysSoAfterItsSummary) {

@@ -178,7 +178,9 @@ TEST_F(Keys, TheCursorPicksAndSwapsThroughTheTouchRules) {
         const bool swapping = states[4 * 9 + 4] == 's' && states[4 * 9 + 5] == 's';
         EXPECT_EQ(swapping, c.swapped) << c.what << "\n" << states;
         // Whatever the game took went through the move-start rule.
-        if (c.selected != none || c.swapped) EXPECT_NE(play->lastTouchTime, 0) << c.what;
+        if (c.selected != none || c.swapped) {
+            EXPECT_NE(play->lastTouchTime, 0) << c.what;
+        }
         EXPECT_TRUE(cursorShows()) << c.what;
     }
 }
@@ -339,6 +341,54 @@ TEST_F(Keys, AKeyHeldOnAButtonShowsItPressedAndClicksWhenLetGo) {
     events.post(EventDispatcher::Kind::KeyUp, ENTER);
     ASSERT_TRUE(
         stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
+}
+
+TEST_F(Keys, AWholeGameFromTheMenuAndBackWithTheKeysAlone) {
+    app->switchScreen(MenuScreen::create());
+    step(2);
+    press({D, ENTER});  // the focus comes on CLASSIC, which Enter starts
+    ASSERT_TRUE(
+        stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
+    play = static_cast<NewPlay*>(app->getCurrentScreen());
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+
+    // Moves the hint search finds, made by walking the cursor to the gem,
+    // picking it and pressing the arrow toward its partner.
+    int moves = 0;
+    for (int tries = 0; moves < 5 && tries < 20; ++tries) {
+        ASSERT_TRUE(settle());
+        Vec2I a, b;
+        ASSERT_TRUE(test::findSwap(*play, a, b));
+        const Vec2I at = controls_->cursor().cell();
+        for (int i = at.x; i < a.x; ++i) press(U);
+        for (int i = at.x; i > a.x; --i) press(D);
+        for (int i = at.y; i < a.y; ++i) press(R);
+        for (int i = at.y; i > a.y; --i) press(L);
+        ASSERT_EQ(controls_->cursor().cell(), a);
+        const int before = app->currentScore;
+        press(SPACE);
+        ASSERT_EQ(play->selectedCell, a);
+        press(b.x > a.x ? U : b.x < a.x ? D : b.y > a.y ? R : L);
+        ASSERT_TRUE(settle());
+        if (app->currentScore > before) ++moves;
+    }
+    EXPECT_EQ(moves, 5) << "every move scored";
+
+    // The board runs out of moves: the offer, refused; the game-over dialog, Menu.
+    ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
+    ASSERT_TRUE(stepUntil([this]() { return dynamic_cast<Dialog*>(app->getFrontNode()) != nullptr; }, 60));
+    step(30);
+    press({R, ENTER});
+    ASSERT_TRUE(
+        stepUntil([this]() { return dynamic_cast<EndGameDialog*>(app->getFrontNode()) != nullptr; }, 400));
+    step(30);
+    press(ENTER);
+    ASSERT_TRUE(
+        stepUntil([this]() { return dynamic_cast<MenuScreen*>(app->getCurrentScreen()) != nullptr; }, 100));
+    play = nullptr;
+    step(30);
+    EXPECT_EQ(focusedTag(), MenuScreen::TAG_CLASSIC) << "the menu built again starts on its first button";
+    EXPECT_TRUE(ringShows());
 }
 
 // The controller: SDL's events into the engine's gamepads, which the loop

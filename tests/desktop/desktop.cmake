@@ -12,8 +12,10 @@ add_test(NAME DesktopInstall.IntoAFreshPrefixAndMoved
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/InstallTest.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(DesktopInstall.IntoAFreshPrefixAndMoved PROPERTIES LABELS app TIMEOUT 300)
 
-# Playing with the keyboard and a controller, headless.
-zafirel_test(desktop_keys_tests LABEL app
+# Playing with the keyboard and a controller, and a game kept when the
+# window closes, headless.
+zafirel_test(desktop_play_tests LABEL app
   SOURCES
     desktop/KeyControlsTest.cpp
+    desktop/CloseSaveTest.cpp
   LIBS desktop_controls play_harness SDL2::SDL2)

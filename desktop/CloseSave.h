@@ -1,0 +1,21 @@
+// A desktop player closes the window (or the session sends SIGTERM) in the
+// middle of a game: the game is kept as the settings panel's "Menu" keeps it,
+// the result recorded (a better score stored and sent) and the board saved
+// for the menu's "Resume". A game whose game-over show has begun is only
+// recorded: a lost game cannot be resumed. A level won but not yet followed
+// by the next one is saved at the next level, fresh, since the window cannot
+// wait for the show to end.
+#pragma once
+
+namespace closesave {
+
+enum class Outcome {
+    NoGame,    // no play screen is current
+    Recorded,  // the game was over: its result recorded, nothing saved
+    Saved,     // recorded and saved for resuming
+};
+
+// Acts on the running app's current play screen, if there is one.
+Outcome keepGame();
+
+}  // namespace closesave
