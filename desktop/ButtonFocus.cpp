@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdvGame/AdvGameLayer.h"
 #include "desktop/DesktopArt.h"
 #include "desktop/TouchOut.h"
 #include "engine/core/Engine.h"
@@ -25,18 +26,31 @@ bool onScreen(const eng::Rect& box) {
     return c.x >= 0.f && c.x <= design.width && c.y >= 0.f && c.y <= design.height;
 }
 
+void addSpot(eng::Node* n, std::vector<ButtonFocus::Target>& out) {
+    if (!n || !eng::isShownInTree(n)) return;
+    const eng::Rect box = eng::worldBoxOf(n);
+    if (onScreen(box)) out.push_back({n, ButtonFocus::Kind::Spot, box});
+}
+
 void collect(eng::Node* n, std::vector<ButtonFocus::Target>& out) {
     if (!n->isVisible()) return;
+    if (auto* promo = dynamic_cast<AdvGameLayer*>(n)) {
+        // The cross-promotion takes taps anywhere: its download button and
+        // its close corner are the places a player taps.
+        addSpot(promo->getDownloadButton(), out);
+        addSpot(promo->getCloseButton(), out);
+        return;
+    }
     if (auto* button = dynamic_cast<eng::ImageButton*>(n)) {
         const auto* menu = dynamic_cast<const eng::ButtonMenu*>(button->getParent());
         const eng::Rect box = button->worldRect();
         if (button->isEnabled() && (!menu || menu->isEnabled()) && onScreen(box))
-            out.push_back({button, false, box});
+            out.push_back({button, ButtonFocus::Kind::Button, box});
         return;
     }
     if (auto* slider = dynamic_cast<eng::Slider*>(n)) {
         const eng::Rect box = eng::worldBoxOf(slider);
-        if (slider->isEnabled() && onScreen(box)) out.push_back({slider, true, box});
+        if (slider->isEnabled() && onScreen(box)) out.push_back({slider, ButtonFocus::Kind::Slider, box});
         return;
     }
     for (eng::Node* child : n->getChildren()) collect(child, out);
@@ -111,17 +125,13 @@ eng::Node* ButtonFocus::focused(eng::Node* root) {
     if (all.empty()) return nullptr;
     for (const Target& t : all)
         if (t.node == focus_.get()) return t.node;
-    // The first button in the tree: the order the screen built them in
-    // (the menu's first mode, a dialog's first answer).
-    const Target* first = &all.front();
-    for (const Target& t : all) {
-        if (!t.slider) {
-            first = &t;
-            break;
-        }
-    }
-    focus_.reset(first->node);
-    return focus_.get();
+    // Until a key moves it: the first button in the tree, the order the
+    // screen built them in (the menu's first mode, a dialog's first answer),
+    // found afresh each time, so that one still sliding in when the front
+    // appeared is not passed over.
+    for (const Target& t : all)
+        if (t.kind != Kind::Slider) return t.node;
+    return all.front().node;
 }
 
 void ButtonFocus::release() {
@@ -169,7 +179,7 @@ void ButtonFocus::onKey(eng::Node* root, int key, bool down, bool shown) {
         if (t.node == now) from = &t;
     if (!from) return;
     if (press) {
-        if (from->slider) return;
+        if (from->kind == Kind::Slider) return;
         release();
         heldAt_ = centreOf(from->box);
         holding_ = true;
@@ -178,7 +188,7 @@ void ButtonFocus::onKey(eng::Node* root, int key, bool down, bool shown) {
     }
     const eng::Vec2 dir = directionFor(key);
     if (dir.x == 0.f && dir.y == 0.f) return;
-    if (from->slider && dir.y == 0.f) {
+    if (from->kind == Kind::Slider && dir.y == 0.f) {
         auto* s = static_cast<eng::Slider*>(from->node);
         const float range = s->getMaximumValue() - s->getMinimumValue();
         const float value = std::clamp(s->getValue() + dir.x * SLIDER_STEP * range, s->getMinimumValue(),

@@ -1,6 +1,7 @@
-// The keyboard's focus over the buttons of whatever is in front: the top
-// dialog, else the current screen's layer (the menu, the open settings
-// panel, the game-over dialog, the continue offer, the desktop's overlays).
+// The keyboard's focus over the buttons of whatever is in front: the
+// cross-promotion when it is up, else the top dialog, else the current
+// screen's layer (the menu, the open settings panel, the game-over dialog,
+// the continue offer, the desktop's overlays).
 // The buttons are found in the node tree as they are, each time: every
 // button that shows, takes touches and lies on the screen, and every slider,
 // so the focus keeps working whatever a screen adds or hides.
@@ -28,9 +29,13 @@ public:
     // How far a key moves a slider, as a share of its range.
     static constexpr float SLIDER_STEP = 0.1f;
 
+    // A button (pressed with a touch held as long as the key), a slider
+    // (moved with a tap on its track), or a spot that takes a tap (the
+    // cross-promotion's download button and close corner).
+    enum class Kind { Button, Slider, Spot };
     struct Target {
         eng::Node* node;  // not owned: a node of the tree searched
-        bool slider;
+        Kind kind;
         eng::Rect box;  // in design space
     };
     // The controls under `root` that can take the focus, in tree order.
@@ -49,8 +54,8 @@ public:
     // has the focus.
     void sync(eng::Node* root, bool shown, eng::Node* layer);
 
-    // The control with the focus under `root` (the first button when none
-    // was chosen yet); null when there is none.
+    // The control with the focus under `root` (the first button while no
+    // key has moved it); null when there is none.
     eng::Node* focused(eng::Node* root);
     eng::NineSliceSprite* ring() const { return ring_.get(); }
 

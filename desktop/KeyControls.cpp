@@ -1,5 +1,6 @@
 #include "desktop/KeyControls.h"
 
+#include "AdvGame/AdvGameLayer.h"
 #include "App/ApplicationManager.h"
 #include "App/BaseLayer.h"
 #include "App/BaseScreen.h"
@@ -88,14 +89,20 @@ void KeyControls::attach() {
 
 eng::Node* KeyControls::front() const {
     auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
-    return app ? app->getFrontNode() : nullptr;
+    if (!app) return nullptr;
+    // The cross-promotion slides up over every screen and dialog.
+    const auto& children = app->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning()) return promo;
+    }
+    return app->getFrontNode();
 }
 
 NewPlay* KeyControls::playInFront() const {
     auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
     if (!app) return nullptr;
     auto* play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
-    if (!play || !play->getLayer() || app->getFrontNode() != play->getLayer()) return nullptr;
+    if (!play || !play->getLayer() || front() != play->getLayer()) return nullptr;
     return play;
 }
 

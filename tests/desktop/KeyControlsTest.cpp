@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "AdvGame/AdvGameLayer.h"
 #include "App/Dialog.h"
 #include "App/MyApp.h"
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
+#include "Platform/GameHelper.h"
+#include "desktop/DesktopArt.h"
 #include "desktop/KeyControls.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Files.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"
@@ -389,6 +393,32 @@ TEST_F(Keys, AWholeGameFromTheMenuAndBackWithTheKeysAlone) {
     step(30);
     EXPECT_EQ(focusedTag(), MenuScreen::TAG_CLASSIC) << "the menu built again starts on its first button";
     EXPECT_TRUE(ringShows());
+}
+
+TEST_F(Keys, TheCrossPromotionOverTheMenuIsClosedFromTheKeyboard) {
+    app->switchScreen(MenuScreen::create());
+    step(2);
+    // Any picture will do for the promoted game's.
+    AdvGameLayer* promo = AdvGameLayer::create(eng::Files::resourceRoot() + desktopart::CURSOR_PICTURE,
+                                               "https://example.com/", 0, true);
+    ASSERT_NE(promo, nullptr);
+    eng::RefPtr<AdvGameLayer> held(promo);  // it lets go of itself when it closes
+    const int linksBefore = GameHelper::calls().openWeb;
+    app->addChild(promo, AdvGameLayer::Z_ORDER);
+    step(30);  // its slide
+    ASSERT_TRUE(promo->isReady());
+    press(D);  // brings the focus, on the download button
+    EXPECT_EQ(controls_->focus().focused(promo), promo->getDownloadButton());
+    press(promo->getCloseButton()->nodeToWorldTransform().apply(eng::Vec2()).y >
+                  promo->getDownloadButton()->nodeToWorldTransform().apply(eng::Vec2()).y
+              ? U
+              : D);
+    ASSERT_EQ(controls_->focus().focused(promo), promo->getCloseButton());
+    press(ENTER);
+    step(2);
+    EXPECT_EQ(promo->getParent(), nullptr) << "closed";
+    EXPECT_EQ(GameHelper::calls().openWeb, linksBefore) << "the close corner opens no link";
+    EXPECT_EQ(focusedTag(), MenuScreen::TAG_CLASSIC) << "the menu has the keys again";
 }
 
 // The controller: SDL's events into the engine's gamepads, which the loop
