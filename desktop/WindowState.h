@@ -3,21 +3,15 @@
 // window's, in screen units, without the fullscreen.
 #pragma once
 
+#include "App/MyApp.h"
+
 namespace windowstate {
 
 // The settings, each declared once with its default (0: the design's size
-// at the usual zoom).
-struct IntKey {
-    const char* key;
-    int def;
-};
-struct BoolKey {
-    const char* key;
-    bool def;
-};
-constexpr IntKey KEY_WIDTH{"desktopWindowWidth", 0};
-constexpr IntKey KEY_HEIGHT{"desktopWindowHeight", 0};
-constexpr BoolKey KEY_FULLSCREEN{"desktopFullscreen", false};
+// at the usual zoom), in the app's key kinds.
+constexpr MyApp::IntKey KEY_WIDTH{"desktopWindowWidth", 0};
+constexpr MyApp::IntKey KEY_HEIGHT{"desktopWindowHeight", 0};
+constexpr MyApp::BoolKey KEY_FULLSCREEN{"desktopFullscreen", false};
 
 // A stored size outside this range is nonsense (a damaged or hand-edited
 // file) and gives the default size.

@@ -29,22 +29,28 @@ using namespace assetgen;
 const Colour ICE = Colour::hex(0x7FF3FF);
 const Colour DEEP = Colour::hex(0x0B4A78);
 
-void drawCursor(Canvas& c) {
-    cairo_t* cr = c.cr();
-    const double s = c.width(), m = 6, r = 16;
-    // A whole rounded square (the marker is four corner brackets), with a
-    // dark edge on both sides of its light line, so it shows on every gem
-    // and on the board's light and dark cells alike.
-    auto ring = [&](cairo_t* k, double width, const Colour& col) {
+// A whole rounded square `m` in from the edges of the square picture: a
+// soft glow, then a dark line under a light one under a white core, so that
+// it shows on light and dark ground alike.
+void ring(Canvas& c, double m, double r, double width, double glow) {
+    const double s = c.width();
+    auto stroke = [&](cairo_t* k, double w, const Colour& col) {
         paint::roundedRect(k, m, m, s - 2 * m, s - 2 * m, r);
         paint::source(k, col);
-        cairo_set_line_width(k, width);
+        cairo_set_line_width(k, w);
         cairo_stroke(k);
     };
-    c.glow([&](cairo_t* k) { ring(k, 7, ICE); }, 3, 0.8);
-    ring(cr, 7, DEEP);
-    ring(cr, 4, ICE);
-    ring(cr, 1.3, Colour::hex(0xFFFFFF));
+    c.glow([&](cairo_t* k) { stroke(k, width + 1, ICE); }, glow, 0.85);
+    stroke(c.cr(), width, DEEP);
+    stroke(c.cr(), width * 0.6, ICE);
+    stroke(c.cr(), width * 0.2, Colour::hex(0xFFFFFF));
+}
+
+void drawCursor(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const double s = c.width(), m = 6;
+    // A whole frame (the selection marker is four gold corner brackets).
+    ring(c, m, 16, 7, 3);
     // Small notches at the middle of each side point into the cell.
     const double mid = s / 2, len = 9;
     const Pt tips[4][3] = {
@@ -64,22 +70,10 @@ void drawCursor(Canvas& c) {
 }
 
 void drawFocus(Canvas& c) {
-    cairo_t* cr = c.cr();
-    const double s = c.width();
-    const double inset = desktopart::FOCUS_INSET;
     // The ring runs through the middle of the corners, so that stretched
     // over a box grown by the inset it stands a little outside the button.
-    const double m = inset * 0.45, r = inset * 0.55;
-    auto ring = [&](cairo_t* k, double width, const Colour& col) {
-        paint::roundedRect(k, m, m, s - 2 * m, s - 2 * m, r);
-        paint::source(k, col);
-        cairo_set_line_width(k, width);
-        cairo_stroke(k);
-    };
-    c.glow([&](cairo_t* k) { ring(k, 8, ICE); }, 4, 0.9);
-    ring(cr, 7, DEEP);
-    ring(cr, 4.5, ICE);
-    ring(cr, 1.5, Colour::hex(0xFFFFFF));
+    const double inset = desktopart::FOCUS_INSET;
+    ring(c, inset * 0.45, inset * 0.55, 7, 4);
 }
 
 // The launcher icon: the game's gems on a deep violet tile. Drawn at each
