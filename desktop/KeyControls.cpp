@@ -2,10 +2,12 @@
 
 #include "AdvGame/AdvGameLayer.h"
 #include "App/ApplicationManager.h"
+#include "App/BaseDialog.h"
 #include "App/BaseLayer.h"
 #include "App/BaseScreen.h"
 #include "Play/NewPlay.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/NineSliceSprite.h"
@@ -177,6 +179,23 @@ void KeyControls::cancelled(const eng::Vec2& p) {
 void KeyControls::update(float) {
     attach();
     NewPlay* play = boardPlay();
+    eng::Node* root = play ? nullptr : front();
     cursor_.sync(play, shown_);
-    focus_.sync(play ? nullptr : front(), shown_, node_.get());
+    focus_.sync(root, shown_, node_.get());
+    // What has the keys, once each time it changes (with --verbose).
+    eng::Node* now = play ? static_cast<eng::Node*>(play->getLayer()) : root;
+    if (now != said_.get()) {
+        said_.reset(now);
+        if (play)
+            eng::logDebug("keys: the board");
+        else if (!root)
+            eng::logDebug("keys: nothing in front");
+        else
+            eng::logDebug("keys: %s, %zu controls",
+                          dynamic_cast<AdvGameLayer*>(root) ? "the cross-promotion"
+                          : dynamic_cast<BaseDialog*>(root) ? "a dialog"
+                          : playInFront()                   ? "the settings panel"
+                                                            : "a screen",
+                          ButtonFocus::targets(root).size());
+    }
 }

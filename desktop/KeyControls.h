@@ -82,4 +82,6 @@ private:
     bool shown_ = false;
     // Touches posted whose "began" the game has not had yet.
     int ownTouches_ = 0;
+    // What the log last said has the keys.
+    eng::RefPtr<eng::Node> said_;
 };
