@@ -184,8 +184,9 @@ void KeyControls::update(float) {
     focus_.sync(root, shown_, node_.get());
     // What has the keys, once each time it changes (with --verbose).
     eng::Node* now = play ? static_cast<eng::Node*>(play->getLayer()) : root;
-    if (now != said_.get()) {
+    if (now != said_.get() || (play != nullptr) != saidBoard_) {
         said_.reset(now);
+        saidBoard_ = play != nullptr;
         if (play)
             eng::logDebug("keys: the board");
         else if (!root)

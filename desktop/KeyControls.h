@@ -84,4 +84,5 @@ private:
     int ownTouches_ = 0;
     // What the log last said has the keys.
     eng::RefPtr<eng::Node> said_;
+    bool saidBoard_ = false;
 };
