@@ -16,6 +16,7 @@
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
 #include "Platform/GameHelper.h"
+#include "desktop/CloseSave.h"
 #include "desktop/DesktopArt.h"
 #include "desktop/KeyControls.h"
 #include "engine/core/Clock.h"
@@ -298,6 +299,33 @@ TEST_F(Keys, TheMenusButtonsInOrderAndEnterStartsTheFocusedMode) {
     ASSERT_TRUE(
         stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
     EXPECT_EQ(static_cast<NewPlay*>(app->getCurrentScreen())->gameMode, MODE_TIMING);
+}
+
+TEST_F(Keys, ASavedGameIsResumedThroughTheMenusPanelFromTheKeyboard) {
+    playWith(oneMove());
+    const std::string board = play->boardToText();
+    ASSERT_EQ(closesave::keepGame(), closesave::Outcome::Saved);
+    restart();
+    auto* menu = MenuScreen::create();
+    app->switchScreen(menu);
+    step(2);
+    press({D, ENTER});  // CLASSIC: its saved game opens the panel
+    ASSERT_TRUE(stepUntil([menu]() { return menu->getPanelState() == MenuScreen::PANEL_OPEN; }, 60));
+    step(1);
+    // The main menu is off while the panel is out: only the panel's buttons take the focus.
+    for (const ButtonFocus::Target& t : ButtonFocus::targets(app->getFrontNode()))
+        EXPECT_TRUE(t.node->getTag() >= MenuScreen::TAG_PANEL_CLOSE) << t.node->getTag();
+    for (int i = 0;
+         i < 4 && focusedTag() != MenuScreen::TAG_RESUME && focusedTag() != MenuScreen::TAG_NEW_PLAY; ++i)
+        press(D);
+    if (focusedTag() == MenuScreen::TAG_NEW_PLAY) press(U);
+    ASSERT_EQ(focusedTag(), MenuScreen::TAG_RESUME);
+    press(ENTER);
+    ASSERT_TRUE(
+        stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
+    play = static_cast<NewPlay*>(app->getCurrentScreen());
+    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+    EXPECT_EQ(play->boardToText(), board) << "the game closed with the window";
 }
 
 TEST_F(Keys, TheOfferAndTheGameOverDialogAreAnsweredFromTheKeyboard) {
