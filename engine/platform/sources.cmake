@@ -8,5 +8,6 @@ list(APPEND ENGINE_SOURCES
   platform/Image.cpp
   platform/TextureCache.cpp
   platform/Gamepad.cpp
+  platform/WindowFit.cpp
   platform/Application.cpp
 )
