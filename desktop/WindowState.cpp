@@ -1,6 +1,7 @@
 #include "desktop/WindowState.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace windowstate {
@@ -30,6 +31,14 @@ void save(const State& s) {
         store.setInt(KEY_HEIGHT.key, s.height);
     }
     store.setBool(KEY_FULLSCREEN.key, s.fullscreen);
+}
+
+void keepWith(eng::LoopOptions& options) {
+    const State kept = load();
+    options.windowWidth = kept.width;
+    options.windowHeight = kept.height;
+    options.fullscreen = kept.fullscreen;
+    options.windowChanged = [](int w, int h, bool full) { save({w, h, full}); };
 }
 
 }  // namespace windowstate

@@ -5,6 +5,10 @@
 
 #include "App/MyApp.h"
 
+namespace eng {
+struct LoopOptions;
+}
+
 namespace windowstate {
 
 // The settings, each declared once with its default (0: the design's size
@@ -28,5 +32,7 @@ struct State {
 State load();
 // Into the settings store (written at the end of the frame).
 void save(const State& state);
+// The window opens as kept, and what the player changes is kept.
+void keepWith(eng::LoopOptions& options);
 
 }  // namespace windowstate

@@ -21,6 +21,7 @@
 #include "desktop/DesktopPlatform.h"
 #include "desktop/InstallPaths.h"
 #include "desktop/KeyControls.h"
+#include "desktop/WindowState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -53,6 +54,8 @@ const char* const USAGE =
     "                         program, or where the install put them)\n"
     "  --seed N               seed of the random generator (default: from the clock)\n"
     "  --headless             no window and no sound, paced at 60 frames per second\n"
+    "  --fullscreen           start in fullscreen (F11 toggles it; the window's size and\n"
+    "                         fullscreen are kept in the settings for the next run)\n"
     "  --frames N             end after N frames with status 0\n"
     "  --screenshot FILE      write a PNG of the last frame (needs a window)\n"
     "  --screenshot-frame N   ... of frame N instead of the last one\n"
@@ -85,6 +88,7 @@ struct Options {
     bool haveSeed = false;
     uint64_t seed = 0;
     bool verbose = false;
+    bool fullscreen = false;
     bool help = false;
     bool version = false;
     eng::LoopOptions loop;
@@ -183,6 +187,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--headless") {
             if (!noValue()) return false;
             o.loop.headless = true;
+        } else if (arg == "--fullscreen") {
+            if (!noValue()) return false;
+            o.fullscreen = true;
         } else if (arg == "--data-dir") {
             if (!takeValue(o.dataDir)) return false;
         } else if (arg == "--resources") {
@@ -356,6 +363,12 @@ int main(int argc, char** argv) {
         bot = Autoplay::create(settings);
         bot->start();
     }
+
+    // The window as the player left it last time; a scripted run (a frame
+    // count, a screenshot, the bot) keeps to the usual window.
+    const bool scripted = o.loop.maxFrames > 0 || !o.loop.screenshotPath.empty() || o.autoplay;
+    if (!o.loop.headless && !scripted) windowstate::keepWith(o.loop);
+    if (o.fullscreen) o.loop.fullscreen = true;
 
     // The keyboard and game controllers.
     eng::RefPtr<KeyControls> keys(KeyControls::create());

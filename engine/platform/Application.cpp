@@ -11,6 +11,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/TextureCache.h"
+#include "engine/platform/WindowFit.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
@@ -23,6 +24,9 @@ namespace {
 // A frame longer than this (a debugger stop, a suspended laptop) counts as
 // this long, so that timers and animations do not jump.
 constexpr double MAX_FRAME_DT = 0.1;
+// A resize counts as ended when no other has come for this long; then the
+// window snaps back to the design's proportions.
+constexpr uint32_t RESIZE_SETTLE_MS = 300;
 
 class Loop {
 public:
@@ -40,7 +44,20 @@ private:
     void handleWindow(const SDL_WindowEvent& w);
     void enterBackground();
     void enterForeground();
-    Vec2 windowToDesign(float x, float y) const;
+    // The window's opening size: as asked or the design's, fitted to the screen.
+    void openingSize(int& w, int& h) const;
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // A resize that has settled: the window takes the design's proportions.
+    void snapBack();
+    void reportWindow();
+    // False for a point in a bar beside the picture; `out` is then the nearest.
+    bool windowToDesign(float x, float y, Vec2& out) const;
+    Vec2 windowToDesign(float x, float y) const {
+        Vec2 p;
+        windowToDesign(x, y, p);
+        return p;
+    }
     void updateFrameSize();
     bool scripted() const {
         return options_.maxFrames >= 0 || !options_.screenshotPath.empty() ||
@@ -62,6 +79,10 @@ private:
     SDL_FingerID finger_ = 0;
     bool restartClock_ = false;
     Gamepads gamepads_{Engine::instance().eventDispatcher()};
+    // The window's size before a resize began, and when the last resize came
+    // (0: none waits to snap).
+    int settledW_ = 0, settledH_ = 0;
+    uint32_t resizedAt_ = 0;
 };
 
 bool Loop::openView() {
@@ -98,14 +119,15 @@ bool Loop::openView() {
 }
 
 SDL_Window* Loop::makeWindow(uint32_t flags) {
-    const Size design = Engine::instance().designSize();
-    const float zoom = options_.zoom > 0.f ? options_.zoom : 1.f;
-    const int w = std::max(1, static_cast<int>(design.width * zoom + 0.5f));
-    const int h = std::max(1, static_cast<int>(design.height * zoom + 0.5f));
+    int w = 0, h = 0;
+    openingSize(w, h);
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | flags);
     if (!window) logError("Application: the window did not open: %s", SDL_GetError());
+    settledW_ = w;
+    settledH_ = h;
     return window;
 }
 
@@ -179,24 +201,80 @@ SdlRenderer* Loop::sdl() const {
     return &Engine::instance().renderer() == sdl_ ? sdl_ : nullptr;
 }
 
+void Loop::openingSize(int& w, int& h) const {
+    const Size design = Engine::instance().designSize();
+    const float zoom = options_.zoom > 0.f ? options_.zoom : 1.f;
+    w = options_.windowWidth;
+    h = options_.windowHeight;
+    if (w <= 0 || h <= 0) {
+        w = std::max(1, static_cast<int>(design.width * zoom + 0.5f));
+        h = std::max(1, static_cast<int>(design.height * zoom + 0.5f));
+    } else {
+        // A size kept from an earlier run, in the design's proportions (by its height).
+        windowfit::snap(w, h, w, h, design);
+    }
+    // Never larger than the screen (less its panels), the proportions kept.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) windowfit::fitInside(w, h, usable.w, usable.h);
+}
+
 void Loop::updateFrameSize() {
     if (SdlRenderer* r = sdl()) {
         int w = 0, h = 0;
         r->outputSize(w, h);
-        if (w > 0 && h > 0)
-            Engine::instance().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+        // The picture, not the window: it keeps the design's proportions.
+        const PixelBox box = windowfit::letterbox(w, h, Engine::instance().designSize());
+        if (box.w > 0 && box.h > 0)
+            Engine::instance().setFrameSize(Size(static_cast<float>(box.w), static_cast<float>(box.h)));
         r->forceNextDraw();
     }
 }
 
-Vec2 Loop::windowToDesign(float x, float y) const {
-    const Size design = Engine::instance().designSize();
+bool Loop::windowToDesign(float x, float y, Vec2& out) const {
     int w = 1, h = 1;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    return Vec2(x * design.width / static_cast<float>(w),
-                design.height - y * design.height / static_cast<float>(h));
+    return windowfit::toDesign(x, y, std::max(w, 1), std::max(h, 1), Engine::instance().designSize(), out);
+}
+
+bool Loop::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Loop::toggleFullscreen() {
+    if (!window_) return;
+    const bool on = !isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logError("Application: fullscreen could not be %s: %s", on ? "entered" : "left", SDL_GetError());
+        return;
+    }
+    logInfo("Application: %s", on ? "fullscreen" : "in a window");
+    resizedAt_ = 0;
+    updateFrameSize();
+    reportWindow();
+}
+
+void Loop::snapBack() {
+    resizedAt_ = 0;
+    if (!window_ || isFullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    int sw = w, sh = h;
+    windowfit::snap(settledW_, settledH_, sw, sh, Engine::instance().designSize());
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0)
+        windowfit::fitInside(sw, sh, usable.w, usable.h);
+    if (sw != w || sh != h) SDL_SetWindowSize(window_, sw, sh);
+    settledW_ = sw;
+    settledH_ = sh;
+    updateFrameSize();
+    reportWindow();
+}
+
+void Loop::reportWindow() {
+    if (!options_.windowChanged || !window_) return;
+    const bool full = isFullscreen();
+    // The size to come back to is the window's, not the screen's.
+    options_.windowChanged(settledW_, settledH_, full);
 }
 
 void Loop::enterBackground() {
@@ -253,8 +331,12 @@ void Loop::handleWindow(const SDL_WindowEvent& w) {
             if (SdlRenderer* r = sdl()) r->forceNextDraw();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSize();
+            break;
         case SDL_WINDOWEVENT_RESIZED:
             updateFrameSize();
+            // The player's resize (not the fullscreen's): it snaps back when it ends.
+            if (!isFullscreen()) resizedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (SdlRenderer* r = sdl()) r->forceNextDraw();
@@ -326,11 +408,15 @@ void Loop::handle(const SDL_Event& e) {
             // Touch screens also send mouse events; the finger events carry them.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown_)
                 break;
-            touchDown_ = true;
-            fingerTouch_ = false;
-            events.post(Kind::Began, 0,
-                        windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
+            {
+                // A press on a bar beside the picture is no touch of the game's.
+                Vec2 p;
+                if (!windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p)) break;
+                touchDown_ = true;
+                fingerTouch_ = false;
+                events.post(Kind::Began, 0, p);
+                break;
+            }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !touchDown_ || fingerTouch_) break;
             events.post(Kind::Moved, 0,
@@ -347,11 +433,14 @@ void Loop::handle(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Size design = Engine::instance().designSize();
             // Finger positions are 0-1 across the window, y down.
-            const Vec2 p(e.tfinger.x * design.width, (1.f - e.tfinger.y) * design.height);
+            int w = 1, h = 1;
+            if (window_) SDL_GetWindowSize(window_, &w, &h);
+            Vec2 p;
+            const bool onPicture =
+                windowToDesign(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h), p);
             if (e.type == SDL_FINGERDOWN) {
-                if (touchDown_) break;  // one touch at a time
+                if (touchDown_ || !onPicture) break;  // one touch at a time, on the picture
                 touchDown_ = true;
                 fingerTouch_ = true;
                 finger_ = e.tfinger.fingerId;
@@ -366,6 +455,11 @@ void Loop::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             // Holding back must not pop one dialog per key repeat.
             if (e.key.repeat) break;
+            // F11 is the window's, not the game's.
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (e.type == SDL_KEYDOWN) toggleFullscreen();
+                break;
+            }
             const int key = keyCodeFor(e.key.keysym.sym);
             if (key == KEY_NONE) break;
             events.post(e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, key);
@@ -424,6 +518,7 @@ int Loop::run() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (engine.isEnded()) break;
+        if (resizedAt_ != 0 && SDL_GetTicks() - resizedAt_ >= RESIZE_SETTLE_MS) snapBack();
 
         if (!engine.isRunning()) {
             // In the background: nothing steps, nothing draws; wake for events.

@@ -3,6 +3,7 @@
 // calls; the loop calls Engine::stepFrame once per frame.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/platform/AppName.h"
@@ -33,6 +34,14 @@ struct LoopOptions {
     // Auto: the accelerated renderer where a GPU backs it, else SDL's
     // software renderer on the window's surface, redrawing only what changed.
     RendererChoice renderer = RendererChoice::Auto;
+    // The window's size in screen units (0 x 0: the design size x zoom); a
+    // window never opens larger than its screen.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool fullscreen = false;  // F11 toggles it
+    // The player changed the window: its size (without the fullscreen) and
+    // whether it is fullscreen, for keeping them to the next run.
+    std::function<void(int width, int height, bool fullscreen)> windowChanged;
 };
 
 // Creates the view, calls delegate.applicationDidFinishLaunching(), then runs

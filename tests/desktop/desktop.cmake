@@ -20,3 +20,9 @@ zafirel_test(desktop_controls_tests LABEL app
     desktop/CloseSaveTest.cpp
     desktop/WindowStateTest.cpp
   LIBS desktop_controls play_harness SDL2::SDL2)
+
+# The window's size and fullscreen kept between runs, in a real window.
+zafirel_test(desktop_window_tests LABEL window
+  SOURCES
+    desktop/WindowKeptTest.cpp
+  LIBS desktop_controls SDL2::SDL2)

@@ -5,4 +5,5 @@ zafirel_test(window_tests LABEL window
   SOURCES
     window/WindowTest.cpp
     window/PartialRedrawTest.cpp
+    window/WindowShapeTest.cpp
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)
