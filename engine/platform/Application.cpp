@@ -286,6 +286,7 @@ void Loop::enterBackground() {
         events.post(EventDispatcher::Kind::Cancelled, 0);
         touchDown_ = false;
     }
+    gamepads_.forgetHeld();
     delegate_.applicationDidEnterBackground();
     Engine::instance().stop();
 }

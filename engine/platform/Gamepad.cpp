@@ -125,6 +125,13 @@ void Gamepads::axis(Pad& pad, int sdlAxis, int16_t value) {
         moveStick(pad, state, dir, KEY_UP_ARROW, KEY_DOWN_ARROW);
 }
 
+void Gamepads::forgetHeld() {
+    for (Pad& p : pads_) {
+        p.held.clear();
+        p.stickX = p.stickY = 0;
+    }
+}
+
 bool Gamepads::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:

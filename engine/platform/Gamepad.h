@@ -35,6 +35,9 @@ public:
     void stop();
     // Takes SDL's controller events (true when `e` was one); others are left.
     bool handle(const SDL_Event& e);
+    // The game went to the background, where controller input is dropped:
+    // what was held counts as let go, so the first press on return is heard.
+    void forgetHeld();
     size_t openCount() const { return pads_.size(); }
 
 private:

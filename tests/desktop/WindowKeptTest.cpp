@@ -69,6 +69,9 @@ protected:
     void runOnce(const std::function<bool(int)>& step) {
         eng::LoopOptions options;
         options.renderer = eng::RendererChoice::Software;
+        // A cap makes the run scripted: another test's window taking the
+        // focus does not pause it.
+        options.maxFrames = 3000;
         windowstate::keepWith(options);
         SteppedApp app(step);
         EXPECT_EQ(eng::runApplication(app, options), 0);

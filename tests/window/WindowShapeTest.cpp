@@ -70,6 +70,9 @@ protected:
         started_ = true;
         options = eng::LoopOptions();  // named after the app, now that it has its name
         options.renderer = eng::RendererChoice::Software;
+        // A cap makes the run scripted: another test's window taking the
+        // focus does not pause it.
+        options.maxFrames = 3000;
         options.windowChanged = [this](int w, int h, bool full) { reports.push_back({w, h, full}); };
     }
     void TearDown() override {

@@ -115,6 +115,23 @@ TEST_F(GamepadTest, TheLeftStickIsAnArrowKeyPastHalfItsTravelAndLetGoNearTheMidd
     }
 }
 
+TEST_F(GamepadTest, WhatWasHeldWhenTheGameWentAwayIsPressedAgainOnReturn) {
+    test::VirtualPad pad;
+    pump();
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    pump();
+    EXPECT_EQ(take(), (std::vector<std::pair<int, bool>>{{eng::KEY_RIGHT_ARROW, true}}));
+    // Away: the loop drops the controller's events, the stick's return among them.
+    pads_.forgetHeld();
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickUpdate();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // Back, the stick pushed right again: heard.
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    pump();
+    EXPECT_EQ(take(), (std::vector<std::pair<int, bool>>{{eng::KEY_RIGHT_ARROW, true}}));
+}
+
 TEST_F(GamepadTest, AControllerPluggedInWhileTheGameRunsWorksAtOnceAndAPulledOneLetsGo) {
     ASSERT_EQ(pads_.openCount(), 0u);
     test::VirtualPad first;
