@@ -203,13 +203,17 @@ void ButtonFocus::onKey(eng::Node* root, int key, bool down, bool shown) {
 void ButtonFocus::sync(eng::Node* root, bool shown, eng::Node* layer) {
     eng::Node* now = root ? focused(root) : nullptr;
     if (!root) follow(nullptr);
+    if (!ring_ && ringMissing_) return;
     if (!ring_ || ring_->getParent() != layer) {
         if (ring_) ring_->removeFromParent();
         const float size = static_cast<float>(desktopart::FOCUS_SIZE);
         const float inset = static_cast<float>(desktopart::FOCUS_INSET);
         eng::Sprite* picture = eng::Sprite::create(desktopart::FOCUS_PICTURE);
-        if (!picture)
+        if (!picture) {
+            // Said once; the keys work on without the ring.
             eng::logError("keys: no focus picture %s; the focus is not drawn", desktopart::FOCUS_PICTURE);
+            ringMissing_ = true;
+        }
         ring_.reset(picture ? eng::NineSliceSprite::createWithSprite(
                                   picture, eng::Rect(inset, inset, size - 2 * inset, size - 2 * inset))
                             : nullptr);

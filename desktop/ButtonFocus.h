@@ -75,4 +75,5 @@ private:
     bool holding_ = false;
     eng::Vec2 heldAt_;
     eng::RefPtr<eng::NineSliceSprite> ring_;
+    bool ringMissing_ = false;
 };
