@@ -1,0 +1,121 @@
+// For tests of the platform loop in a real X11 window: the fixture (skipped
+// without a display, SDL on x11, the loop's options with a frame cap so that
+// another test's window taking the focus never pauses the run), the loop's
+// window, and an app that runs the test's step once a frame.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/Headless.h"
+
+namespace test {
+
+// The loop's window (titled after the app), null when none is open.
+inline SDL_Window* loopWindow() {
+    for (Uint32 id = 1; id < 256; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            if (std::string(SDL_GetWindowTitle(w)) == "Zafirel") return w;
+    return nullptr;
+}
+
+// A blue screen that hears touches; each frame runs `step` until it says
+// the run is done, then quits as a closed window does.
+class SteppedApp : public eng::AppDelegate {
+public:
+    std::function<bool(int frame)> step;
+    std::vector<eng::Vec2> touches;
+
+    bool applicationDidFinishLaunching() override {
+        eng::Engine& engine = eng::Engine::instance();
+        eng::Scene* scene = engine.runningScene();
+        scene->addChild(eng::ColorLayer::create(eng::Color4B(0, 0, 255, 255)));
+        auto* touch = eng::TouchListener::create();
+        touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+            touches.push_back(t->getLocation());
+            return true;
+        };
+        engine.eventDispatcher().addTouchListener(touch, scene);
+        engine.scheduler().scheduleUpdate(scene, [this](float) {
+            if (step && step(++frames_)) {
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+            }
+        });
+        return true;
+    }
+
+private:
+    int frames_ = 0;
+};
+
+class SteppedWindowTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no DISPLAY: window tests need an X server (./test.sh runs them under xvfb-run)";
+        HeadlessTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        started_ = true;
+        options = eng::LoopOptions();  // named after the app, now that it has its name
+        options.renderer = eng::RendererChoice::Software;
+        options.maxFrames = 3000;
+    }
+    void TearDown() override {
+        if (!started_) return;
+        eng::TextureCache::instance().removeAll();
+        eng::Engine::instance().reset();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        HeadlessTest::TearDown();
+    }
+    // Runs the loop with `step`; then a fresh engine for the next run.
+    std::vector<eng::Vec2> run(const std::function<bool(int)>& step) {
+        SteppedApp app;
+        app.step = step;
+        EXPECT_EQ(eng::runApplication(app, options), 0);
+        eng::Engine::instance().reset();
+        eng::Engine::instance().runWithScene(eng::Scene::create());
+        return app.touches;
+    }
+    // What the player's window manager reports when it resizes the window
+    // (SDL says nothing for its own SDL_SetWindowSize).
+    static void resizeByHand(int w, int h) {
+        SDL_SetWindowSize(loopWindow(), w, h);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(loopWindow());
+        e.window.event = SDL_WINDOWEVENT_RESIZED;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    }
+    static bool isFullscreen() {
+        return (SDL_GetWindowFlags(loopWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    eng::LoopOptions options;
+    bool started_ = false;
+};
+
+}  // namespace test
