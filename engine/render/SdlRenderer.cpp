@@ -12,6 +12,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/WindowFit.h"
 #include "engine/render/SdlRendererParts.h"
 #include "engine/render/Texture.h"
 
@@ -169,13 +170,25 @@ long long SdlRenderer::lastFrameArea() const {
     return a;
 }
 
+PixelBox SdlRenderer::pictureBox() const {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    return windowfit::letterbox(w, h, Engine::instance().designSize());
+}
+
 SdlRenderer::Mapping SdlRenderer::windowMapping() const {
+    // The design's proportions, centred: a window of another shape (a wide
+    // fullscreen, a resize under way) shows bars, never oval gems. The
+    // picture's offset is folded into the mapping, so every pixel the frame
+    // works with is the window's.
     Mapping m;
     outputSize(m.pixelW, m.pixelH);
-    Size design = Engine::instance().designSize();
-    m.sx = design.width > 0.f ? static_cast<float>(m.pixelW) / design.width : 1.f;
-    m.sy = design.height > 0.f ? static_cast<float>(m.pixelH) / design.height : 1.f;
-    m.top = design.height;
+    const PixelBox box = pictureBox();
+    const Size design = Engine::instance().designSize();
+    m.sx = design.width > 0.f && box.w > 0 ? static_cast<float>(box.w) / design.width : 1.f;
+    m.sy = design.height > 0.f && box.h > 0 ? static_cast<float>(box.h) / design.height : 1.f;
+    m.ox = -static_cast<float>(box.x) / m.sx;
+    m.top = design.height + static_cast<float>(box.y) / m.sy;
     return m;
 }
 
@@ -281,6 +294,7 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     frameClips_.clear();
     frameCopies_.clear();
     keys_.clear();
+    applyClip();  // the window's: the picture's box
 }
 
 void SdlRenderer::endFrame() {
@@ -436,8 +450,21 @@ void SdlRenderer::applyClip() {
     dropDraws_ = level.map.pixelW <= 0 || level.map.pixelH <= 0;
     const bool window = targets_.size() == 1;
     level.pixelClip = -1;
+    // Kept with the calls it holds and set on SDL when they are drawn; one
+    // entry per rectangle, so that calls under the same clip batch.
+    auto keepClip = [&](const PixelRect& pr) {
+        auto same = std::find(frameClips_.begin(), frameClips_.end(), pr);
+        if (same == frameClips_.end()) same = frameClips_.insert(frameClips_.end(), pr);
+        level.pixelClip = static_cast<int>(same - frameClips_.begin());
+    };
+    // On the window nothing is drawn in the bars beside the picture (a layer
+    // waiting to slide in from the side would show there).
+    const PixelBox box = window ? pictureBox() : PixelBox{};
     if (level.clips.empty() || dropDraws_) {
-        if (!window) SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!window)
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        else if (!dropDraws_)
+            keepClip(PixelRect{box.x, box.y, box.w, box.h});
         return;
     }
     const Rect& c = level.clips.back();
@@ -446,6 +473,12 @@ void SdlRenderer::applyClip() {
     int x1 = static_cast<int>(std::lround((c.maxX() - m.ox) * m.sx));
     int y0 = static_cast<int>(std::lround((m.top - c.maxY()) * m.sy));
     int y1 = static_cast<int>(std::lround((m.top - c.minY()) * m.sy));
+    if (window) {
+        x0 = std::max(x0, box.x);
+        y0 = std::max(y0, box.y);
+        x1 = std::min(x1, box.x + box.w);
+        y1 = std::min(y1, box.y + box.h);
+    }
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     // SDL reads an empty clip rectangle as "no clipping": an empty
     // intersection must draw nothing rather than everything.
@@ -454,12 +487,7 @@ void SdlRenderer::applyClip() {
         return;
     }
     if (window) {
-        // Kept with the calls it holds and set on SDL when they are drawn;
-        // one entry per rectangle, so that calls under the same clip batch.
-        const PixelRect pr{r.x, r.y, r.w, r.h};
-        auto same = std::find(frameClips_.begin(), frameClips_.end(), pr);
-        if (same == frameClips_.end()) same = frameClips_.insert(frameClips_.end(), pr);
-        level.pixelClip = static_cast<int>(same - frameClips_.begin());
+        keepClip(PixelRect{r.x, r.y, r.w, r.h});
         return;
     }
     SDL_RenderSetClipRect(renderer_, &r);

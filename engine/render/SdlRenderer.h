@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/WindowFit.h"
 #include "engine/render/FrameDiff.h"
 #include "engine/render/Renderer.h"
 
@@ -163,6 +164,8 @@ private:
     // Sets SDL's clip for the top level and whether draws are dropped.
     void applyClip();
     Mapping windowMapping() const;
+    // Where the design's picture lies in the window's pixels.
+    PixelBox pictureBox() const;
     // True for a texture of this renderer; `opaque` tells whether it has no
     // transparent pixel, `serial` which contents it holds.
     bool ownsHandle(const Texture* texture, bool* opaque = nullptr, uint64_t* serial = nullptr) const;

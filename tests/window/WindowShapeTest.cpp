@@ -9,6 +9,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/SteppedWindow.h"
 
 namespace {
@@ -72,6 +74,12 @@ TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
     std::vector<uint8_t> shot;
     bool wasFull = false, fullAfterF11 = true;
     const std::vector<eng::Vec2> touches = run([&](int frame) {
+        if (frame == 1) {
+            // A red screen waiting beside the design, as a layer before it slides in.
+            eng::Node* beside = eng::ColorLayer::create(eng::Color4B(255, 0, 0, 255));
+            beside->setPosition(eng::Vec2(720.f, 0.f));
+            eng::Engine::instance().runningScene()->addChild(beside);
+        }
         if (frame == 20) {
             wasFull = isFullscreen();
             shot = pixels(outW, outH);
@@ -91,6 +99,7 @@ TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
     EXPECT_EQ(at(640, 512)[2], 255) << "the picture";
     EXPECT_EQ(at(10, 512)[2], 0) << "the left bar";
     EXPECT_EQ(at(1270, 512)[2], 0) << "the right bar";
+    EXPECT_EQ(at(1270, 512)[0], 0) << "nothing beside the design shows in a bar";
     EXPECT_EQ(at(340, 512)[2], 255) << "the picture's left edge";
     EXPECT_EQ(at(320, 512)[2], 0) << "just left of it";
     ASSERT_EQ(touches.size(), 1u) << "the click in the bar is no touch";
