@@ -73,6 +73,7 @@ TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
     int outW = 0, outH = 0;
     std::vector<uint8_t> shot;
     bool wasFull = false, fullAfterF11 = true;
+    int shotAt = 0;  // the frame the screen was read
     const std::vector<eng::Vec2> touches = run([&](int frame) {
         if (frame == 1) {
             // A red screen waiting beside the design, as a layer before it slides in.
@@ -80,16 +81,19 @@ TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
             beside->setPosition(eng::Vec2(720.f, 0.f));
             eng::Engine::instance().runningScene()->addChild(beside);
         }
-        if (frame == 20) {
-            wasFull = isFullscreen();
+        if (!shotAt && frame >= 10) {
+            // The X server makes the window the screen's size in its own time.
             shot = pixels(outW, outH);
+            if (outW != 1280 && frame < 600) return false;
+            shotAt = frame;
+            wasFull = isFullscreen();
             // A click in the middle of the screen, and one in the left bar.
             click(outW / 2, outH / 2);
             click(5, outH / 2);
         }
-        if (frame == 22) pushKey(SDLK_F11);
-        if (frame == 40) fullAfterF11 = isFullscreen();
-        return frame >= 42;
+        if (shotAt && frame == shotAt + 2) pushKey(SDLK_F11);
+        if (shotAt && frame == shotAt + 20) fullAfterF11 = isFullscreen();
+        return shotAt && frame >= shotAt + 22;
     });
     ASSERT_TRUE(wasFull);
     ASSERT_EQ(outW, 1280);
