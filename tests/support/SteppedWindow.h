@@ -1,13 +1,12 @@
-// For tests of the platform loop in a real X11 window: the fixture (skipped
-// without a display, SDL on x11, the loop's options with a frame cap so that
-// another test's window taking the focus never pauses the run), the loop's
-// window, and an app that runs the test's step once a frame.
+// For tests of the platform loop in a real X11 window: the fixture (the
+// shared X11 one, with the loop's options and a frame cap so that another
+// test's window taking the focus never pauses the run), the loop's window,
+// and an app that runs the test's step once a frame.
 #pragma once
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,10 +15,9 @@
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
-#include "tests/support/Headless.h"
+#include "tests/support/X11Fixture.h"
 
 namespace test {
 
@@ -62,24 +60,14 @@ private:
     int frames_ = 0;
 };
 
-class SteppedWindowTest : public HeadlessTest {
+class SteppedWindowTest : public X11Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no DISPLAY: window tests need an X server (./test.sh runs them under xvfb-run)";
-        HeadlessTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        started_ = true;
+        X11Test::SetUp();
+        if (IsSkipped()) return;
         options = eng::LoopOptions();  // named after the app, now that it has its name
         options.renderer = eng::RendererChoice::Software;
         options.maxFrames = 3000;
-    }
-    void TearDown() override {
-        if (!started_) return;
-        eng::TextureCache::instance().removeAll();
-        eng::Engine::instance().reset();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        HeadlessTest::TearDown();
     }
     // Runs the loop with `step`; then a fresh engine for the next run.
     std::vector<eng::Vec2> run(const std::function<bool(int)>& step) {
@@ -115,7 +103,6 @@ protected:
     }
 
     eng::LoopOptions options;
-    bool started_ = false;
 };
 
 }  // namespace test
