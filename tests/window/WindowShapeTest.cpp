@@ -69,7 +69,6 @@ TEST_F(WindowShapeTest, ItOpensAtTheKeptSizeButNeverLargerThanTheScreen) {
 }
 
 TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
-    options.fullscreen = true;
     int outW = 0, outH = 0;
     std::vector<uint8_t> shot;
     bool wasFull = false, fullAfterF11 = true;
@@ -81,6 +80,7 @@ TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
             beside->setPosition(eng::Vec2(720.f, 0.f));
             eng::Engine::instance().runningScene()->addChild(beside);
         }
+        if (frame == 5) pushKey(SDLK_F11);
         if (!shotAt && frame >= 10) {
             // The X server makes the window the screen's size in its own time.
             shot = pixels(outW, outH);
