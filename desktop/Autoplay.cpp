@@ -1,7 +1,6 @@
 #include "desktop/Autoplay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "App/BaseLayer.h"
@@ -14,6 +13,7 @@
 #include "Menu/MenuScreen.h"
 #include "Play/NewPlay.h"
 #include "desktop/SimulatedAdDialog.h"
+#include "desktop/Trace.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -144,8 +144,6 @@ bool buttonPoint(eng::Node* root, const std::string& caption, eng::Vec2& point) 
     return false;
 }
 
-const char* modeName(int mode) { return mode == MODE_TIMING ? "timing" : "classic"; }
-
 }  // namespace
 
 Autoplay* Autoplay::create(const Settings& settings) { return eng::autoreleased(new Autoplay(settings)); }
@@ -154,6 +152,9 @@ namespace {
 // Keeps the bot's sequence apart from the game's, which is seeded with the
 // run's seed itself.
 constexpr uint64_t BOT_STREAM = 0xB07DECAFB07DECAFull;
+// The screen manager's tick; the bot counts them on a schedule of its own.
+constexpr float TICK_SECONDS = 0.02f;
+constexpr const char* TICK_KEY = "autoplay.tick";
 }  // namespace
 
 Autoplay::Autoplay(const Settings& settings) : settings_(settings), random_(settings.seed ^ BOT_STREAM) {
@@ -166,13 +167,25 @@ Autoplay::~Autoplay() { stop(); }
 void Autoplay::start() {
     if (started_) return;
     started_ = true;
-    eng::Engine::instance().scheduler().scheduleUpdate(this, [this](float dt) { update(dt); });
+    eng::Scheduler& scheduler = eng::Engine::instance().scheduler();
+    scheduler.scheduleUpdate(this, [this](float dt) { update(dt); });
+    scheduler.schedule(this, TICK_KEY, TICK_SECONDS, [this](float) {
+        ++ticks_;
+        if (inGame_) ++current_.ticks;
+    });
+    if (settings_.play) {
+        PlayObserver::set(this);
+        if (!settings_.tracePath.empty() && !trace_) trace_ = Trace::open(settings_.tracePath);
+    }
 }
 
 void Autoplay::stop() {
     if (!started_) return;
     started_ = false;
-    eng::Engine::instance().scheduler().unscheduleUpdate(this);
+    eng::Scheduler& scheduler = eng::Engine::instance().scheduler();
+    scheduler.unscheduleUpdate(this);
+    scheduler.unschedule(this, TICK_KEY);
+    if (PlayObserver::current() == this) PlayObserver::set(nullptr);
 }
 
 float Autoplay::drawThinkTime() {
@@ -182,7 +195,7 @@ float Autoplay::drawThinkTime() {
 
 void Autoplay::update(float dt) {
     ++frames_;
-    gameSeconds_ += dt;
+    summedSeconds_ += dt;
     quiet_ += dt;
     if (done_ || stalled_) return;
 
@@ -190,13 +203,22 @@ void Autoplay::update(float dt) {
     BaseScreen* screen = app->getCurrentScreen();
     follow(screen);
     auto* play = dynamic_cast<NewPlay*>(screen);
+    // A game begins on its first frame on the play screen, or when
+    // "Restart" takes the board out of the game-over show.
+    if (play && !inGame_ && play->gameState != NewPlay::Over) beginGame(*play);
+    if (inGame_) {
+        ++current_.frames;
+        current_.summedSeconds += dt;
+        current_.score = app->currentScore;
+        if (play) current_.level = play->level;
+    }
     if (play) watchGame(play, dt);
     if (done_) return;
 
     if (!settings_.play) {
         // The mode start only: once the game is on screen the player takes over.
         if (play) {
-            eng::logInfo("Autoplay: the %s game is on screen", modeName(settings_.mode));
+            eng::logInfo("Autoplay: the %s game is on screen", Trace::modeName(settings_.mode));
             stop();
             return;
         }
@@ -292,11 +314,11 @@ void Autoplay::watchGame(NewPlay* play, float dt) {
             // not a reshuffle of a stuck board.
             if (state == NewPlay::Refresh &&
                 (lastState_ == NewPlay::Playing || lastState_ == NewPlay::Waiting))
-                ++reshuffles_;
-            if (state == NewPlay::Complete) ++levelsCompleted_;
+                ++current_.reshuffles;
+            if (state == NewPlay::Complete) ++current_.levelsCompleted;
         }
         if (waitingForVideo_ && lastState_ == NewPlay::Waiting) {
-            if (state == NewPlay::Playing || state == NewPlay::Refresh) ++videosWatched_;
+            if (state == NewPlay::Playing || state == NewPlay::Refresh) ++current_.videos;
             waitingForVideo_ = false;
         }
         lastState_ = state;
@@ -374,7 +396,7 @@ void Autoplay::onDialog(BaseDialog* dialog, float dt) {
             if (done_) return;
         }
         if (offer && !seenBefore) {
-            ++offers_;
+            ++current_.offers;
             // Decided once per offer, like a player in two minds.
             watchChoice_ = settings_.watchChance > 0.f && random_.next01() < settings_.watchChance;
         }
@@ -410,11 +432,21 @@ void Autoplay::onDialog(BaseDialog* dialog, float dt) {
     }
 }
 
+void Autoplay::beginGame(const NewPlay& play) {
+    current_ = GameResult();
+    current_.mode = play.gameMode;
+    current_.level = play.level;
+    current_.score = MyApp::getInstance()->currentScore;
+    inGame_ = true;
+}
+
 void Autoplay::recordGameOver(NewPlay* play) {
-    GameResult r;
+    GameResult& r = current_;
     r.score = MyApp::getInstance()->currentScore;
-    r.level = play ? play->level : 0;
+    if (play) r.level = play->level;
+    r.finished = true;
     results_.push_back(r);
+    inGame_ = false;
     eng::logInfo("Autoplay: game %zu over: level %d, score %d", results_.size(), r.level, r.score);
     if (static_cast<int>(results_.size()) >= settings_.games) finishRun();
 }
@@ -472,7 +504,8 @@ void Autoplay::onBoard(NewPlay* play, float dt) {
             // The swap has started.
             moveInFlight_ = false;
             awaitingResult_ = true;
-            ++moves_;
+            ++current_.moves;
+            if (trace_) trace_->move(frameNumber(), gameNumber(), lastMove_.from, lastMove_.to);
             progress();
             return;
         }
@@ -566,63 +599,61 @@ void Autoplay::makeMove(NewPlay* play, const Move& move) {
     moveWait_ = 0.f;
 }
 
-// ---- the summary -------------------------------------------------------------------
+// ---- the tally -------------------------------------------------------------------
 
-std::string Autoplay::summaryJson(uint64_t seed, double wallSeconds) const {
-    std::string out = "{";
-    auto field = [&out](const char* name, const std::string& value) {
-        if (out.size() > 1) out += ',';
-        out += '"';
-        out += name;
-        out += "\":";
-        out += value;
-    };
-    auto fixed = [](double v, int decimals) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-        return std::string(buf);
-    };
-    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+long long Autoplay::frameNumber() { return static_cast<long long>(eng::Engine::instance().frameCount()) + 1; }
 
-    std::string levels = "[", scores = "[";
-    int best = 0, highest = 0;
-    double total = 0.0;
-    for (const GameResult& r : results_) {
-        if (levels.size() > 1) {
-            levels += ',';
-            scores += ',';
-        }
-        levels += std::to_string(r.level);
-        scores += std::to_string(r.score);
-        best = std::max(best, r.score);
-        highest = std::max(highest, r.level);
-        total += r.score;
+int Autoplay::gameNumber() const { return static_cast<int>(results_.size()) + 1; }
+
+int Autoplay::total(int GameResult::*field) const {
+    int sum = inGame_ ? current_.*field : 0;
+    for (const GameResult& r : results_) sum += r.*field;
+    return sum;
+}
+
+std::vector<Autoplay::GameResult> Autoplay::games() const {
+    std::vector<GameResult> all = results_;
+    if (inGame_) all.push_back(current_);
+    return all;
+}
+
+double Autoplay::gameSeconds() const {
+    return settings_.frameStep > 0.0 ? static_cast<double>(frames_) * settings_.frameStep : summedSeconds_;
+}
+
+double Autoplay::gameSeconds(const GameResult& game) const {
+    return settings_.frameStep > 0.0 ? static_cast<double>(game.frames) * settings_.frameStep
+                                     : game.summedSeconds;
+}
+
+namespace {
+// The report's order of the special kinds, from the game's.
+int specialIndex(int kind) {
+    switch (kind) {
+        case Bomb:
+            return Autoplay::BOMB;
+        case Lazer:
+            return Autoplay::LAZER;
+        case SameColor:
+            return Autoplay::SAME_COLOR;
+        default:
+            return -1;
     }
-    levels += ']';
-    scores += ']';
-    const double mean = results_.empty() ? 0.0 : total / static_cast<double>(results_.size());
+}
+}  // namespace
 
-    field("mode", std::string("\"") + modeName(settings_.mode) + "\"");
-    field("seed", std::to_string(seed));
-    field("gamesWanted", std::to_string(settings_.games));
-    field("games", std::to_string(results_.size()));
-    field("finished", flag(done_));
-    field("stalled", flag(stalled_));
-    field("levels", levels);
-    field("scores", scores);
-    field("bestScore", std::to_string(best));
-    field("meanScore", fixed(mean, 1));
-    field("highestLevel", std::to_string(highest));
-    field("levelsCompleted", std::to_string(levelsCompleted_));
-    field("moves", std::to_string(moves_));
-    field("failedMoves", std::to_string(failedMoves_));
-    field("reshuffles", std::to_string(reshuffles_));
-    field("offers", std::to_string(offers_));
-    field("videosWatched", std::to_string(videosWatched_));
-    field("videoTimeouts", std::to_string(videoTimeouts_));
-    field("frames", std::to_string(frames_));
-    field("gameSeconds", fixed(gameSeconds_, 2));
-    field("wallSeconds", fixed(wallSeconds, 3));
-    out += '}';
-    return out;
+void Autoplay::restJudged(NewPlay& play, bool searched, bool hasMove) {
+    if (trace_) trace_->rest(play, searched, hasMove, frameNumber(), gameNumber());
+}
+
+void Autoplay::specialMade(int kind) {
+    const int k = specialIndex(kind);
+    ENG_ASSERT(k >= 0, "a special gem is a Bomb, a Lazer or a SameColor gem");
+    if (inGame_) ++current_.made[k];
+}
+
+void Autoplay::specialFired(int kind) {
+    const int k = specialIndex(kind);
+    ENG_ASSERT(k >= 0, "a special gem is a Bomb, a Lazer or a SameColor gem");
+    if (inGame_) ++current_.fired[k];
 }

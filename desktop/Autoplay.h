@@ -8,15 +8,18 @@
 // With `play` off it only starts the game from the menu (the --mode start),
 // so that a window or a screenshot shows the play screen.
 //
-// It counts what a soak run or a balancing session wants to know: games,
-// the level and score each reached, reshuffles, offers and videos, frames and
-// game time; summaryJson() gives them as one JSON object on one line.
+// It keeps a tally of each game (level, score, moves, the special gems made
+// and set off, reshuffles, offers, videos, frames and ticks) and of the run;
+// summaryJson() gives them as one JSON object on one line. With a trace file
+// it also writes down each rest the game judges and each swap it starts.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Play/PlayObserver.h"
 #include "Util/Vec2I.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Random.h"
@@ -27,8 +30,9 @@ class BaseDialog;
 class BaseScreen;
 class MenuScreen;
 class NewPlay;
+class Trace;
 
-class Autoplay : public eng::Ref {
+class Autoplay : public eng::Ref, public PlayObserver {
 public:
     // How a move is made on the board: two taps, a drag, or either at random.
     enum class TouchStyle { Mixed, Taps, Drags };
@@ -54,6 +58,11 @@ public:
         // own seeded from it, so the game's deals depend only on the seed and
         // the moves made, never on how the bot came to choose them.
         uint64_t seed = 0;
+        // The frame step of an unpaced run, in seconds; game time is then
+        // frames x this. 0: frames take what the clock gives (a window).
+        double frameStep = 0.0;
+        // Where the trace goes (JSON lines), or nothing.
+        std::string tracePath;
     };
 
     struct Move {
@@ -61,9 +70,26 @@ public:
         Vec2I to{-1, -1};
     };
 
+    // The special kinds in the order the report lists them.
+    enum Special { BOMB, LAZER, SAME_COLOR, SPECIAL_KINDS };
+
+    // One game, from its first frame on the play screen to its game-over
+    // dialog (or, for the game under way, to now).
     struct GameResult {
+        int mode = 0;
         int score = 0;
         int level = 0;
+        int moves = 0;
+        int made[SPECIAL_KINDS] = {};
+        int fired[SPECIAL_KINDS] = {};
+        int reshuffles = 0;
+        int levelsCompleted = 0;
+        int offers = 0;
+        int videos = 0;
+        long long frames = 0;
+        long long ticks = 0;
+        double summedSeconds = 0.0;
+        bool finished = false;
     };
 
     static Autoplay* create(const Settings& settings);
@@ -85,19 +111,32 @@ public:
     bool isDone() const { return done_; }
     // The run ended because nothing happened for stallSeconds.
     bool isStalled() const { return stalled_; }
+    // The finished games.
     const std::vector<GameResult>& results() const { return results_; }
-    int moves() const { return moves_; }
+    // The finished games and the one under way, if any.
+    std::vector<GameResult> games() const;
+    // Totals of the run (every game, the one under way included).
+    int moves() const { return total(&GameResult::moves); }
+    int reshuffles() const { return total(&GameResult::reshuffles); }
+    int levelsCompleted() const { return total(&GameResult::levelsCompleted); }
+    int offers() const { return total(&GameResult::offers); }
+    int videosWatched() const { return total(&GameResult::videos); }
     int failedMoves() const { return failedMoves_; }
-    int reshuffles() const { return reshuffles_; }
-    int levelsCompleted() const { return levelsCompleted_; }
-    int offers() const { return offers_; }
-    int videosWatched() const { return videosWatched_; }
     int videoTimeouts() const { return videoTimeouts_; }
     long long frames() const { return frames_; }
-    double gameSeconds() const { return gameSeconds_; }
+    long long ticks() const { return ticks_; }
+    // frames x the frame step, or the summed frame times without one.
+    double gameSeconds() const;
+    double gameSeconds(const GameResult& game) const;
 
-    // The run as one JSON object on one line (no line break).
+    // The run as one JSON object on one line (no line break). Everything
+    // in it but wall_s follows from the seed and the options.
     std::string summaryJson(uint64_t seed, double wallSeconds) const;
+
+    // ---- what the game decides (PlayObserver) ------------------------------------
+    void restJudged(NewPlay& play, bool searched, bool hasMove) override;
+    void specialMade(int kind) override;
+    void specialFired(int kind) override;
 
 protected:
     explicit Autoplay(const Settings& settings);
@@ -126,6 +165,14 @@ private:
     void finishRun();
     void progress() { quiet_ = 0.f; }
     float drawThinkTime();
+    int total(int GameResult::*field) const;
+    // The game under way begins when its board first shows; it ends at its
+    // game-over dialog.
+    void beginGame(const NewPlay& play);
+    // The frame being stepped, counted from 1 like --frames counts.
+    static long long frameNumber();
+    // The game under way (or the next one), counted from 1.
+    int gameNumber() const;
 
     Settings settings_;
     eng::RandomGenerator random_;
@@ -170,13 +217,12 @@ private:
     float quiet_ = 0.f;
 
     std::vector<GameResult> results_;
-    int moves_ = 0;
+    GameResult current_;
+    bool inGame_ = false;
     int failedMoves_ = 0;
-    int reshuffles_ = 0;
-    int levelsCompleted_ = 0;
-    int offers_ = 0;
-    int videosWatched_ = 0;
     int videoTimeouts_ = 0;
     long long frames_ = 0;
-    double gameSeconds_ = 0.0;
+    long long ticks_ = 0;
+    double summedSeconds_ = 0.0;
+    std::unique_ptr<Trace> trace_;
 };

@@ -43,8 +43,11 @@ constexpr int EXIT_STALLED = 1;
 // were played: a script must not take its summary for a whole run.
 constexpr int EXIT_INTERRUPTED = 3;
 constexpr long long MAX_GAMES = 1000000;
-// The game's logic tick; unpaced bot runs give every frame exactly this.
-constexpr float FIXED_STEP = 0.02f;
+// Unpaced bot runs give every frame exactly this by default: the frames of a
+// 60 Hz window, where the 0.02 s play tick runs every other frame.
+constexpr double DEFAULT_FRAME_STEP = 1.0 / 60.0;
+// Steps longer than this would let falling gems jump past their cells.
+constexpr double MAX_FRAME_STEP = 0.1;
 
 const char* const USAGE =
     "usage: zafirel [options]\n"
@@ -62,10 +65,16 @@ const char* const USAGE =
     "  --verbose              debug lines in the log\n"
     "  --mode classic|timing  start a new game of this mode as soon as the menu shows\n"
     "  --autoplay             a bot plays (classic unless --mode says otherwise); with\n"
-    "                         --headless as fast as it can, on a fixed 0.02 s step;\n"
-    "                         prints a JSON summary of the run on stdout\n"
+    "                         --headless as fast as it can, every frame the same\n"
+    "                         step of game time; prints a JSON report of the run\n"
+    "                         and of each game on stdout\n"
     "  --games N              games the bot plays before the run ends (default 1)\n"
-    "  --report FILE          the bot's summary is also written to FILE\n"
+    "  --report FILE          the bot's report is also written to FILE\n"
+    "  --trace FILE           the bot writes each rest the game judges and each\n"
+    "                         swap it starts to FILE, one JSON object a line\n"
+    "  --frame-step SECONDS   the frame step of --headless --autoplay (default\n"
+    "                         1/60, as a 60 Hz window; 0.02 gives a tick a frame);\n"
+    "                         a decimal or a fraction such as 1/60, at most 0.1\n"
     "  --ads simulated|all|off  the simulated ad network: a short rewarded video\n"
     "                         after \"Watch\" (default); all: full-screen ads show a\n"
     "                         card too; off: every ad fails (the bot never watches)\n"
@@ -97,6 +106,9 @@ struct Options {
     int games = 1;
     bool haveGames = false;
     std::string reportPath;
+    std::string tracePath;
+    bool haveFrameStep = false;
+    double frameStep = DEFAULT_FRAME_STEP;
     std::string ads = "simulated";
     std::string promoUrl;
     std::string switchUrl;
@@ -126,6 +138,32 @@ bool parseSeed(const std::string& text, uint64_t& out) {
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
     if (errno != 0 || !end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+// A step in seconds: a decimal ("0.02") or a fraction of whole numbers
+// ("1/60"), more than 0 and at most MAX_FRAME_STEP.
+bool parseFrameStep(const std::string& text, double& out) {
+    const size_t slash = text.find('/');
+    double v = 0.0;
+    if (slash != std::string::npos) {
+        long long num = 0, den = 0;
+        if (!parseCount(text.substr(0, slash), num) || !parseCount(text.substr(slash + 1), den) || den == 0)
+            return false;
+        v = static_cast<double>(num) / static_cast<double>(den);
+    } else {
+        const size_t dot = text.find('.');
+        const std::string whole = text.substr(0, dot);
+        const std::string part = dot == std::string::npos ? "" : text.substr(dot + 1);
+        if ((whole.empty() && part.empty()) || (!whole.empty() && !allDigits(whole)) ||
+            (!part.empty() && !allDigits(part)) || (dot != std::string::npos && part.empty()))
+            return false;
+        errno = 0;
+        v = std::strtod(text.c_str(), nullptr);
+        if (errno != 0) return false;
+    }
+    if (!(v > 0.0 && v <= MAX_FRAME_STEP)) return false;
     out = v;
     return true;
 }
@@ -232,6 +270,15 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             (arg == "--promo-url" ? o.promoUrl : o.switchUrl) = v;
         } else if (arg == "--report") {
             if (!takeValue(o.reportPath)) return false;
+        } else if (arg == "--trace") {
+            if (!takeValue(o.tracePath)) return false;
+        } else if (arg == "--frame-step") {
+            if (!takeValue(v)) return false;
+            if (!parseFrameStep(v, o.frameStep)) {
+                error = "--frame-step wants seconds above 0 and at most 0.1 (0.02 or 1/60), not '" + v + "'";
+                return false;
+            }
+            o.haveFrameStep = true;
         } else if (arg == "--autoplay") {
             if (!noValue()) return false;
             o.autoplay = true;
@@ -323,10 +370,15 @@ int main(int argc, char** argv) {
         eng::logInfo("option --games counts the bot's games; it needs --autoplay");
     if (!o.autoplay && !o.reportPath.empty())
         eng::logInfo("option --report writes the bot's summary; it needs --autoplay");
-    if (o.autoplay && o.loop.headless) {
-        // As fast as the machine allows, every frame one tick of game time.
+    if (!o.autoplay && !o.tracePath.empty())
+        eng::logInfo("option --trace follows the bot's games; it needs --autoplay");
+    const bool unpacedBot = o.autoplay && o.loop.headless;
+    if (o.haveFrameStep && !unpacedBot)
+        eng::logInfo("option --frame-step steps the bot's headless runs; it needs --headless --autoplay");
+    if (unpacedBot) {
+        // As fast as the machine allows, every frame the same step of game time.
         o.loop.paced = false;
-        o.loop.fixedStep = FIXED_STEP;
+        o.loop.fixedStep = static_cast<float>(o.frameStep);
     }
 
     if (!o.resources.empty())
@@ -359,6 +411,8 @@ int main(int argc, char** argv) {
         settings.play = o.autoplay;
         settings.games = o.games;
         settings.seed = seed;
+        if (unpacedBot) settings.frameStep = o.frameStep;
+        if (o.autoplay) settings.tracePath = o.tracePath;
         if (o.ads == "off") settings.watchChance = 0.f;
         bot = Autoplay::create(settings);
         bot->start();

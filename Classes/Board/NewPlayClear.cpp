@@ -12,6 +12,7 @@
 #include "Board/EatOB.h"
 #include "Effects/StormEfx.h"
 #include "Play/NewPlay.h"
+#include "Play/PlayObserver.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Random.h"
@@ -43,6 +44,14 @@ constexpr float STRIKE_CLEAR_DELAY = 0.7f;
 constexpr float BOLT_LIFE_PER_TARGET = 0.04f;
 constexpr float BOLT_LIFE_MAX = 10.f;
 constexpr float SMALLEST = 0.01f;
+
+void tellMade(int kind) {
+    if (PlayObserver* observer = PlayObserver::current()) observer->specialMade(kind);
+}
+
+void tellFired(int kind) {
+    if (PlayObserver* observer = PlayObserver::current()) observer->specialFired(kind);
+}
 
 bool contains(const std::vector<Vec2I>& cells, const Vec2I& c) {
     return std::find(cells.begin(), cells.end(), c) != cells.end();
@@ -157,6 +166,7 @@ int NewPlay::eat4(int group, Vec2I centre, std::vector<Vec2I> cells) {
     gem->bonnus = Bomb;
     gem->keptBonnus = Bomb;
     ani4(cellAt(centre));
+    tellMade(Bomb);
     setOffSpecials(group, rest, points);
     // An old special fires where it stood and strips the new one again.
     return points + fireOldSpecial(group, centre, oldSpecial);
@@ -172,11 +182,13 @@ int NewPlay::eat5(int group, Vec2I centre, std::vector<Vec2I> cells) {
     gem->keptBonnus = kind;
     if (kind == Lazer) {
         ani5l(getLayer(), cellAt(centre));
+        tellMade(Lazer);
     } else if (oldSpecial != Bomb) {
         // Over an old Bomb the gem keeps its colour: the bomb goes off below
         // and takes the new kind away again.
         gem->becomeSameColor();
         ani5I(cellAt(centre));
+        tellMade(SameColor);
     }
     setOffSpecials(group, rest, points);
     return points + fireOldSpecial(group, centre, oldSpecial);
@@ -184,6 +196,7 @@ int NewPlay::eat5(int group, Vec2I centre, std::vector<Vec2I> cells) {
 
 int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {
     if (cells.empty()) return 0;
+    tellFired(Bomb);
     DiaMice* bomb = cellAt(centre).dia;
     bomb->bonnus = BonnusNone;
     bomb->keptBonnus = BonnusNone;
@@ -204,6 +217,7 @@ int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {
 }
 
 int NewPlay::eatLazer(int group, Vec2I centre, std::vector<Vec2I> cells) {
+    tellFired(Lazer);
     DiaMice* lazer = cellAt(centre).dia;
     lazer->bonnus = BonnusNone;
     lazer->keptBonnus = BonnusNone;

@@ -5,6 +5,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
+#include "Play/PlayObserver.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -108,6 +109,7 @@ void NewPlay::onSwap1(const ContainDia& cellA) {
         const Vec2I o = colourA ? b : a;
         sameColorCell = s;
         ++eatGroupCounter;
+        if (PlayObserver* observer = PlayObserver::current()) observer->specialFired(SameColor);
         DiaMice* striker = cellAt(s).dia;
         striker->removeDecorations();
         striker->bonnus = BonnusNone;

@@ -10,6 +10,7 @@
 #include "App/Sound.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
+#include "Play/PlayObserver.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
@@ -228,7 +229,9 @@ void NewPlay::updateAtRest() {
         checkGoog(ContainDia::checkAuto != 0);
     }
     // A reached target wins over a missing move: the level completes below.
-    if (ContainDia::checkAuto == 0 && !levelCompletePending && !checkEatAble()) {
+    const bool searched = ContainDia::checkAuto == 0 && !levelCompletePending;
+    const bool hasMove = searched && checkEatAble();
+    if (searched && !hasMove) {
         if (gameMode == MODE_CLASSIC) {
             endOrOffer(false);
         } else {
@@ -239,6 +242,7 @@ void NewPlay::updateAtRest() {
         // This rest has been judged; the next gem to move starts a new count.
         ContainDia::checkAuto = -1;
         if (levelCompletePending) enterComplete();
+        if (PlayObserver* observer = PlayObserver::current()) observer->restJudged(*this, searched, hasMove);
     }
 }
 

@@ -1,10 +1,14 @@
 // The autoplay bot inside the headless engine: the move it picks for the
 // hinted gem, made through taps and drags; the continue offer and the
 // game-over dialog answered through their buttons; a video that never
-// answers given up.
+// answers given up; the special gems of a game counted as the game makes and
+// fires them; the trace's line for each kind of rest.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "desktop/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "tests/support/Headless.h"
 #include "tests/support/PlayHarness.h"
 
 namespace {
@@ -220,6 +225,155 @@ TEST_F(AutoplayBot, AVideoThatNeverAnswersIsGivenUp) {
     ASSERT_TRUE(stepUntil([this] { return bot->videoTimeouts() == 1; }, 100));
     EXPECT_EQ(play->gameState, NewPlay::Over);
     EXPECT_EQ(bot->videosWatched(), 0);
+}
+
+// A bot that watches but never moves: the test makes the moves.
+Autoplay::Settings watchOnly() {
+    Autoplay::Settings s;
+    s.thinkMin = 1.0e6f;
+    s.thinkMax = 1.0e6f;
+    return s;
+}
+
+struct SpecialCase {
+    const char* name;
+    std::vector<std::string> rows;
+    Vec2I a, b;  // the swap, tapped
+    int made[Autoplay::SPECIAL_KINDS];
+    int fired[Autoplay::SPECIAL_KINDS];
+};
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+class AutoplaySpecials : public AutoplayBot, public ::testing::WithParamInterface<SpecialCase> {};
+
+// The game tells the bot each special it leaves and each one that goes off;
+// the game under way carries the counts.
+TEST_P(AutoplaySpecials, AreCountedAsTheGameMakesAndFiresThem) {
+    const SpecialCase& c = GetParam();
+    eng::Random::seed(17);
+    startWith(c.rows);
+    startBot(watchOnly());
+    ASSERT_TRUE(settle());
+    tap(c.a);
+    tap(c.b);
+    ASSERT_TRUE(settle()) << play->statesToText();
+    const std::vector<Autoplay::GameResult> games = bot->games();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_FALSE(games[0].finished);
+    const char* const kinds[] = {"bomb", "lazer", "samecolor"};
+    for (int k = 0; k < Autoplay::SPECIAL_KINDS; ++k) {
+        EXPECT_EQ(games[0].made[k], c.made[k]) << kinds[k] << " made\n" << play->boardToText();
+        EXPECT_EQ(games[0].fired[k], c.fired[k]) << kinds[k] << " fired\n" << play->boardToText();
+    }
+}
+
+// Rows top first, on the stuck board's pattern: B (colour 4) makes the lines,
+// b is a blue Bomb, 4 a blue Lazer, * a colour gem.
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AutoplaySpecials,
+    ::testing::Values(
+        SpecialCase{"FourInARowLeavesABomb",
+                    place(STUCK_BOARD, {{1, 0}, {1, 1}, {1, 3}, {0, 2}}, 'B'),
+                    {0, 2},
+                    {1, 2},
+                    {1, 0, 0},
+                    {0, 0, 0}},
+        SpecialCase{"FiveInARowLeavesAColourGem",
+                    place(STUCK_BOARD, {{1, 0}, {1, 1}, {1, 3}, {1, 4}, {0, 2}}, 'B'),
+                    {0, 2},
+                    {1, 2},
+                    {0, 0, 1},
+                    {0, 0, 0}},
+        SpecialCase{"AnLOfFiveLeavesALazer",
+                    place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}, {2, 2}, {3, 2}}, 'B'),
+                    {0, 2},
+                    {1, 2},
+                    {0, 1, 0},
+                    {0, 0, 0}},
+        SpecialCase{"ALineThroughABombSetsItOff",
+                    place(place(STUCK_BOARD, {{0, 1}, {1, 2}}, 'B'), {{0, 0}}, 'b'),
+                    {1, 2},
+                    {0, 2},
+                    {0, 0, 0},
+                    {1, 0, 0}},
+        SpecialCase{"ALineThroughALazerSetsItOff",
+                    place(place(STUCK_BOARD, {{0, 1}, {1, 2}}, 'B'), {{0, 0}}, '4'),
+                    {1, 2},
+                    {0, 2},
+                    {0, 0, 0},
+                    {0, 1, 0}},
+        SpecialCase{"AColourGemSwappedStrikes",
+                    place(STUCK_BOARD, {{4, 4}}, '*'),
+                    {4, 4},
+                    {4, 5},
+                    {0, 0, 0},
+                    {0, 0, 1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// The last line of a file (without its line break).
+std::string lastLine(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last;
+}
+
+// One line of the trace for each way a rest is judged: the search's answer
+// and hint, and the game's decision.
+TEST_F(AutoplayBot, TheTraceWritesEachRestWithTheGamesVerdict) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int mode;
+        bool targetReached;
+        bool hasMove;
+        const char* hint;  // as the line writes it
+        const char* next;
+    };
+    const std::vector<std::string> oneMove = place(STUCK_BOARD, {{0, 0}, {0, 2}, {0, 3}}, 'B');
+    const Case cases[] = {
+        {"a move left", oneMove, MODE_CLASSIC, false, true, "[0,0]", "play"},
+        {"classic without a move", STUCK_BOARD, MODE_CLASSIC, false, false, "null", "offer"},
+        {"timing without a move", STUCK_BOARD, MODE_TIMING, false, false, "null", "reshuffle"},
+        // The target wins before the game searches: the trace searches for the line.
+        {"target reached", oneMove, MODE_CLASSIC, true, true, "[0,0]", "complete"},
+        {"target reached, no move", STUCK_BOARD, MODE_TIMING, true, false, "null", "complete"},
+    };
+    const std::string path = dataDir() + "trace.jsonl";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (bot) bot->stop();
+        bot.reset();
+        freshApp();
+        startWith(c.rows, c.mode);
+        Autoplay::Settings s = watchOnly();
+        s.tracePath = path;
+        startBot(s);
+        const eng::Vec2 hintBefore(-5.f, -5.f);
+        play->hintPos = hintBefore;
+        if (c.targetReached) {
+            play->levelExp = static_cast<float>(play->expPass);
+            play->displayExp = play->levelExp - 1.f;
+        }
+        step(1);
+        const std::string line = lastLine(test::readText(path));
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        ASSERT_FALSE(d.HasParseError()) << line;
+        EXPECT_STREQ(d["kind"].GetString(), "rest");
+        EXPECT_EQ(d["game"].GetInt(), 1);
+        EXPECT_STREQ(d["mode"].GetString(), c.mode == MODE_TIMING ? "timing" : "classic");
+        EXPECT_EQ(d["has_move"].GetBool(), c.hasMove) << line;
+        EXPECT_NE(line.find(std::string("\"hint\":") + c.hint + ","), std::string::npos) << line;
+        EXPECT_STREQ(d["next"].GetString(), c.next);
+        EXPECT_EQ(d["level"].GetInt(), 1);
+        // Row 0 is the bottom row, written first; the colours as the board holds them.
+        EXPECT_EQ(d["types"][0][2].GetInt(), c.rows == oneMove ? 4 : 2) << line;
+        EXPECT_EQ(d["bonnus"][0][2].GetInt(), 0);
+        // The trace's own search leaves the game's hint alone.
+        if (c.targetReached) EXPECT_EQ(play->hintPos, hintBefore);
+    }
 }
 
 }  // namespace

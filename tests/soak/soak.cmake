@@ -6,12 +6,14 @@ zafirel_test(board_soak_tests LABEL soak TIMEOUT 600
     soak/BoardSoakTest.cpp
   LIBS play_harness)
 
-# The autoplay bot: its moves, dialogs and video answers in the headless
-# engine, and the built game played by it from the command line.
+# The autoplay bot: its moves, dialogs and video answers, its tally and its
+# trace in the headless engine, and the built game played by it from the
+# command line.
 zafirel_test(autoplay_tests LABEL soak
   SOURCES
     soak/AutoplayTest.cpp
   LIBS play_harness autoplay)
+target_include_directories(autoplay_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 zafirel_test(autoplay_process_tests LABEL soak TIMEOUT 300
   SOURCES
     soak/AutoplayProcessTest.cpp)
