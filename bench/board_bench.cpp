@@ -1,6 +1,8 @@
 // What the board's hot paths cost, headless with the null renderer: the move
 // search on a stuck board (it must look at every cell) and on a dealt one, the
-// cascade scan on a busy board, and one whole tick of a busy board.
+// cascade scan on a busy board, one whole tick of a busy board, and whole
+// cascades from a board left with a line (plain, through a bomb, through a
+// line gem) until the board is at rest and judged again.
 //
 // Run: build/bench/board_bench
 // Targets: the move search under 1 microsecond; a busy tick under 50 microseconds.
@@ -59,6 +61,13 @@ public:
     }
     void tick() { eng::Engine::instance().stepFrame(0.02f); }
     void loadStuck() { play->setBoardFromText(std::vector<std::string>(STUCK, STUCK + 8)); }
+    void load(const char* const (&rows)[8]) {
+        play->setBoardFromText(std::vector<std::string>(rows, rows + 8));
+    }
+    // Every gem at rest, no show running, and the rest judged.
+    bool atRest() const {
+        return ContainDia::checkAuto == -1 && !play->isSpecialRunning && play->sameColorCell == Vec2I(-1, -1);
+    }
     // The upper five rows fall from far above, so that they keep falling for
     // tens of thousands of ticks; the lower rows rest.
     void makeBusy() {
@@ -115,6 +124,45 @@ void BM_TickBusyBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TickBusyBoard);
+
+// Boards at rest with a line on them, as a swap leaves one: three blues in the
+// second row from the bottom; the same through a blue bomb (b), which clears
+// its ring; the same through a blue line gem (4), whose show stands the board
+// still for most of a second. The colour gem in the top corner, out of their
+// reach, keeps a move on the board, so the game never stops for an offer.
+const char* const CASCADES[][8] = {
+    {"*GROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGBBBGRO", "ROYGROYG"},
+    {"*GROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGBbBGRO", "ROYGROYG"},
+    {"*GROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGB4BGRO", "ROYGROYG"},
+};
+const char* const CASCADE_NAMES[] = {"line", "bomb", "lazer"};
+
+// One whole cascade: the line clears, its gems fall and refill, whatever the
+// new gems line up clears too, until the board is at rest again. The time is
+// per cascade; "ticks" says how many ticks one took on average.
+void BM_CascadeToRest(benchmark::State& state) {
+    Game game;
+    const auto& rows = CASCADES[state.range(0)];
+    long long ticks = 0;
+    for (auto _ : state) {
+        // Far from the level's target, so that every cascade runs in play.
+        game.play->levelExp = 0.f;
+        game.play->displayExp = 0.f;
+        game.load(rows);
+        do {
+            game.tick();
+            ++ticks;
+        } while (!game.atRest() && game.play->gameState == NewPlay::Playing);
+        if (game.play->gameState != NewPlay::Playing) {
+            state.SkipWithError("the cascade left play");
+            break;
+        }
+    }
+    state.SetLabel(CASCADE_NAMES[state.range(0)]);
+    state.counters["ticks"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CascadeToRest)->DenseRange(0, 2);
 
 }  // namespace
 
