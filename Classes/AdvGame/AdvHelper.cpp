@@ -214,7 +214,10 @@ std::vector<int> AdvHelper::parseSteps(const std::string& steps) {
 
 void AdvHelper::setStepShowFull(const std::string& steps, bool save) {
     std::vector<int> list = parseSteps(steps);
-    if (!list.empty()) _listStepFull = list;
+    // A text with no piece changes nothing, in memory or in the store: the
+    // next launch must start from the list in force, not from the fallback.
+    if (list.empty()) return;
+    _listStepFull = list;
     if (save) eng::KeyValueStore::instance().setString(KEY_STEPS_FULL.key, storedSteps(steps, list));
 }
 
@@ -222,7 +225,8 @@ void AdvHelper::setStepShowNative(const std::string& steps, bool save) {
     // Kept like the full-screen list, so that a native ad shown by the Java
     // side retries over the remote networks too.
     std::vector<int> list = parseSteps(steps);
-    if (!list.empty()) _listStepNative = list;
+    if (list.empty()) return;
+    _listStepNative = list;
     if (save) eng::KeyValueStore::instance().setString(KEY_STEPS_NATIVE.key, storedSteps(steps, list));
 }
 

@@ -89,7 +89,7 @@ public:
     // ignore it). Safe from any thread, also before init.
     static void enableAds(bool on);
     // A comma-separated list of networks; a text with no piece leaves the list
-    // as it was. The rotation position is kept.
+    // as it was, and stores nothing. The rotation position is kept.
     static void setStepShowFull(const std::string& steps, bool save);
     static void setStepShowNative(const std::string& steps, bool save);
     // The daily total of rewarded videos and the least gap between two (ms).

@@ -245,10 +245,16 @@ TEST_F(AdvHelperTest, StepListsAreReadLikeAtoiWithinBounds) {
     };
     for (const Case& c : cases) EXPECT_EQ(Adv::parseSteps(c.text), c.list) << c.text;
 
-    // A text with no piece leaves the list as it was.
-    Adv::setStepShowFull("1,3", false);
+    // A text with no piece leaves the list as it was, and the stored one too,
+    // so the next launch starts from the same list.
+    Adv::setStepShowFull("1,3", true);
     Adv::setStepShowFull("", true);
     EXPECT_EQ(Adv::_listStepFull, (std::vector<int>{1, 3}));
+    EXPECT_EQ(store().getString(Adv::KEY_STEPS_FULL.key), "1,3");
+    Adv::setStepShowNative("4", true);
+    Adv::setStepShowNative("", true);
+    EXPECT_EQ(Adv::_listStepNative, (std::vector<int>{4}));
+    EXPECT_EQ(store().getString(Adv::KEY_STEPS_NATIVE.key), "4");
 
     // A list of 100 networks from afar keeps its first 64, and so does the store.
     std::string many;
