@@ -3,9 +3,17 @@
 # ZAFIREL_FUZZ_TARGETS by its corpus folder's name, with its sources and the
 # library it exercises; adding one is a file, a corpus folder and three lines
 # here.
-set(ZAFIREL_FUZZ_TARGETS settings)
+set(ZAFIREL_FUZZ_TARGETS settings texts image_index ad_steps particles)
 set(ZAFIREL_FUZZ_SOURCES_settings fuzz/SettingsFuzz.cpp)
 set(ZAFIREL_FUZZ_LIBS_settings engine)
+set(ZAFIREL_FUZZ_SOURCES_texts fuzz/TextFileFuzz.cpp fuzz/FuzzScratch.cpp)
+set(ZAFIREL_FUZZ_LIBS_texts game)
+set(ZAFIREL_FUZZ_SOURCES_image_index fuzz/ImageIndexFuzz.cpp fuzz/FuzzScratch.cpp)
+set(ZAFIREL_FUZZ_LIBS_image_index game)
+set(ZAFIREL_FUZZ_SOURCES_ad_steps fuzz/AdStepsFuzz.cpp fuzz/FuzzScratch.cpp)
+set(ZAFIREL_FUZZ_LIBS_ad_steps game)
+set(ZAFIREL_FUZZ_SOURCES_particles fuzz/ParticleFuzz.cpp fuzz/FuzzScratch.cpp)
+set(ZAFIREL_FUZZ_LIBS_particles engine)
 
 if(ZAFIREL_FUZZ)
   # The libFuzzer tree (run-fuzzers.sh): one fuzzer per target.
@@ -25,6 +33,8 @@ set(replay_sources fuzz/FuzzReplayTest.cpp fuzz/FuzzTarget.cpp)
 foreach(target ${ZAFIREL_FUZZ_TARGETS})
   list(APPEND replay_sources ${ZAFIREL_FUZZ_SOURCES_${target}})
 endforeach()
+# Helpers shared by several targets are compiled once.
+list(REMOVE_DUPLICATES replay_sources)
 zafirel_test(fuzz_replay_tests LABEL fuzz SOURCES ${replay_sources})
 target_include_directories(fuzz_replay_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_compile_definitions(fuzz_replay_tests PRIVATE
