@@ -72,6 +72,22 @@ bool announcedSize(const uint8_t* data, size_t size, int& w, int& h) {
     return false;
 }
 
+// Whether the PNG's chunks, from the signature to IEND, all lie inside the
+// bytes. SDL_image's reader does not stop at the end of its data: a chunk
+// that claims more than there is (a damaged tIME of 1.7 GB) was skipped a
+// kilobyte at a time past the end, and the decode ran for hours.
+bool pngChunksInside(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = bigEndian32(data + at);
+        if (length > 0x7fffffffu || length > size - at - 12) return false;
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        at += 12 + length;
+        if (end) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std::string& what) {
@@ -95,6 +111,11 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std:
     }
     if (!withinCaps(aw, ah)) {
         logError("Image: %s claims %d x %d pixels, more than the game can show; not decoded", name, aw, ah);
+        return false;
+    }
+    if (format == Format::Png && !pngChunksInside(data, size)) {
+        logError("Image: %s is not a picture we can read: cut short or damaged (a chunk runs past its end)",
+                 name);
         return false;
     }
     static std::once_flag started;

@@ -1,6 +1,7 @@
 // Pictures the game could never show are refused from their header, before
 // memory is asked for: more pixels than 2048 x 2048, a side over 8192, a
-// format other than PNG and JPEG.
+// format other than PNG and JPEG. A picture cut short is refused, never read
+// on for ever.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -101,6 +102,45 @@ TEST_F(PictureLimitsTest, PicturesUpToTheCapStillLoad) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->width(), c.w);
         EXPECT_EQ(t->height(), c.h);
+    }
+}
+
+// A damaged download or container can end in the middle of a PNG, or claim a
+// chunk longer than itself. The decoder must stop at the end of the bytes:
+// reading on past them, it skipped the 1.7 GB a damaged tIME chunk claimed a
+// kilobyte at a time, and the game hung.
+TEST_F(PictureLimitsTest, APictureCutShortIsRefusedWithoutReadingOnForEver) {
+    const std::vector<uint8_t> whole = bytesOf(picture("whole.png", 4, 4, Kind::Png));
+    // The signature and the IHDR chunk (8 + 25 bytes), then a tIME chunk.
+    ASSERT_GT(whole.size(), 33u);
+    std::vector<uint8_t> head(whole.begin(), whole.begin() + 33);
+    const uint8_t time[] = {0, 0, 0, 7, 't', 'I', 'M', 'E', 0x07, 0xEA, 12, 24, 9, 30, 0, 1, 2, 3, 4};
+    head.insert(head.end(), std::begin(time), std::end(time));
+    struct Case {
+        const char* name;
+        size_t keep;  // bytes of `head`, or of `whole` past the end of `head`
+        bool fromWhole;
+    };
+    // The same picture whole, but its tIME chunk claims 1.7 GB.
+    std::vector<uint8_t> longChunk = head;
+    longChunk.insert(longChunk.end(), whole.begin() + 33, whole.end());
+    longChunk[33] = 0x65;
+    const Case cases[] = {
+        {"a chunk longer than the file", longChunk.size(), false},
+        {"after an ancillary chunk", head.size(), false},
+        {"inside an ancillary chunk", head.size() - 5, false},
+        {"after the header", 33, false},
+        {"inside the pixels", whole.size() - 16, true},
+        {"before the end chunk", whole.size() - 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t>& from = c.fromWhole ? whole : (c.keep > head.size() ? longChunk : head);
+        const std::vector<uint8_t> cut(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(c.keep));
+        DecodedImage img;
+        // The test's time-out is the guard against reading on for ever.
+        EXPECT_FALSE(eng::decodeImage(cut.data(), cut.size(), img, c.name));
+        EXPECT_FALSE(img.ok());
     }
 }
 
