@@ -4,7 +4,6 @@
 // answers given up; the special gems of a game counted as the game makes and
 // fires them; the trace's line for each kind of rest.
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
 
 #include <ostream>
@@ -271,43 +270,42 @@ TEST_P(AutoplaySpecials, AreCountedAsTheGameMakesAndFiresThem) {
 // b is a blue Bomb, 4 a blue Lazer, * a colour gem.
 INSTANTIATE_TEST_SUITE_P(
     Boards, AutoplaySpecials,
-    ::testing::Values(
-        SpecialCase{"FourInARowLeavesABomb",
-                    place(STUCK_BOARD, {{1, 0}, {1, 1}, {1, 3}, {0, 2}}, 'B'),
-                    {0, 2},
-                    {1, 2},
-                    {1, 0, 0},
-                    {0, 0, 0}},
-        SpecialCase{"FiveInARowLeavesAColourGem",
-                    place(STUCK_BOARD, {{1, 0}, {1, 1}, {1, 3}, {1, 4}, {0, 2}}, 'B'),
-                    {0, 2},
-                    {1, 2},
-                    {0, 0, 1},
-                    {0, 0, 0}},
-        SpecialCase{"AnLOfFiveLeavesALazer",
-                    place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}, {2, 2}, {3, 2}}, 'B'),
-                    {0, 2},
-                    {1, 2},
-                    {0, 1, 0},
-                    {0, 0, 0}},
-        SpecialCase{"ALineThroughABombSetsItOff",
-                    place(place(STUCK_BOARD, {{0, 1}, {1, 2}}, 'B'), {{0, 0}}, 'b'),
-                    {1, 2},
-                    {0, 2},
-                    {0, 0, 0},
-                    {1, 0, 0}},
-        SpecialCase{"ALineThroughALazerSetsItOff",
-                    place(place(STUCK_BOARD, {{0, 1}, {1, 2}}, 'B'), {{0, 0}}, '4'),
-                    {1, 2},
-                    {0, 2},
-                    {0, 0, 0},
-                    {0, 1, 0}},
-        SpecialCase{"AColourGemSwappedStrikes",
-                    place(STUCK_BOARD, {{4, 4}}, '*'),
-                    {4, 4},
-                    {4, 5},
-                    {0, 0, 0},
-                    {0, 0, 1}}),
+    ::testing::Values(SpecialCase{"FourInARowLeavesABomb",
+                                  place(STUCK_BOARD, {{1, 0}, {1, 1}, {1, 3}, {0, 2}}, 'B'),
+                                  {0, 2},
+                                  {1, 2},
+                                  {1, 0, 0},
+                                  {0, 0, 0}},
+                      SpecialCase{"FiveInARowLeavesAColourGem",
+                                  place(STUCK_BOARD, {{1, 0}, {1, 1}, {1, 3}, {1, 4}, {0, 2}}, 'B'),
+                                  {0, 2},
+                                  {1, 2},
+                                  {0, 0, 1},
+                                  {0, 0, 0}},
+                      SpecialCase{"AnLOfFiveLeavesALazer",
+                                  place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}, {2, 2}, {3, 2}}, 'B'),
+                                  {0, 2},
+                                  {1, 2},
+                                  {0, 1, 0},
+                                  {0, 0, 0}},
+                      SpecialCase{"ALineThroughABombSetsItOff",
+                                  place(place(STUCK_BOARD, {{0, 1}, {1, 2}}, 'B'), {{0, 0}}, 'b'),
+                                  {1, 2},
+                                  {0, 2},
+                                  {0, 0, 0},
+                                  {1, 0, 0}},
+                      SpecialCase{"ALineThroughALazerSetsItOff",
+                                  place(place(STUCK_BOARD, {{0, 1}, {1, 2}}, 'B'), {{0, 0}}, '4'),
+                                  {1, 2},
+                                  {0, 2},
+                                  {0, 0, 0},
+                                  {0, 1, 0}},
+                      SpecialCase{"AColourGemSwappedStrikes",
+                                  place(STUCK_BOARD, {{4, 4}}, '*'),
+                                  {4, 4},
+                                  {4, 5},
+                                  {0, 0, 0},
+                                  {0, 0, 1}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // The last line of a file (without its line break).
@@ -372,7 +370,9 @@ TEST_F(AutoplayBot, TheTraceWritesEachRestWithTheGamesVerdict) {
         EXPECT_EQ(d["types"][0][2].GetInt(), c.rows == oneMove ? 4 : 2) << line;
         EXPECT_EQ(d["bonnus"][0][2].GetInt(), 0);
         // The trace's own search leaves the game's hint alone.
-        if (c.targetReached) EXPECT_EQ(play->hintPos, hintBefore);
+        if (c.targetReached) {
+            EXPECT_EQ(play->hintPos, hintBefore);
+        }
     }
 }
 
