@@ -284,6 +284,10 @@ void ParticleSystem::update(float dt) {
         if (config_.duration >= 0.f) span = std::max(0.f, std::min(dt, config_.duration - elapsed_));
         if (config_.emissionRate > 0.f && static_cast<int>(particles_.size()) < total) {
             emitCounter_ += span * config_.emissionRate;
+            // More than the pool has room for would be dropped below anyway; a
+            // rate from a file can make the count larger than any int.
+            const float room = static_cast<float>(total - static_cast<int>(particles_.size()));
+            if (!(emitCounter_ < room + 1.f)) emitCounter_ = room;
             // The small slack absorbs float drift of the fixed steps (0.02 * 100 is 1.9999...).
             int n = static_cast<int>(std::floor(emitCounter_ + 1e-3f));
             emitCounter_ -= static_cast<float>(n);
