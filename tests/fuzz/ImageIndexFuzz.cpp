@@ -18,6 +18,7 @@
 #include "App/ResFormat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
@@ -81,6 +82,8 @@ int fuzzImageIndex(const uint8_t* data, size_t size) {
         FUZZ_REQUIRE(eng::Files::readCount() == readsBefore);
     }
     cache.removeAll();
+    // What the frame's end would release: the records and textures made here.
+    eng::AutoreleasePool::instance().drain();
     return 0;
 }
 

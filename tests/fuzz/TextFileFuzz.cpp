@@ -14,6 +14,7 @@
 #include "App/Res.h"
 #include "App/ResFormat.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/Files.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzTarget.h"
@@ -60,6 +61,7 @@ int fuzzTexts(const uint8_t* data, size_t size) {
         res->loadString();
         requireTable(none);
     }
+    eng::AutoreleasePool::instance().drain();
     return 0;
 }
 

@@ -1,0 +1,164 @@
+// The maker's service's three JSON replies, whatever their text: the
+// cross-promotion offer, the free-coin list's switch and the list itself.
+// The input's first byte picks the reply (0, 1, 2 modulo 3), the rest is its
+// text. Every request the game sends on goes, through a proxy that the
+// process is given, to a closed port on this machine: nothing leaves it.
+// Promises:
+// - a reply is taken only when it is a JSON object, which RapidJSON's own
+//   strict reader, told the same, confirms;
+// - the offer's reply ends, whatever it holds, in exactly one request for a
+//   full-screen ad instead (there is no picture to be had), and leaves no
+//   loader behind;
+// - the list is replaced exactly when the reply holds an array "list", by
+//   one app per element, each named by its "name" when that is a text;
+//   otherwise the list is as it was;
+// - only a switch whose "status" is the integer 1 asks for the list.
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AdvGame/AdvGameHelper.h"
+#include "AdvGame/AdvHelper.h"
+#include "AdvGame/ImageAdvLoader.h"
+#include "AdvGame/PapModel.h"
+#include "App/MyApp.h"
+#include "Util/DataLoader.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AppName.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
+#include "tests/fuzz/FuzzScratch.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace {
+
+// How long a refused connection's answer may take, in frames of a millisecond.
+constexpr int MAX_WAIT_FRAMES = 5000;
+
+// RapidJSON's strict reader: the text is JSON and its root an object.
+struct RootProbe : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RootProbe> {
+    bool sawFirst = false, object = false;
+    bool Default() {
+        sawFirst = true;
+        return true;
+    }
+    bool StartObject() {
+        if (!sawFirst) object = true;
+        sawFirst = true;
+        return true;
+    }
+};
+bool isObject(const std::string& text) {
+    rapidjson::StringStream in(text.c_str());
+    RootProbe probe;
+    rapidjson::Reader reader;
+    return reader.Parse<rapidjson::kParseIterativeFlag>(in, probe) && probe.object;
+}
+
+// Frames until every request has its answer.
+void settle() {
+    for (int i = 0; i < MAX_WAIT_FRAMES && (ImageAdvLoader::liveCount() > 0 || DataLoader::liveCount() > 0);
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        eng::Engine::instance().stepFrame(0.001f);
+    }
+    FUZZ_REQUIRE(ImageAdvLoader::liveCount() == 0 && DataLoader::liveCount() == 0);
+    for (int i = 0; i < 4; ++i) eng::Engine::instance().stepFrame(0.001f);
+}
+
+void offer(const std::string& text) {
+    const int before = AdvHelper::calls().showFull;
+    AdvGameHelper::getInstance()->parseAdvGame(text.c_str());
+    settle();
+    FUZZ_REQUIRE(AdvHelper::calls().showFull == before + 1);
+}
+
+void listSwitch(const std::string& text) {
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    store.setBool(MyApp::KEY_REQUEST_GET_LIST_PAP.key, false);
+    MyApp::getInstance()->parseCheckShowListPap(text.c_str());
+    bool on = false;
+    rapidjson::Document doc;
+    if (isObject(text)) {
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+        const auto status = doc.FindMember("status");
+        on = status != doc.MemberEnd() && status->value.IsInt() && status->value.GetInt() == 1;
+    }
+    FUZZ_REQUIRE(store.getBool(MyApp::KEY_REQUEST_GET_LIST_PAP.key, false) == on);
+    settle();
+}
+
+void list(const std::string& text) {
+    MyApp* app = MyApp::getInstance();
+    std::vector<std::string> before;
+    for (const PapModel* p : app->listPap) before.push_back(p->name);
+    app->parseGetListPap(text.c_str());
+    std::vector<std::string> want = before;
+    rapidjson::Document doc;
+    if (isObject(text)) {
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+        const auto member = doc.FindMember("list");
+        if (member != doc.MemberEnd() && member->value.IsArray()) {
+            want.clear();
+            for (const auto& entry : member->value.GetArray()) {
+                std::string name;
+                if (entry.IsObject()) {
+                    const auto it = entry.FindMember("name");
+                    if (it != entry.MemberEnd() && it->value.IsString())
+                        name.assign(it->value.GetString(), it->value.GetStringLength());
+                }
+                want.push_back(name);
+            }
+        }
+    }
+    FUZZ_REQUIRE(app->listPap.size() == want.size());
+    for (size_t i = 0; i < want.size(); ++i) FUZZ_REQUIRE(app->listPap[i]->name == want[i]);
+}
+
+int fuzzPromoReplies(const uint8_t* data, size_t size) {
+    static const fuzz::Scratch folder("promo-replies");
+    static const bool ready = [] {
+        // Whatever address a reply names, the request goes to a closed port here.
+        setenv("http_proxy", "http://127.0.0.1:9", 1);
+        setenv("https_proxy", "http://127.0.0.1:9", 1);
+        setenv("HTTPS_PROXY", "http://127.0.0.1:9", 1);
+        setenv("ALL_PROXY", "http://127.0.0.1:9", 1);
+        unsetenv("no_proxy");
+        unsetenv("NO_PROXY");
+        eng::setAppName("Zafirel", "zafirel");
+        eng::Files::setWritablePath(folder.dir());
+        eng::KeyValueStore::openAt(folder.dir() + "UserDefault.json");
+        return true;
+    }();
+    (void)ready;
+    eng::setLogSink([](eng::LogLevel, const std::string&) {});
+    eng::Files::setWritablePath(folder.dir());
+    eng::Clock::drive(1'700'000'000'000LL);
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // The game reads a reply as a C string: it ends at a NUL byte.
+    const std::string reply(text.c_str());
+    switch (data[0] % 3) {
+        case 0:
+            offer(reply);
+            break;
+        case 1:
+            listSwitch(reply);
+            break;
+        default:
+            list(reply);
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ZAFIREL_FUZZ_TARGET("promo_replies", fuzzPromoReplies)
