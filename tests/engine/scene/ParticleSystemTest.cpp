@@ -159,6 +159,23 @@ TEST_F(ParticleTest, FullPoolWaitsForParticlesToDie) {
     EXPECT_LE(ps->emittedCount(), 50);
 }
 
+TEST_F(ParticleTest, ARateBeyondAnyCountFillsThePoolAtOnce) {
+    // A file can ask for any rate; the pool holds what it holds.
+    ParticleConfig c;
+    c.totalParticles = 10;
+    c.emissionRate = 3.0e38f;
+    c.life = 0.5f;
+    ParticleSystem* ps = addEmitter(c);
+    step();
+    EXPECT_EQ(ps->particleCount(), 10);
+    for (int i = 0; i < 60; ++i) {
+        step();
+        ASSERT_LE(ps->particleCount(), 10);
+    }
+    // Filled again as each ten die, every half second.
+    EXPECT_EQ(ps->emittedCount(), 30);
+}
+
 TEST_F(ParticleTest, LoadsAPlistWithItsTextureBesideIt) {
     const std::string dir = dataDir() + "fx/";
     writeFile(dir + "spark.png", std::string(reinterpret_cast<const char*>(PNG_2x3), sizeof PNG_2x3));
