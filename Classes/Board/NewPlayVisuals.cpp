@@ -5,6 +5,8 @@
 // sparkle along the experience bar. Also the continue offer. The four board
 // shows are in NewPlaySequences.cpp; levels, score and clock in
 // Play/NewPlayLevel.cpp.
+#include <climits>
+
 #include "AdvGame/AdvHelper.h"
 #include "App/BaseLayer.h"
 #include "App/Dialog.h"
@@ -139,7 +141,10 @@ void NewPlay::aniPlusExp(const eng::Vec2& position, int kind, int value, bool bo
         // The points join the score and the level here, once; the number
         // that floats up only shows them.
         const int total = pointsOf(value, bonus);
-        MyApp::getInstance()->currentScore += total;
+        // A score taken up from a saved game can stand at the top of the range:
+        // it stays there rather than wrap round to a negative one.
+        int& score = MyApp::getInstance()->currentScore;
+        score = total > INT_MAX - score ? INT_MAX : score + total;
         levelExp += total;
         if (eng::Label* label =
                 eng::Label::create(formatNumber("%d", total), ResId::FONT_COLOSSALIS, POINTS_FONT_SIZE)) {

@@ -3,6 +3,7 @@
 // resume does with missing, damaged or out-of-range saved data.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -343,6 +344,22 @@ TEST_F(SavedGame, StoredValuesOutOfRangeAreKeptInRange) {
         ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
         freshApp();
     }
+}
+
+// The score is outside input when a game is taken up: one at the top of its
+// range stays there as the game scores on, instead of wrapping round.
+TEST_F(SavedGame, AScoreAtTheTopOfItsRangeStaysThereAsTheGameScores) {
+    playAt(MODE_CLASSIC, 1, 0.0, 0, boardWithSpecials());
+    play->saveGame();
+    store().setInt(savedgame::CLASSIC.score, INT_MAX - 5);
+    resume(MODE_CLASSIC);
+    ASSERT_TRUE(settle());
+    Vec2I a, b;
+    ASSERT_TRUE(test::findSwap(*play, a, b));
+    tap(a);
+    tap(b);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(app->currentScore, INT_MAX);
 }
 
 }  // namespace
