@@ -31,6 +31,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/AppName.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
@@ -156,6 +157,8 @@ int fuzzPromoReplies(const uint8_t* data, size_t size) {
             list(reply);
             break;
     }
+    // What the frame's end would release: the apps of a list just replaced.
+    eng::AutoreleasePool::instance().drain();
     return 0;
 }
 
