@@ -3,8 +3,6 @@
 // experience reaches a target that grows with the level. In timing the
 // experience is also the clock: it starts half full and drains every tick.
 // The score and the bar on screen count up to their values in steps.
-#include <algorithm>
-
 #include "AdvGame/AdvHelper.h"
 #include "App/GameConfig.h"
 #include "App/MyApp.h"
@@ -75,7 +73,8 @@ void NewPlay::updateInfoP(float dt) {
 
     const int score = MyApp::getInstance()->currentScore;
     if (displayScore < score) {
-        displayScore = std::min(displayScore + step, score);
+        // Counted as the gap, so that a score near the top of the range cannot overflow.
+        displayScore = score - displayScore <= step ? score : displayScore + step;
         if (scoreLabel) scoreLabel->setString(formatNumber("Score: %d", displayScore));
     }
 

@@ -360,6 +360,8 @@ TEST_F(SavedGame, AScoreAtTheTopOfItsRangeStaysThereAsTheGameScores) {
     tap(b);
     ASSERT_TRUE(settle());
     EXPECT_EQ(app->currentScore, INT_MAX);
+    // The score on screen counts up to it, and no further.
+    EXPECT_TRUE(stepUntil([this] { return play->displayScore == INT_MAX; }, 100)) << play->displayScore;
 }
 
 }  // namespace
