@@ -111,6 +111,9 @@ public:
     bool isDone() const { return done_; }
     // The run ended because nothing happened for stallSeconds.
     bool isStalled() const { return stalled_; }
+    // A finger of the bot's is on the screen, or about to be (a press or a
+    // move under way): nobody else should touch now.
+    bool isTouching() const { return !script_.empty() || fingerDown_; }
     // The finished games.
     const std::vector<GameResult>& results() const { return results_; }
     // The finished games and the one under way, if any.

@@ -20,3 +20,12 @@ zafirel_test(autoplay_process_tests LABEL soak TIMEOUT 300
 target_include_directories(autoplay_process_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_compile_definitions(autoplay_process_tests PRIVATE ZAFIREL_BIN="$<TARGET_FILE:zafirel>")
 add_dependencies(autoplay_process_tests zafirel)
+
+# The soak ./test.sh also builds and runs under the sanitizers, in its own
+# tree (build-sanitize/): seeded games of both modes from the launch, the
+# board checked every tick, games left through the settings panel and taken
+# up again. ZAFIREL_LONG=1 plays a few hundred games.
+zafirel_test(sanitizer_soak_tests LABEL soak TIMEOUT 3000
+  SOURCES
+    soak/SanitizerSoakTest.cpp
+  LIBS play_harness autoplay)
