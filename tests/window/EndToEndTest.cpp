@@ -1,7 +1,8 @@
 // The built game in a real window, as a player meets it: started with a fresh
-// data folder under the X server that ./test.sh provides, driven only by the
-// mouse through that server (xdotool), and looked at only through it
-// (ImageMagick's import of the window). Splash, menu, CLASSIC, a few real
+// data folder under an X server of the test's own (Xvfb, so that no other
+// window test's window lies over it), driven only by the mouse through that
+// server (xdotool), and looked at only through it (ImageMagick's import of
+// the window). Splash, menu, CLASSIC, a few real
 // moves found on the board as it shows, the settings panel, its "Menu", the
 // menu again, CLASSIC, "Resume", and the same board again. Every picture is
 // checked for real content (the menu's four buttons in their colours, all
@@ -12,6 +13,7 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -187,57 +189,101 @@ std::string run(const std::string& command) {
 
 bool onPath(const char* tool) { return !run(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
 
+// Starts `args[0]` (found on the PATH) with `args`; the environment is this
+// process's, or `env` when given.
+int spawn(pid_t& pid, std::vector<std::string> args, const posix_spawn_file_actions_t* files,
+          std::vector<std::string> env = {}) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    return posix_spawnp(&pid, argv[0], files, nullptr, argv.data(), env.empty() ? environ : envp.data());
+}
+
+// Ends a child: asks first, then insists.
+void endChild(pid_t pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP()
-                << "no DISPLAY: the end-to-end test needs an X server (./test.sh runs it under xvfb-run)";
-        for (const char* tool : {"xdotool", "import"})
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
             ASSERT_TRUE(onPath(tool)) << tool << " is missing (tools/deps.sh installs it)";
+        ASSERT_NO_FATAL_FAILURE(startServer());
         dir_ = test::makeTempDir();
         shots_ = std::string(ZAFIREL_E2E_SHOTS) + "/";
         std::filesystem::create_directories(shots_);
         const std::string data = dir_ + "data/", log = dir_ + "game.log";
         std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", data, "--seed", "11"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                                        "SDL_VIDEODRIVER=x11"};
+        for (const char* keep : {"HOME", "PATH", "LANG"})
+            if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(posix_spawn(&pid_, ZAFIREL_BIN, &files, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(spawn(pid_, args, &files, env), 0);
         posix_spawn_file_actions_destroy(&files);
-        // The window, by its title, once it is mapped.
+        // The game's window, once it is mapped.
         ASSERT_TRUE(waitFor(
             [this] {
-                window_ = run("xdotool search --onlyvisible --name '^Zafirel$' 2>/dev/null | head -1");
+                window_ = x("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                            " 2>/dev/null | head -1");
                 window_.erase(std::remove(window_.begin(), window_.end(), '\n'), window_.end());
                 return !window_.empty();
             },
             20.0))
-            << "no window titled Zafirel\n"
+            << "the game shows no window\n"
             << test::readText(log);
     }
 
     void TearDown() override {
-        if (pid_ > 0) {
-            // As a closed window would: the game saves and ends.
-            kill(pid_, SIGTERM);
-            int status = 0;
-            for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-        }
+        // As a closed window would: the game saves and ends.
+        endChild(pid_, SIGTERM);
+        endChild(server_, SIGTERM);
         if (HasFailure() && !dir_.empty())
             std::printf("game log:\n%s\n", test::readText(dir_ + "game.log").c_str());
         if (!dir_.empty()) test::removeTree(dir_);
     }
+
+    // An X server of the test's own, on the first free display.
+    void startServer() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addclose(&files, fds[0]);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = spawn(server_,
+                             {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                              "-nolisten", "tcp"},
+                             &files);
+        posix_spawn_file_actions_destroy(&files);
+        close(fds[1]);
+        ASSERT_EQ(rc, 0) << "Xvfb does not start";
+        // Xvfb writes the display's number once it takes connections.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+        display_ = ":" + number;
+    }
+
+    // A command on the test's own display; its output.
+    std::string x(const std::string& command) const { return run("DISPLAY=" + display_ + " " + command); }
 
     static bool waitFor(const std::function<bool()>& done, double seconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -252,7 +298,7 @@ protected:
     Frame shot(const std::string& name) {
         Frame f;
         const std::string path = shots_ + name + ".png";
-        run("import -window " + window_ + " png:'" + path + "' 2>/dev/null");
+        x("import -window " + window_ + " png:'" + path + "' 2>/dev/null");
         SDL_Surface* s = IMG_Load(path.c_str());
         if (!s) return f;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -314,17 +360,18 @@ protected:
     }
 
     // A click at a design point, through the X server.
-    void click(float x, float y) {
+    void click(float dx, float dy) {
         const Frame f = shot("last-click");
         ASSERT_TRUE(f.ok());
-        run("xdotool mousemove --window " + window_ + " " + std::to_string(f.px(x)) + " " +
-            std::to_string(f.py(y)) + " click 1");
+        x("xdotool mousemove --window " + window_ + " " + std::to_string(f.px(dx)) + " " +
+          std::to_string(f.py(dy)) + " click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     void clickCell(int x, int y) { click(y * 90.f + 45.f, x * 90.f + 240.f); }
 
     pid_t pid_ = -1;
-    std::string dir_, shots_, window_;
+    pid_t server_ = -1;
+    std::string display_, dir_, shots_, window_;
 };
 
 TEST_F(EndToEnd, MenuClassicMovesSettingsMenuResumeTheSameBoard) {
