@@ -11,7 +11,10 @@
 //   reading the container again;
 // - a record's container is only ever read inside the resources: no
 //   picture comes from "outside.dat", whatever path leads there.
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "App/MySprite.h"
 #include "App/Res.h"
@@ -24,21 +27,12 @@
 #include "engine/render/Texture.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/OutsidePicture.h"
 
 namespace {
 
 constexpr int MAX_SIDE = 8192;
 constexpr long long MAX_PIXELS = 2048LL * 2048;
-
-// A 3 x 5 PNG (grey, 8 bits), its first 16 bytes as junk the way the
-// containers store them: a record of type 1 puts the header back.
-const uint8_t OUTSIDE_PICTURE[] = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x05, 0x08, 0x00, 0x00, 0x00, 0x00, 0xa5,
-    0x1a, 0x09, 0x7e, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x68,
-    0x68, 0x68, 0x60, 0x40, 0xc3, 0x00, 0x4b, 0x14, 0x07, 0x81, 0xd4, 0xa9, 0x3c, 0x76, 0x00,
-    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
-};
 
 int fuzzImageIndex(const uint8_t* data, size_t size) {
     static const fuzz::Scratch folder("image-index");
@@ -53,7 +47,11 @@ int fuzzImageIndex(const uint8_t* data, size_t size) {
     const uint8_t* container = index + indexBytes;
     const size_t containerBytes = size - static_cast<size_t>(container - data);
     folder.clear();
-    folder.write("outside.dat", OUTSIDE_PICTURE, sizeof OUTSIDE_PICTURE);
+    // Stored the way the containers store a picture: its first 16 bytes junk,
+    // which a record of type 1 puts back.
+    std::vector<uint8_t> outside(std::begin(fuzz::OUTSIDE_PNG), std::end(fuzz::OUTSIDE_PNG));
+    std::fill(outside.begin(), outside.begin() + 16, 0);
+    folder.write("outside.dat", outside.data(), outside.size());
     folder.write(std::string("res/") + ResFormat::INDEX_FILE, index, indexBytes);
     folder.write("res/datar/pack.dat", container, containerBytes);
 
@@ -75,7 +73,7 @@ int fuzzImageIndex(const uint8_t* data, size_t size) {
             FUZZ_REQUIRE(t->width() > 0 && t->height() > 0);
             FUZZ_REQUIRE(t->width() <= MAX_SIDE && t->height() <= MAX_SIDE);
             FUZZ_REQUIRE(static_cast<long long>(t->width()) * t->height() <= MAX_PIXELS);
-            FUZZ_REQUIRE(!(t->width() == 3 && t->height() == 5));
+            FUZZ_REQUIRE(!(t->width() == fuzz::OUTSIDE_W && t->height() == fuzz::OUTSIDE_H));
         }
         const uint64_t readsBefore = eng::Files::readCount();
         FUZZ_REQUIRE(MySprite::getTexttureCacle(id) == t);

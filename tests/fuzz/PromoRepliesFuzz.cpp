@@ -37,6 +37,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/JsonProbe.h"
 
 namespace {
 
@@ -44,21 +45,9 @@ namespace {
 constexpr int MAX_WAIT_FRAMES = 5000;
 
 // RapidJSON's strict reader: the text is JSON and its root an object.
-struct RootProbe : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RootProbe> {
-    bool sawFirst = false, object = false;
-    bool Default() {
-        sawFirst = true;
-        return true;
-    }
-    bool StartObject() {
-        if (!sawFirst) object = true;
-        sawFirst = true;
-        return true;
-    }
-};
 bool isObject(const std::string& text) {
     rapidjson::StringStream in(text.c_str());
-    RootProbe probe;
+    fuzz::RootProbe probe;
     rapidjson::Reader reader;
     return reader.Parse<rapidjson::kParseIterativeFlag>(in, probe) && probe.object;
 }

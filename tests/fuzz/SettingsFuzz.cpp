@@ -22,25 +22,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/JsonProbe.h"
 
 namespace {
 
 using eng::KeyValueStore;
 
-// RapidJSON's verdict, without building a document (no recursion either).
-struct RootProbe : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RootProbe> {
-    bool sawFirst = false;
-    bool object = false;
-    bool Default() {
-        sawFirst = true;
-        return true;
-    }
-    bool StartObject() {
-        if (!sawFirst) object = true;
-        sawFirst = true;
-        return true;
-    }
-};
+using fuzz::RootProbe;
 
 enum class Verdict { Object, OtherValue, Refused, CannotHold };
 

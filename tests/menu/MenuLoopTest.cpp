@@ -14,22 +14,12 @@
 #include "engine/scene/Label.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/support/PlayHarness.h"
+#include "tests/support/TouchPoints.h"
 
 namespace menutest {
 namespace {
 
-// Where a player touches, in design points.
-const eng::Vec2 CLASSIC_BUTTON(360.f, 740.f);
-const eng::Vec2 TIMING_BUTTON(360.f, 580.f);
-// The open mode panel's buttons (the panel stands at y -417).
-const eng::Vec2 RESUME_BUTTON(360.f, 300.f);
-const eng::Vec2 NEW_PLAY_BUTTON(360.f, 160.f);
-// The play screen's settings panel: its handle at the top, then "Menu".
-const eng::Vec2 SETTINGS_HANDLE(360.f, 1120.f);
-const eng::Vec2 SETTINGS_MENU(185.f, 540.f);
-// The game-over dialog.
-const eng::Vec2 OVER_MENU(217.f, 450.f);
-const eng::Vec2 OVER_RESTART(503.f, 450.f);
+using namespace test::points;
 
 // What a player left behind, as the screen showed it.
 struct Left {

@@ -21,6 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/HttpClient.h"
 #include "tests/support/PlayHarness.h"
+#include "tests/support/TouchPoints.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ bool longRun() {
     return v && std::string(v) == "1";
 }
 
-// The play screen's settings panel: its handle at the top, then "Menu".
-const eng::Vec2 SETTINGS_HANDLE(360.f, 1120.f);
-const eng::Vec2 SETTINGS_MENU(185.f, 540.f);
+using test::points::SETTINGS_HANDLE;
+using test::points::SETTINGS_MENU;
 
 // What a player leaves behind, as the screen shows it.
 struct Left {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "tests/support/Headless.h"
+#include "tests/support/TouchPoints.h"
 
 extern char** environ;
 
@@ -367,6 +368,7 @@ protected:
           std::to_string(f.py(dy)) + " click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
+    void click(const eng::Vec2& p) { click(p.x, p.y); }
     void clickCell(int x, int y) { click(y * 90.f + 45.f, x * 90.f + 240.f); }
 
     pid_t pid_ = -1;
@@ -383,7 +385,7 @@ TEST_F(EndToEnd, MenuClassicMovesSettingsMenuResumeTheSameBoard) {
     ASSERT_TRUE(menuShows(menu)) << "the menu's buttons do not show (see 02-menu.png)";
 
     // CLASSIC: a board of all seven colours comes in.
-    click(360.f, 740.f);
+    click(test::points::CLASSIC_BUTTON);
     Board board = restingBoard("03-play");
     ASSERT_EQ(known(board), 64) << board;
     EXPECT_EQ(coloursOn(board), 7) << board;
@@ -406,7 +408,7 @@ TEST_F(EndToEnd, MenuClassicMovesSettingsMenuResumeTheSameBoard) {
     ASSERT_EQ(known(board), 64) << board;
 
     // The settings panel comes down over the board; its "Menu" saves the game.
-    click(360.f, 1120.f);
+    click(test::points::SETTINGS_HANDLE);
     const Frame settings = untilStill(
         "06-settings",
         [&](const Frame& f) {
@@ -415,12 +417,12 @@ TEST_F(EndToEnd, MenuClassicMovesSettingsMenuResumeTheSameBoard) {
         0.f, 450.f, 720.f, 1100.f);
     ASSERT_GT(settings.difference(before, 0.f, 450.f, 720.f, 900.f), 25.f)
         << "no panel (see 06-settings.png)";
-    click(185.f, 540.f);
+    click(test::points::SETTINGS_MENU);
     const Frame again = untilStill("07-menu-again", menuShows, 80.f, 200.f, 640.f, 800.f);
     ASSERT_TRUE(menuShows(again)) << "the menu does not come back (see 07-menu-again.png)";
 
     // CLASSIC again: a game is saved, so the mode's panel slides up with Resume.
-    click(360.f, 740.f);
+    click(test::points::CLASSIC_BUTTON);
     const Frame panel = untilStill(
         "08-mode-panel",
         [&](const Frame& f) {
@@ -429,7 +431,7 @@ TEST_F(EndToEnd, MenuClassicMovesSettingsMenuResumeTheSameBoard) {
         0.f, 0.f, 720.f, 500.f);
     ASSERT_GT(panel.difference(again, 120.f, 250.f, 600.f, 350.f), 25.f)
         << "no Resume (see 08-mode-panel.png)";
-    click(360.f, 300.f);
+    click(test::points::RESUME_BUTTON);
 
     // The same board, cell for cell.
     Board resumed;
