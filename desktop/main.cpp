@@ -376,9 +376,11 @@ int main(int argc, char** argv) {
     if (o.haveFrameStep && !unpacedBot)
         eng::logInfo("option --frame-step steps the bot's headless runs; it needs --headless --autoplay");
     if (unpacedBot) {
-        // As fast as the machine allows, every frame the same step of game time.
+        // As fast as the machine allows, every frame the same step of game time;
+        // nobody sees its frames, so none is drawn.
         o.loop.paced = false;
         o.loop.fixedStep = static_cast<float>(o.frameStep);
+        eng::Engine::instance().setSceneDrawn(false);
     }
 
     if (!o.resources.empty())

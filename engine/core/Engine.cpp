@@ -60,7 +60,7 @@ void Engine::stepFrame(float dt) {
     // Held for the draw, in case a frame callback swapped scenes under us.
     RefPtr<Scene> scene(scene_);
     renderer_->beginFrame(Color4B(0, 0, 0, 255));
-    if (scene) scene->visit(*renderer_, Affine::identity(), 1.f);
+    if (scene && sceneDrawn_) scene->visit(*renderer_, Affine::identity(), 1.f);
     renderer_->endFrame();
     scene.reset();
 
@@ -108,6 +108,7 @@ void Engine::reset() {
     frameDelta_ = 0.f;
     running_ = true;
     ended_ = false;
+    sceneDrawn_ = true;
     renderer_ = std::make_unique<NullRenderer>();
     markDirty();
 }

@@ -70,6 +70,11 @@ public:
 
     // One whole frame of `dt` seconds. With a driven Clock the clock moves by dt.
     void stepFrame(float dt);
+    // Whether a frame's drawing phase visits the scene (on by default and
+    // after reset). A headless run nobody watches turns it off: drawing never
+    // changes the game, and into the null renderer it only costs time.
+    void setSceneDrawn(bool drawn) { sceneDrawn_ = drawn; }
+    bool isSceneDrawn() const { return sceneDrawn_; }
     // dt of the frame in progress (or of the last one).
     float frameDelta() const { return frameDelta_; }
     uint64_t frameCount() const { return frameCount_; }
@@ -101,6 +106,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool running_ = true;
     bool ended_ = false;
+    bool sceneDrawn_ = true;
     double animationInterval_ = 1.0 / 60.0;
     float frameDelta_ = 0.f;
     uint64_t frameCount_ = 0;

@@ -376,4 +376,28 @@ TEST_F(AutoplayBot, TheTraceWritesEachRestWithTheGamesVerdict) {
     }
 }
 
+// The unpaced bot runs draw nothing; drawing must never change the game, or
+// their reports would not be the ones a window's run gives.
+TEST_F(AutoplayBot, AGamePlaysTheSameWhetherItsFramesAreDrawnOrNot) {
+    std::string reports[2], boards[2];
+    for (int drawn = 0; drawn < 2; ++drawn) {
+        if (bot) bot->stop();
+        bot.reset();
+        freshApp();
+        eng::Engine::instance().setSceneDrawn(drawn == 1);
+        eng::Random::seed(31);
+        startGame(MODE_CLASSIC);
+        Autoplay::Settings s = quick();
+        s.seed = 31;
+        startBot(s);
+        step(4000);
+        const std::string report = bot->summaryJson(31, 0.0);
+        reports[drawn] = report.substr(0, report.find("\"wall_s\""));
+        boards[drawn] = play->boardToText();
+    }
+    EXPECT_GT(bot->moves(), 20);
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_EQ(boards[0], boards[1]);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The frame: its phases in order, object lifetimes across frames, work
-// posted from other threads, and the driven clock.
+// The frame: its phases in order (with and without drawing), object
+// lifetimes across frames, work posted from other threads, and the driven
+// clock.
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,22 @@ TEST_F(EngineTest, OneFrameRunsInputTicksActionsDrawingThenTasks) {
     EXPECT_EQ(journal, (std::vector<std::string>{"input", "tick", "action", "draw probe", "task"}));
     EXPECT_EQ(Engine::instance().frameCount(), 1u);
     probe->removeFromParent();  // it writes into the journal until it leaves
+}
+
+TEST_F(EngineTest, AFrameWithoutDrawingRunsEveryOtherPhase) {
+    std::vector<std::string> journal;
+    auto* probe = test::ProbeNode::create("probe", &journal);
+    Engine::instance().runningScene()->addChild(probe);
+    journal.clear();
+    probe->schedule([&](float) { journal.push_back("tick"); }, 0.02f, "tick");
+    probe->runAction(Call::create([&] { journal.push_back("action"); }));
+    Engine::instance().performInMainThread([&] { journal.push_back("task"); });
+    Engine::instance().setSceneDrawn(false);
+    step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"tick", "action", "task"}));
+    // Drawing comes back with a reset, as every test starts.
+    Engine::instance().reset();
+    EXPECT_TRUE(Engine::instance().isSceneDrawn());
 }
 
 TEST_F(EngineTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrame) {
