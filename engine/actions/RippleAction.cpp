@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GridNode.h"
 
@@ -30,6 +31,9 @@ void RippleAction::startWithTarget(Node* target) {
 }
 
 void RippleAction::update(float t) {
+    // Waves nobody sees (a run whose frames are not drawn) are not worked out;
+    // the action keeps its time, and its last frame is flat anyway.
+    if (!Engine::instance().isSceneDrawn()) return;
     auto* grid = dynamic_cast<GridNode*>(getTarget());
     if (!grid || !grid->hasGrid()) return;
     const float pi = static_cast<float>(M_PI);

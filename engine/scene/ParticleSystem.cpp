@@ -1,7 +1,10 @@
 #include "engine/scene/ParticleSystem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
@@ -84,10 +87,21 @@ ParticleSystem* ParticleSystem::create(const ParticleConfig& config, Texture* te
     return autoreleased(ps);
 }
 
-ParticleSystem* ParticleSystem::createFromFile(const std::string& plistPath) {
+namespace {
+
+// What a plist gave: the emitter's settings, and the picture to load ("" for
+// the soft dot), with the file's size and change time when it was read.
+struct ReadPlist {
+    ParticleConfig config;
+    std::string texture;
+    int64_t size = -1;
+    int64_t changed = 0;
+};
+
+ReadPlist readPlist(const std::string& plistPath) {
     ParticlePlist plist;
     ParticleConfig c;  // the defaults stand for anything the file does not say
-    Texture* texture = nullptr;
+    ReadPlist out;
     if (plist.load(plistPath)) {
         static const std::vector<std::string> expected = {"maxParticles",
                                                           "duration",
@@ -165,9 +179,9 @@ ParticleSystem* ParticleSystem::createFromFile(const std::string& plistPath) {
         if (!name.empty()) {
             std::string beside = name[0] == '/' ? name : directoryOf(plistPath) + name;
             if (Files::exists(beside)) {
-                texture = TextureCache::instance().addImage(beside);
+                out.texture = beside;
             } else if (Files::exists(name)) {
-                texture = TextureCache::instance().addImage(name);
+                out.texture = name;
             } else {
                 logError("Particles: texture %s of %s not found; drawing soft dots", name.c_str(),
                          plistPath.c_str());
@@ -176,7 +190,39 @@ ParticleSystem* ParticleSystem::createFromFile(const std::string& plistPath) {
     } else {
         logError("Particles: %s unusable; the emitter runs on defaults", plistPath.c_str());
     }
-    return create(c, texture);
+    out.config = c;
+    return out;
+}
+
+// When a plist file was last changed, as the cache compares it.
+bool stamp(const std::string& full, int64_t& size, int64_t& changed) {
+    struct stat st {};
+    if (::stat(full.c_str(), &st) != 0) return false;
+    size = static_cast<int64_t>(st.st_size);
+    changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::createFromFile(const std::string& plistPath) {
+    // A burst on every cleared gem comes from the same file: it is read and
+    // parsed once, and again only when it changes.
+    static std::map<std::string, ReadPlist> read;
+    const std::string full = Files::fullPath(plistPath);
+    int64_t size = -1, changed = 0;
+    const bool exists = stamp(full, size, changed);
+    auto it = read.find(full);
+    if (!exists || it == read.end() || it->second.size != size || it->second.changed != changed) {
+        ReadPlist fresh = readPlist(plistPath);
+        fresh.size = size;
+        fresh.changed = changed;
+        if (!exists) return create(fresh.config, nullptr);
+        it = read.insert_or_assign(full, std::move(fresh)).first;
+    }
+    Texture* texture =
+        it->second.texture.empty() ? nullptr : TextureCache::instance().addImage(it->second.texture);
+    return create(it->second.config, texture);
 }
 
 ParticleSystem* ParticleSystem::createSun() {
@@ -219,6 +265,7 @@ void ParticleSystem::setTotalParticles(int n) {
 }
 
 void ParticleSystem::stopSystem() {
+    if (active_) stoppedFor_ = 0.f;
     active_ = false;
     emitCounter_ = 0.f;
 }
@@ -276,6 +323,10 @@ void ParticleSystem::emitOne() {
 }
 
 void ParticleSystem::update(float dt) {
+    if (!Engine::instance().isSceneDrawn()) {
+        updateUnseen(dt);
+        return;
+    }
     const int total = config_.totalParticles;
     if (active_) {
         // Emit for the part of this frame that lies inside the duration, so a
@@ -324,15 +375,31 @@ void ParticleSystem::update(float dt) {
     bool alive = !particles_.empty();
     if (alive || drewParticles_) Engine::markDirty();
     drewParticles_ = alive;
+    if (!active_ && !alive) removeWhenDone();
+}
 
-    if (!active_ && !alive && autoRemove_ && getParent()) {
-        // Keep this node alive to the end of the frame: the parent may hold
-        // the last reference, and we are still inside our own update.
-        retain();
-        unscheduleUpdate();
-        removeFromParent();
-        autorelease();
+void ParticleSystem::updateUnseen(float dt) {
+    // Nobody sees this run's frames (an unpaced headless run): no particle is
+    // made, only the emitter's time runs, so that it stops on time and leaves
+    // when its longest-lived particle would have died.
+    particles_.clear();
+    if (active_) {
+        elapsed_ += dt;
+        if (config_.duration >= 0.f && elapsed_ >= config_.duration - 1e-5f) stopSystem();
+        return;
     }
+    stoppedFor_ += dt;
+    if (stoppedFor_ >= config_.life + std::fabs(config_.lifeVar)) removeWhenDone();
+}
+
+void ParticleSystem::removeWhenDone() {
+    if (!autoRemove_ || !getParent()) return;
+    // Keep this node alive to the end of the frame: the parent may hold
+    // the last reference, and we are still inside our own update.
+    retain();
+    unscheduleUpdate();
+    removeFromParent();
+    autorelease();
 }
 
 void ParticleSystem::draw(Renderer& r, const Affine& nodeToWorld, float opacity) const {

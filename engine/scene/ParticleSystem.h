@@ -116,6 +116,7 @@ protected:
     RefPtr<Texture> texture_;
     std::vector<Particle> particles_;
     float elapsed_ = 0.f;
+    float stoppedFor_ = 0.f;  // seconds since emission stopped
     float emitCounter_ = 0.f;
     int emitted_ = 0;
     bool active_ = true;
@@ -126,6 +127,10 @@ protected:
     mutable std::vector<int> indices_;
     void emitOne();
     void ensureDot();
+    // A frame of a run whose frames nobody sees: only the emitter's time.
+    void updateUnseen(float dt);
+    // An emitter set to go when it is done leaves its parent.
+    void removeWhenDone();
 };
 
 }  // namespace eng

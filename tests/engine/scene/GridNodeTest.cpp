@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/actions/RippleAction.h"
+#include "engine/core/Engine.h"
 #include "engine/scene/GridNode.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
@@ -89,6 +90,19 @@ TEST_F(GridNodeTest, StoppingTheRippleEarlyLeavesNoGrid) {
     test::drawScene(rec);
     ASSERT_EQ(rec.batches.size(), 1u);
     EXPECT_EQ(rec.batches[0].indexCount, 6);
+}
+
+TEST_F(GridNodeTest, ARippleNobodySeesKeepsItsTimeWithoutWaves) {
+    eng::Engine::instance().setSceneDrawn(false);
+    grid->runAction(RippleAction::create(2.f, eng::Size(20, 20), eng::Vec2(360, 600), 500.f, 5, 460.f));
+    step(50);
+    float inside, outside;
+    depths(eng::Vec2(360, 600), 500.f, inside, outside);
+    EXPECT_EQ(inside, 0.f) << "no waves are worked out";
+    EXPECT_EQ(grid->getNumberOfRunningActions(), 1u) << "the ripple still takes its two seconds";
+    step(52);
+    EXPECT_EQ(grid->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(grid->hasGrid());
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Files.h"
 #include "engine/scene/ParticleSystem.h"
 #include "tests/support/Headless.h"
 #include "tests/support/UiTestSupport.h"
@@ -106,22 +108,28 @@ TEST_F(ParticleTest, AutoRemoveTakesTheEmitterOutWhenItsLastParticleDies) {
         {"endless stopped", -1.f, true, true, true},
         {"endless", -1.f, false, true, false},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        eng::Node* holder = eng::Node::create();
-        test::scene()->addChild(holder);
-        ParticleConfig c = burst(20, 0.2f, 0.3f);
-        c.duration = k.duration;
-        RefPtr<ParticleSystem> ps = addEmitter(c, holder);
-        ps->setAutoRemoveOnFinish(k.autoRemove);
-        step(10);
-        if (k.stopEarly) ps->stopSystem();
-        step(1);
-        EXPECT_EQ(ps->getParent(), holder) << "particles still fly: too early to go";
-        step(30);
-        EXPECT_EQ(ps->getParent() == nullptr, k.removed);
-        EXPECT_EQ(holder->getChildrenCount(), k.removed ? 0u : 1u);
-        holder->removeFromParent();
+    // The same when nobody sees the frames (an unpaced headless run), where
+    // an emitter makes no particles and only its time runs.
+    for (const bool seen : {true, false}) {
+        eng::Engine::instance().setSceneDrawn(seen);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (seen ? "" : ", unseen"));
+            eng::Node* holder = eng::Node::create();
+            test::scene()->addChild(holder);
+            ParticleConfig c = burst(20, 0.2f, 0.3f);
+            c.duration = k.duration;
+            RefPtr<ParticleSystem> ps = addEmitter(c, holder);
+            ps->setAutoRemoveOnFinish(k.autoRemove);
+            step(10);
+            if (k.stopEarly) ps->stopSystem();
+            step(1);
+            EXPECT_EQ(ps->getParent(), holder) << "particles still fly: too early to go";
+            EXPECT_EQ(ps->particleCount() > 0, seen);
+            step(30);
+            EXPECT_EQ(ps->getParent() == nullptr, k.removed);
+            EXPECT_EQ(holder->getChildrenCount(), k.removed ? 0u : 1u);
+            holder->removeFromParent();
+        }
     }
 }
 
@@ -174,6 +182,18 @@ TEST_F(ParticleTest, ARateBeyondAnyCountFillsThePoolAtOnce) {
     }
     // Filled again as each ten die, every half second.
     EXPECT_EQ(ps->emittedCount(), 30);
+}
+
+TEST_F(ParticleTest, APlistIsReadOnceUntilItChanges) {
+    // A burst on every cleared gem comes from one file.
+    const std::string path = dataDir() + "fx/again.plist";
+    writeFile(path, plist("<key>maxParticles</key><integer>30</integer>\n"));
+    const uint64_t before = eng::Files::readCount();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ParticleSystem::createFromFile(path)->config().totalParticles, 30);
+    EXPECT_EQ(eng::Files::readCount(), before + 1);
+    writeFile(path, plist("<key>maxParticles</key><integer>7</integer><key>angle</key><real>3</real>\n"));
+    EXPECT_EQ(ParticleSystem::createFromFile(path)->config().totalParticles, 7);
+    EXPECT_EQ(eng::Files::readCount(), before + 2);
 }
 
 TEST_F(ParticleTest, LoadsAPlistWithItsTextureBesideIt) {
