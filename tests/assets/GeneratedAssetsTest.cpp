@@ -28,13 +28,13 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
-#include "tests/support/Headless.h"
+#include "tests/support/ResourcesFixture.h"
 
 namespace {
 
 constexpr int NO_PICTURE_ID = 24;
 
-class GeneratedAssetsTest : public test::HeadlessTest {
+class GeneratedAssetsTest : public test::ResourcesTest {
 protected:
     // The drawings, made once per process and only by the tests that compare with them.
     static const Picture& drawing(const std::string& path) {
@@ -44,21 +44,6 @@ protected:
             return all;
         }();
         return drawn.at(path);
-    }
-
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        eng::TextureCache::instance().removeAll();
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level == eng::LogLevel::Error) errors.push_back(line);
-        });
-        Res::getInstance()->initRes(0);
-    }
-
-    void TearDown() override {
-        eng::setLogSink({});
-        eng::TextureCache::instance().removeAll();
-        HeadlessTest::TearDown();
     }
 
     // A packed picture's bytes as the loader sees them after repair.
@@ -72,8 +57,6 @@ protected:
         std::memcpy(bytes.data(), header, ResFormat::headerBytesFor(r.type));
         return bytes;
     }
-
-    std::vector<std::string> errors;
 };
 
 TEST_F(GeneratedAssetsTest, EveryPictureLoadsAtItsDrawnSize) {

@@ -10,6 +10,8 @@
 
 namespace {
 
+using test::pushKey;
+
 using test::loopWindow;
 
 class WindowKeptTest : public test::SteppedWindowTest {

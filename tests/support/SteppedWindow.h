@@ -90,14 +90,6 @@ protected:
         e.window.data2 = h;
         SDL_PushEvent(&e);
     }
-    static void pushKey(SDL_Keycode k) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = k;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        SDL_PushEvent(&e);
-    }
     static bool isFullscreen() {
         return (SDL_GetWindowFlags(loopWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     }

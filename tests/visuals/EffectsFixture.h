@@ -1,38 +1,16 @@
-// The headless engine with the generated resources loaded, a fresh texture
-// cache and the error lines of each test collected: what the effect suites
-// start from.
+// What the effect suites start from: the generated resources loaded, a fresh
+// texture cache, each test's error lines collected, and the running scene.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "App/Res.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/platform/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "tests/support/Headless.h"
+#include "tests/support/ResourcesFixture.h"
 
 namespace test {
 
-class EffectsTest : public HeadlessTest {
+class EffectsTest : public ResourcesTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        eng::TextureCache::instance().removeAll();
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level == eng::LogLevel::Error) errors.push_back(line);
-        });
-        Res::getInstance()->initRes(0);
-    }
-    void TearDown() override {
-        eng::setLogSink({});
-        eng::TextureCache::instance().removeAll();
-        HeadlessTest::TearDown();
-    }
     eng::Scene* scene() { return eng::Engine::instance().runningScene(); }
-
-    std::vector<std::string> errors;
 };
 
 }  // namespace test

@@ -15,6 +15,8 @@
 
 namespace {
 
+using test::pushKey;
+
 using test::loopWindow;
 
 class WindowShapeTest : public test::SteppedWindowTest {
@@ -22,15 +24,6 @@ protected:
     void SetUp() override {
         SteppedWindowTest::SetUp();
         options.windowChanged = [this](int w, int h, bool full) { reports.push_back({w, h, full}); };
-    }
-    static void click(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x, e.button.y = y;
-        SDL_PushEvent(&e);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
     }
     static void size(int& w, int& h) { SDL_GetWindowSize(loopWindow(), &w, &h); }
     // The window's pixels as drawn, with the output size.
@@ -88,8 +81,8 @@ TEST_F(WindowShapeTest, FullscreenShowsThePictureBetweenBarsAndF11LeavesIt) {
             shotAt = frame;
             wasFull = isFullscreen();
             // A click in the middle of the screen, and one in the left bar.
-            click(outW / 2, outH / 2);
-            click(5, outH / 2);
+            test::pushClick(outW / 2, outH / 2);
+            test::pushClick(5, outH / 2);
         }
         if (shotAt && frame == shotAt + 2) pushKey(SDLK_F11);
         if (shotAt && frame == shotAt + 20) fullAfterF11 = isFullscreen();

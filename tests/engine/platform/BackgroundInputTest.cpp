@@ -18,6 +18,9 @@ using eng::Engine;
 
 namespace {
 
+using test::pushClick;
+using test::pushKey;
+
 // The id of the window the loop opened (titled "Zafirel").
 Uint32 loopWindowId() {
     for (Uint32 id = 1; id < 256; ++id)
@@ -32,25 +35,6 @@ void pushWindowEvent(Uint8 event) {
     e.window.windowID = loopWindowId();
     e.window.event = event;
     SDL_PushEvent(&e);
-}
-
-void pushClick(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x, e.button.y = y;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-}
-
-void pushKey(SDL_Keycode key) {
-    SDL_Event k{};
-    k.type = SDL_KEYDOWN;
-    k.key.keysym.sym = key;
-    SDL_PushEvent(&k);
-    k.type = SDL_KEYUP;
-    SDL_PushEvent(&k);
 }
 
 // From SDL's timer thread while the loop sleeps in the background: the
