@@ -60,8 +60,8 @@ constexpr int IMG_SETTING_BUTTON_2 = 53;
 constexpr int IMG_SLIDER_THUMB = 54;
 constexpr int IMG_SETTING_CHECK = 55;
 constexpr int IMG_SETTING_LINE = 56;
-constexpr int IMG_SLIDER_PROGRESS = 57;
-constexpr int IMG_SLIDER_TRACK = 58;
+constexpr int IMG_SLIDER_TRACK = 57;         // the dark groove a slider runs in
+constexpr int IMG_SLIDER_PROGRESS = 58;      // the same groove lit, the slider's fill
 constexpr int IMG_BUTTON_RESUME_POPUP = 59;  // "Resume"/"Restart"; the dialogs' positive button
 
 // ---- sounds --------------------------------------------------------------------

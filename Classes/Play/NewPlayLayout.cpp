@@ -319,8 +319,7 @@ void NewPlay::buildSettingPanel(BaseLayer* layer) {
 }
 
 eng::Slider* NewPlay::makeVolumeSlider(float y, int tag, float value) {
-    // Picture 57 is the dark groove, 58 the same groove lit.
-    const int groove = ResId::IMG_SLIDER_PROGRESS, lit = ResId::IMG_SLIDER_TRACK;
+    const int groove = ResId::IMG_SLIDER_TRACK, lit = ResId::IMG_SLIDER_PROGRESS;
     const eng::Vec2 left(SLIDER_X, y), right(SLIDER_RIGHT_X, y);
     if (eng::Sprite* s = sliderEnd(groove, SLIDER_LEFT_END, eng::Vec2(1.f, 0.5f), left))
         settingPanel->addChild(s);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/Res.h"
+#include "App/ResIds.h"
 #include "Canvas.h"
 #include "Pictures.h"
 
@@ -256,6 +257,26 @@ TEST_F(PicturesTest, BoardFrameShowsTheExperienceBarThroughItsFooter) {
     for (int x : {40, 360, 680}) EXPECT_LT(alpha(frame, x, barMiddleRow), 128) << "x " << x;
     EXPECT_GT(alpha(frame, 360, frame.height - 2), 200) << "the footer's lower trim";
     EXPECT_GT(alpha(frame, 360, 60), 200) << "the header";
+}
+
+TEST_F(PicturesTest, TheSliderFillIsItsGrooveLit) {
+    // The slider lays its progress over its track: the progress picture must be
+    // the bright one, the track the dark groove, in the same outline.
+    const Picture& track = pic(ResDefault::R_Img[ResId::IMG_SLIDER_TRACK]);
+    const Picture& progress = pic(ResDefault::R_Img[ResId::IMG_SLIDER_PROGRESS]);
+    ASSERT_EQ(track.width, progress.width);
+    ASSERT_EQ(track.height, progress.height);
+    // Mean brightness of what shows, each pixel weighted by its cover.
+    auto brightness = [](const Picture& p) {
+        double lit = 0, cover = 0;
+        for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
+            const double a = p.rgba[i + 3] / 255.0;
+            lit += a * (0.299 * p.rgba[i] + 0.587 * p.rgba[i + 1] + 0.114 * p.rgba[i + 2]);
+            cover += a;
+        }
+        return cover > 0 ? lit / cover : 0.0;
+    };
+    EXPECT_GT(brightness(progress), brightness(track) + 30.0);
 }
 
 TEST(CanvasTest, HandsOverStraightAlpha) {

@@ -12,6 +12,7 @@
 #include "AdvGame/AdvHelper.h"
 #include "App/Dialog.h"
 #include "App/MyApp.h"
+#include "App/MySprite.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
@@ -146,6 +147,28 @@ TEST_F(SettingPanel, MuteSilencesBothAndAMovedSliderTakesTheMarkAway) {
     app->musicVolume = app->effectVolume = 0.f;
     startGame();
     EXPECT_TRUE(play->muteCheck->isVisible());
+}
+
+// The engine's slider lays the track under the fill and cuts the fill to the
+// value: the dark groove has to go in as the track and the lit one as the fill,
+// or a quiet slider shows lit all along and a loud one dark.
+TEST_F(SettingPanel, EachSliderRunsItsLitFillInTheDarkGroove) {
+    startWith(oneMove());
+    eng::Texture* groove = MySprite::getTexttureCacle(ResId::IMG_SLIDER_TRACK);
+    eng::Texture* lit = MySprite::getTexttureCacle(ResId::IMG_SLIDER_PROGRESS);
+    ASSERT_NE(groove, nullptr);
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(groove, lit);
+    for (eng::Slider* slider : {play->musicSlider, play->effectSlider}) {
+        eng::Texture* byZ[2] = {nullptr, nullptr};
+        for (eng::Node* child : slider->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            const int z = child->getLocalZOrder();
+            if (sprite && z >= 0 && z < 2) byZ[z] = sprite->getTexture();
+        }
+        EXPECT_EQ(byZ[0], groove) << "the track under the fill";
+        EXPECT_EQ(byZ[1], lit) << "the fill cut to the value";
+    }
 }
 
 TEST_F(SettingPanel, TheMusicPlaysAtAQuarterOfItsStoredVolumeDuringAGame) {

@@ -92,8 +92,8 @@ const Job JOBS[] = {
     {ResId::IMG_SLIDER_THUMB, 56, 56, drawSliderThumb},
     {ResId::IMG_SETTING_CHECK, 48, 48, drawCheckBox},
     {ResId::IMG_SETTING_LINE, 640, 12, drawDivider},
-    {ResId::IMG_SLIDER_PROGRESS, 585, 46, drawSliderTrack},
-    {ResId::IMG_SLIDER_TRACK, 585, 46, drawSliderFill},
+    {ResId::IMG_SLIDER_TRACK, 585, 46, drawSliderTrack},
+    {ResId::IMG_SLIDER_PROGRESS, 585, 46, drawSliderFill},
     {ResId::IMG_BUTTON_RESUME_POPUP, 295, 100, drawResumeButton},
 };
 
