@@ -3,8 +3,8 @@
 #include "App/MySprite.h"
 #include "engine/scene/Sprite.h"
 
-eng::ImageButton* PictureButton::create(int imageId, eng::ImageButton::Callback onClick) {
+eng::ImageButton* PictureButton::create(int imageId, eng::ImageButton::Callback onClick, float pressedScale) {
     eng::Sprite* pressed = MySprite::create(imageId);
-    if (pressed) pressed->setScale(PRESSED_SCALE);
+    if (pressed) pressed->setScale(pressedScale);
     return eng::ImageButton::create(MySprite::create(imageId), pressed, std::move(onClick));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "App/MySprite.h"
+#include "App/PictureButton.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
@@ -15,10 +16,9 @@ namespace {
 constexpr float PANEL_WIDTH = 676.f;
 constexpr int CAPTION_Z = 1;
 
+// Like the other dialogs' buttons, the pictures at 0.8.
 eng::ImageButton* makeButton(int img, int tag, const eng::Vec2& at, eng::ImageButton::Callback cb) {
-    eng::Sprite* pressed = MySprite::create(img);
-    if (pressed) pressed->setScale(1.05f);
-    eng::ImageButton* b = eng::ImageButton::create(MySprite::create(img), pressed, std::move(cb));
+    eng::ImageButton* b = PictureButton::create(img, std::move(cb));
     b->setScale(0.8f);
     b->setPosition(at);
     b->setTag(tag);

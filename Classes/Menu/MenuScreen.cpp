@@ -6,6 +6,7 @@
 #include "App/GameConfig.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/PictureButton.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
@@ -96,11 +97,8 @@ const char* resumeKey(int mode) { return savedgame::keysFor(mode).resumable; }
 
 const char* modeName(int mode) { return mode == MODE_TIMING ? "timing" : "classic"; }
 
-// A button of one picture that grows a little while held.
 eng::ImageButton* pictureButton(int image, float pressedScale, int tag, eng::ImageButton::Callback cb) {
-    eng::Sprite* pressed = MySprite::create(image);
-    pressed->setScale(pressedScale);
-    eng::ImageButton* b = eng::ImageButton::create(MySprite::create(image), pressed, std::move(cb));
+    eng::ImageButton* b = PictureButton::create(image, std::move(cb), pressedScale);
     b->setTag(tag);
     return b;
 }

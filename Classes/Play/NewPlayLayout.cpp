@@ -8,6 +8,7 @@
 #include "App/BaseLayer.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/PictureButton.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
@@ -70,7 +71,6 @@ const eng::Vec2 PANEL_OPEN(0.f, 260.f);
 constexpr float PANEL_SLIDE = 0.5f;
 constexpr int Z_PANEL_MENU = 2;
 constexpr int Z_PANEL_CAPTION = 3;
-constexpr float PRESSED_SCALE = 1.05f;
 const eng::Vec2 HANDLE_AT(360.f, 70.f);
 const eng::Vec2 MENU_AT(185.f, 280.f);
 const eng::Vec2 RESUME_AT(535.f, 280.f);
@@ -106,9 +106,7 @@ constexpr float QUIETER_FACTOR = 0.25f;
 constexpr float UNMUTED_ABOVE = 0.05f;
 
 eng::ImageButton* panelButton(int img, int tag, const eng::Vec2& at, eng::ImageButton::Callback cb) {
-    eng::Sprite* pressed = MySprite::create(img);
-    if (pressed) pressed->setScale(PRESSED_SCALE);
-    eng::ImageButton* b = eng::ImageButton::create(MySprite::create(img), pressed, std::move(cb));
+    eng::ImageButton* b = PictureButton::create(img, std::move(cb));
     b->setTag(tag);
     b->setPosition(at);
     return b;
