@@ -63,10 +63,7 @@ void MyApp::destroyInstance() {
     app->release();
 }
 
-MyApp::~MyApp() {
-    for (PapModel* p : listPap) p->release();
-    listPap.clear();
-}
+MyApp::~MyApp() = default;
 
 void MyApp::startApp() {
     Res::getInstance()->initRes(0);
@@ -227,7 +224,6 @@ void MyApp::parseGetListPap(const char* reply) {
         eng::logError("MyApp: the free-coin list reply has no list; ignored");
         return;
     }
-    for (PapModel* p : listPap) p->release();
     listPap.clear();
     // An element that is not an object reads as an app with no name, link or icon.
     for (const rapidjson::Value& entry : list->GetArray()) {
@@ -235,8 +231,7 @@ void MyApp::parseGetListPap(const char* reply) {
         model->name = JsonReply::text(entry, "name");
         model->linkdown = JsonReply::text(entry, "linkdown");
         model->linkpic = JsonReply::text(entry, "linkpic");
-        model->retain();
-        listPap.push_back(model);
+        listPap.emplace_back(model);
     }
     eng::logInfo("MyApp: %zu apps in the free-coin list", listPap.size());
     if (auto* menu = dynamic_cast<MenuScreen*>(current_)) menu->updateTbView();

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "AdvGame/AdvDelegate.h"
+#include "AdvGame/PapModel.h"
 #include "App/ApplicationManager.h"
-
-class PapModel;
 
 class MyApp : public ApplicationManager, public AdvGiftDelegate {
 public:
@@ -66,7 +65,7 @@ public:
     static std::string getListPapUrl();
 
     std::string deviceId;
-    std::vector<PapModel*> listPap;  // retained
+    std::vector<eng::RefPtr<PapModel>> listPap;
     float musicVolume = 1.f;
     float effectVolume = 1.f;
     int currentScore = 0;

@@ -376,9 +376,9 @@ void MenuScreen::updateTbView() {
 }
 
 PapModel* MenuScreen::appAt(long idx) {
-    const std::vector<PapModel*>& list = MyApp::getInstance()->listPap;
+    const std::vector<eng::RefPtr<PapModel>>& list = MyApp::getInstance()->listPap;
     if (idx < 0 || idx >= static_cast<long>(list.size())) return nullptr;
-    return list[static_cast<size_t>(idx)];
+    return list[static_cast<size_t>(idx)].get();
 }
 
 eng::Size MenuScreen::cellSizeForTable(eng::TableView* table) { return CELL_SIZE; }

@@ -66,15 +66,14 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (PapModel* p : app->listPap) out.push_back(p->name);
+        for (const eng::RefPtr<PapModel>& p : app->listPap) out.push_back(p->name);
         return out;
     }
     void giveList(const std::vector<std::string>& entries) {
         for (const std::string& name : entries) {
             PapModel* p = PapModel::create();
             p->name = name;
-            p->retain();
-            app->listPap.push_back(p);
+            app->listPap.emplace_back(p);
         }
     }
     // One checkShowPap, with every reply it leads to.
@@ -257,6 +256,22 @@ TEST_F(FreeCoinListTest, TheMenuHearsOfTheListOnlyWhenItIsTheCurrentScreen) {
     check();
     EXPECT_TRUE(menuToldOfTheList());
     EXPECT_EQ(app->listPap.size(), 2u) << "replaced, not appended";
+}
+
+TEST_F(FreeCoinListTest, TheListHoldsEachAppOnceAndLetsTheReplacedOnesGo) {
+    today(2024, 6, 1);
+    serveList(R"({"list":[{"name":"Gem Rush"},{"name":"Star Link"}]})");
+    check();
+    ASSERT_EQ(app->listPap.size(), 2u);
+    // Past the frame's end only the list holds its apps.
+    for (const eng::RefPtr<PapModel>& p : app->listPap) EXPECT_EQ(p->referenceCount(), 1) << p->name;
+
+    eng::RefPtr<PapModel> old = app->listPap[0];
+    serveList(R"({"list":[{"name":"Moon Drop"}]})");
+    check();
+    ASSERT_EQ(names(), std::vector<std::string>{"Moon Drop"});
+    EXPECT_EQ(old->referenceCount(), 1) << "the replaced list let go of its app, once";
+    EXPECT_EQ(app->listPap[0]->referenceCount(), 1);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void listSwitch(const std::string& text) {
 void list(const std::string& text) {
     MyApp* app = MyApp::getInstance();
     std::vector<std::string> before;
-    for (const PapModel* p : app->listPap) before.push_back(p->name);
+    for (const eng::RefPtr<PapModel>& p : app->listPap) before.push_back(p->name);
     app->parseGetListPap(text.c_str());
     std::vector<std::string> want = before;
     rapidjson::Document doc;

@@ -58,11 +58,9 @@ protected:
 
     // Replaces the free-coin list, the way its loader does.
     void setApps(const std::vector<App>& apps) {
-        for (PapModel* p : app->listPap) p->release();
         app->listPap.clear();
         for (const App& a : apps) {
             PapModel* p = PapModel::create();
-            p->retain();
             p->name = a.name;
             p->linkdown = a.link;
             p->linkpic = a.icon;
