@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "AdvGame/AdvGameLayer.h"
 #include "App/BaseLayer.h"
 #include "App/Dialog.h"
 #include "App/MyApp.h"
@@ -19,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/ImageButton.h"
 
@@ -144,6 +146,16 @@ bool buttonPoint(eng::Node* root, const std::string& caption, eng::Vec2& point) 
     return false;
 }
 
+// The cross-promotion, when it is on the screen: it lies over every screen
+// and dialog and takes every touch.
+AdvGameLayer* shownPromotion(MyApp* app) {
+    const auto& children = app->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning()) return promo;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Autoplay* Autoplay::create(const Settings& settings) { return eng::autoreleased(new Autoplay(settings)); }
@@ -230,15 +242,31 @@ void Autoplay::update(float dt) {
         return;
     }
 
+    AdvGameLayer* promo = shownPromotion(app);
+    if (!promo && lastPromo_) {
+        if (promoAnswered_) {
+            ++promotionsClosed_;
+            eng::logInfo("Autoplay: the cross-promotion is closed");
+        }
+        lastPromo_.reset();
+    }
     if (!script_.empty()) {
         // A dialog that opens under a moving finger: the player lifts it
-        // rather than press whatever button came up beneath it.
+        // rather than press whatever button came up beneath it. The
+        // cross-promotion over a press meant for what lies beneath takes the
+        // finger: lifted there, it would open the store page.
         const bool boardGone = !play || play->gameState != NewPlay::Playing || !app->dialogs().empty();
-        if (!scriptOnBoard_ || !boardGone) {
+        const bool covered = promo && !scriptOnPromotion_;
+        if (!covered && (!scriptOnBoard_ || !boardGone)) {
             runScript(dt);
             return;
         }
         abortScript();
+    }
+    if (promo) {
+        moveInFlight_ = false;
+        onPromotion(promo, dt);
+        return;
     }
     if (!app->dialogs().empty()) {
         moveInFlight_ = false;
@@ -293,6 +321,7 @@ void Autoplay::abortScript() {
         eng::logInfo("Autoplay: the move was interrupted");
     }
     scriptOnBoard_ = false;
+    scriptOnPromotion_ = false;
 }
 
 void Autoplay::press(const eng::Vec2& point) {
@@ -300,6 +329,7 @@ void Autoplay::press(const eng::Vec2& point) {
     script_.push_back({Kind::Began, point, 0.f});
     script_.push_back({Kind::Ended, point, PRESS_SECONDS});
     scriptOnBoard_ = false;
+    scriptOnPromotion_ = false;
     scriptClock_ = 0.f;
     runScript(0.f);
 }
@@ -430,6 +460,44 @@ void Autoplay::onDialog(BaseDialog* dialog, float dt) {
         waitingForVideo_ = true;
         videoWait_ = 0.f;
     }
+}
+
+void Autoplay::onPromotion(AdvGameLayer* promo, float dt) {
+    if (promo != lastPromo_.get()) {
+        lastPromo_ = promo;
+        promoSeen_ = 0.f;
+        promoAnswered_ = false;
+        eng::logInfo("Autoplay: the cross-promotion is on the screen");
+        progress();
+    }
+    // Taps count only once it has slid in.
+    if (!promo->isReady()) return;
+    promoSeen_ += dt;
+    const float wait = promoAnswered_ ? PRESS_AGAIN_AFTER : settings_.readSeconds;
+    if (promoSeen_ < wait) return;
+    promoSeen_ = 0.f;
+    progress();
+
+    if (promo->isForced()) {
+        // Every tap on a forced offer opens the store page, the close corner's
+        // too: the bot takes it away without one.
+        eng::logInfo("Autoplay: the cross-promotion is forced; taking it away without a tap");
+        eng::RefPtr<AdvGameLayer> keep(promo);
+        promo->close();
+        lastPromo_.reset();
+        ++promotionsClosed_;
+        return;
+    }
+    // The close corner's middle, well inside its reach and far from the
+    // download button.
+    eng::Sprite* corner = promo->getCloseButton();
+    const eng::Vec2 point = promo->convertToWorldSpace(corner->getPosition());
+    if (promoAnswered_)
+        eng::logInfo("Autoplay: the cross-promotion is still open; pressing its corner again");
+    eng::logInfo("Autoplay: closing the cross-promotion by its corner");
+    press(point);
+    scriptOnPromotion_ = true;
+    promoAnswered_ = true;
 }
 
 void Autoplay::beginGame(const NewPlay& play) {

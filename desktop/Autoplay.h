@@ -3,7 +3,9 @@
 // chosen mode's button; on the play screen, whenever the board is at rest, it
 // takes the move the game's own hint search finds; it answers the continue
 // offer with "Watch" or "Close" and the game-over dialog with "Restart" until
-// it has played the games it was asked for, then ends the frame loop.
+// it has played the games it was asked for, then ends the frame loop. The
+// cross-promotion it closes by its close corner: it never opens the store
+// page, which on a desktop is a browser window.
 //
 // With `play` off it only starts the game from the menu (the --mode start),
 // so that a window or a screenshot shows the play screen.
@@ -26,6 +28,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
 
+class AdvGameLayer;
 class BaseDialog;
 class BaseScreen;
 class MenuScreen;
@@ -125,6 +128,8 @@ public:
     int offers() const { return total(&GameResult::offers); }
     int videosWatched() const { return total(&GameResult::videos); }
     int failedMoves() const { return failedMoves_; }
+    // Cross-promotions the bot has taken off the screen.
+    int promotionsClosed() const { return promotionsClosed_; }
     int videoTimeouts() const { return videoTimeouts_; }
     long long frames() const { return frames_; }
     long long ticks() const { return ticks_; }
@@ -160,6 +165,7 @@ private:
     void watchGame(NewPlay* play, float dt);
     void onMenu(MenuScreen* menu, float dt);
     void onDialog(BaseDialog* dialog, float dt);
+    void onPromotion(AdvGameLayer* promo, float dt);
     void onBoard(NewPlay* play, float dt);
     void makeMove(NewPlay* play, const Move& move);
     // The last move did nothing on `board`; it is not tried there again.
@@ -187,6 +193,8 @@ private:
     float scriptClock_ = 0.f;
     // The script is a move on the board (not a button press).
     bool scriptOnBoard_ = false;
+    // The script is the press on the cross-promotion's close corner.
+    bool scriptOnPromotion_ = false;
     bool fingerDown_ = false;
     eng::Vec2 fingerAt_;
 
@@ -199,6 +207,11 @@ private:
     float dialogSeen_ = 0.f;
     bool dialogAnswered_ = false;
     bool watchChoice_ = false;
+    // The cross-promotion seen last frame, and how long it has been ready.
+    eng::RefPtr<AdvGameLayer> lastPromo_;
+    float promoSeen_ = 0.f;
+    bool promoAnswered_ = false;
+    int promotionsClosed_ = 0;
     float menuWait_ = 0.f;
     int menuPresses_ = 0;
 

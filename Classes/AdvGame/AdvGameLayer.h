@@ -49,6 +49,10 @@ public:
     eng::Sprite* getCloseButton() const { return closeButton_; }
     eng::Sprite* getDownloadButton() const { return downloadButton_; }
     eng::Sprite* getDownloadPressed() const { return downloadPressed_; }
+    // Takes the layer off the screen without a tap, opening nothing (it may be
+    // freed once the caller lets go). A player always taps; the desktop's bot
+    // uses it for a forced offer, which no tap closes without the store page.
+    void close();
 
 protected:
     AdvGameLayer() = default;
@@ -60,8 +64,6 @@ private:
     void showPressed(const eng::Vec2& point);
     bool insideDownload(const eng::Vec2& point) const;
     bool nearClose(const eng::Vec2& point) const;
-    // Takes the layer off the screen (it may be freed once the caller lets go).
-    void close();
 
     std::string imgPath_;
     std::string linkMarket_;

@@ -6,13 +6,18 @@ zafirel_test(board_soak_tests LABEL soak TIMEOUT 600
     soak/BoardSoakTest.cpp
   LIBS play_harness)
 
-# The autoplay bot: its moves, dialogs and video answers, its tally and its
-# trace in the headless engine, and the built game played by it from the
+# The autoplay bot: its moves, dialogs and video answers, the cross-promotion
+# closed by its corner (against a loopback promotion service), its tally and
+# its trace in the headless engine, and the built game played by it from the
 # command line.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
 zafirel_test(autoplay_tests LABEL soak
   SOURCES
     soak/AutoplayTest.cpp
-  LIBS play_harness autoplay)
+    soak/AutoplayPromotionTest.cpp
+  LIBS play_harness autoplay PkgConfig::HTTPLIB assetgen_tool)
 target_include_directories(autoplay_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 zafirel_test(autoplay_process_tests LABEL soak TIMEOUT 300
   SOURCES
