@@ -30,6 +30,7 @@
 #include "engine/platform/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"
+#include "tests/soak/QuickBot.h"
 #include "tests/support/PlayHarness.h"
 #include "tests/support/PngBytes.h"
 #include "tests/util/ContentServer.h"
@@ -66,13 +67,7 @@ protected:
         eng::setLogSink({});
     }
 
-    static Autoplay::Settings quick() {
-        Autoplay::Settings s;
-        s.thinkMin = 0.f;
-        s.thinkMax = 0.f;
-        s.readSeconds = 0.1f;
-        return s;
-    }
+    static Autoplay::Settings quick() { return test::quickBot(); }
     Autoplay* startBot() {
         bot = Autoplay::create(quick());
         bot->start();

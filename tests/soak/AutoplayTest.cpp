@@ -17,6 +17,7 @@
 #include "desktop/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "tests/soak/QuickBot.h"
 #include "tests/support/Headless.h"
 #include "tests/support/PlayHarness.h"
 
@@ -33,14 +34,7 @@ protected:
         PlayTest::TearDown();
     }
 
-    // A bot that does not stop to think, so that every frame counts.
-    static Autoplay::Settings quick() {
-        Autoplay::Settings s;
-        s.thinkMin = 0.f;
-        s.thinkMax = 0.f;
-        s.readSeconds = 0.1f;
-        return s;
-    }
+    static Autoplay::Settings quick() { return test::quickBot(); }
 
     Autoplay* startBot(const Autoplay::Settings& s) {
         bot = Autoplay::create(s);
