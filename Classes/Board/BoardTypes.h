@@ -98,6 +98,11 @@ constexpr float FRAME_WIDTH = static_cast<float>(BOARD_WIDTH);
 constexpr float FRAME_START_HEIGHT = 142.f;
 constexpr float FRAME_FULL_HEIGHT = 856.f;
 constexpr float FRAME_SHRUNK_HEIGHT = 133.f;
+// The light bar: it waits at the board's top edge, starts a sweep from just
+// under it and sweeps down to here.
+constexpr eng::Vec2 LIGHT_BAR_HOME(0.f, static_cast<float>(BOARD_TOP_Y));
+constexpr eng::Vec2 LIGHT_BAR_SWEEP_FROM(0.f, BOARD_TOP_Y - 1.f);
+constexpr eng::Vec2 LIGHT_BAR_SWEEP_TO(0.f, 95.f);
 constexpr float FRAME_RESIZE_SPEED = 1400.f;
 
 // Falling: points per second at the start, the cap, and the gain per frame.

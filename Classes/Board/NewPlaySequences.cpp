@@ -27,9 +27,6 @@
 
 namespace {
 
-// The light bar sweeps down over the board from just under its top edge.
-const eng::Vec2 BAR_TOP(0.f, 914.f);
-const eng::Vec2 BAR_BOTTOM(0.f, 95.f);
 constexpr float BAR_FADE_IN = 0.25f;
 constexpr float START_SWEEP_TIME = 0.7f;
 constexpr float REFRESH_SWEEP_TIME = 0.8f;
@@ -104,7 +101,7 @@ void NewPlay::fadeInLightBar(void (NewPlay::*next)()) {
         return;
     }
     lightBar->stopAllActions();
-    lightBar->setPosition(BAR_TOP);
+    lightBar->setPosition(board::LIGHT_BAR_SWEEP_FROM);
     lightBar->setOpacity(0);
     lightBar->setVisible(true);
     lightBar->runAction(eng::Sequence::create(eng::FadeTo::create(BAR_FADE_IN, 255),
@@ -116,7 +113,7 @@ void NewPlay::sweepLightBar(float seconds, void (NewPlay::*next)()) {
         (this->*next)();
         return;
     }
-    lightBar->runAction(eng::Sequence::create(eng::MoveTo::create(seconds, BAR_BOTTOM),
+    lightBar->runAction(eng::Sequence::create(eng::MoveTo::create(seconds, board::LIGHT_BAR_SWEEP_TO),
                                               eng::Call::create([this, next]() { (this->*next)(); })));
 }
 
@@ -216,7 +213,7 @@ void NewPlay::resumeShow() {
         } else if (aniStep == REFRESH_DEAL) {
             fadeInLightBar(&NewPlay::onAniRefresh);
         } else if (aniStep == REFRESH_REVEAL && lightBar) {
-            lightBar->setPosition(BAR_TOP);
+            lightBar->setPosition(board::LIGHT_BAR_SWEEP_FROM);
             lightBar->setOpacity(255);
             lightBar->setVisible(true);
             sweepLightBar(REFRESH_SWEEP_TIME, &NewPlay::onAniRefresh);

@@ -49,8 +49,6 @@ const eng::Vec2 FRAME_ANCHOR(0.f, 0.4913f);
 // A new game's layer puts the frame off to the right of the screen; the
 // opening slides it in from x = 720 and grows it round the board.
 const eng::Vec2 FRAME_BUILT_AT(1440.f, board::BOARD_CENTRE.y);
-const eng::Vec2 LIGHT_BAR_TOP(0.f, static_cast<float>(board::BOARD_TOP_Y));
-const eng::Vec2 LIGHT_BAR_BOTTOM(0.f, 95.f);
 constexpr float RESTART_SWEEP = 0.8f;
 const eng::Vec2 SCORE_AT(360.f, 1035.f);
 const eng::Vec2 LEVEL_AT(360.f, 955.f);
@@ -153,7 +151,7 @@ BaseLayer* NewPlay::onCreateLayer() {
     lightBar = MySprite::create(ResId::IMG_LIGHT_RUN);
     if (lightBar) {
         lightBar->setAnchorPoint(eng::Vec2(0.f, 0.f));
-        lightBar->setPosition(LIGHT_BAR_TOP);
+        lightBar->setPosition(board::LIGHT_BAR_HOME);
         lightBar->setOpacity(0);
         lightBar->setVisible(false);
         layer->addChild(lightBar, Z_LIGHT_BAR);
@@ -469,7 +467,7 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
     initLevel();
     if (lightBar) {
         lightBar->stopAllActions();
-        lightBar->setPosition(LIGHT_BAR_TOP);
+        lightBar->setPosition(board::LIGHT_BAR_HOME);
         lightBar->setOpacity(255);
         lightBar->setVisible(true);
     }
@@ -482,8 +480,9 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
     }
     if (eng::Node* layer = getLayer()) initNewBoard(layer);
     if (lightBar) {
-        lightBar->runAction(eng::Sequence::create(eng::MoveTo::create(RESTART_SWEEP, LIGHT_BAR_BOTTOM),
-                                                  eng::Call::create([this]() { onAniRefresh(); })));
+        lightBar->runAction(
+            eng::Sequence::create(eng::MoveTo::create(RESTART_SWEEP, board::LIGHT_BAR_SWEEP_TO),
+                                  eng::Call::create([this]() { onAniRefresh(); })));
     }
     aniStep = REFRESH_REVEAL;
     playEffect(ResId::SOUND_REFRESH);
