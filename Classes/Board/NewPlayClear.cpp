@@ -186,12 +186,20 @@ int NewPlay::eat5(int group, Vec2I centre, std::vector<Vec2I> cells) {
     } else if (oldSpecial != Bomb) {
         // Over an old Bomb the gem keeps its colour: the bomb goes off below
         // and takes the new kind away again.
-        gem->becomeSameColor();
-        ani5I(cellAt(centre));
-        tellMade(SameColor);
+        leaveColourGem(centre);
     }
     setOffSpecials(group, rest, points);
-    return points + fireOldSpecial(group, centre, oldSpecial);
+    points += fireOldSpecial(group, centre, oldSpecial);
+    // A bomb with nothing left round it does not go off, so nothing takes the
+    // new kind away: the colour gem must stand, not a coloured gem carrying it.
+    if (gem->bonnus == SameColor && gem->type != board::NO_TYPE) leaveColourGem(centre);
+    return points;
+}
+
+void NewPlay::leaveColourGem(Vec2I centre) {
+    cellAt(centre).dia->becomeSameColor();
+    ani5I(cellAt(centre));
+    tellMade(SameColor);
 }
 
 int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {

@@ -391,6 +391,8 @@ private:
                        std::vector<Vec2I>& rest);
     // The special the centre held before the gathering goes off there.
     int fireOldSpecial(int group, const Vec2I& centre, int oldSpecial);
+    // The centre of a five becomes the colourless colour gem, with its flame.
+    void leaveColourGem(Vec2I centre);
     // The points of a group of `value` gems.
     int pointsOf(int value, bool bonus) const;
     // A burst of the sun particles on the layer, for `seconds`; none without a layer.

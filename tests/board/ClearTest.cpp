@@ -106,6 +106,20 @@ TEST_F(Clear, AFiveOverAnOldBombKeepsItsColourAndLeavesNoSameColor) {
     EXPECT_EQ(state({5, 3}), Eating);  // the old bomb's ring
 }
 
+TEST_F(Clear, AFiveOverAnOldBombWithNothingRoundItLeavesAColourGem) {
+    // In the corner, with the cells above already falling, the old bomb has
+    // nothing to take and does not go off: the five's colour gem stands.
+    const Cells line = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
+    auto rows = place(STUCK_BOARD, line, 'B');
+    startWith(place(rows, {{0, 0}}, 'b'));
+    for (const Vec2I& c : Cells{{1, 0}, {1, 1}}) setState(c, WaitUp);
+    play->eat5(1, {0, 0}, line);
+    const DiaMice* centre = play->board[0][0].dia;
+    EXPECT_EQ(centre->bonnus, SameColor);
+    EXPECT_EQ(centre->type, board::NO_TYPE);
+    EXPECT_EQ(state({0, 0}), Idle);
+}
+
 TEST_F(Clear, AFiveLeavesTheSpecialOfItsShape) {
     struct Case {
         Cells cells;
