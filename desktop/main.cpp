@@ -404,7 +404,11 @@ int main(int argc, char** argv) {
     // follow the frames, or a replay with the same seed would differ.
     if (o.loop.fixedStep > 0.f && !o.loop.paced) eng::Clock::drive(eng::Clock::nowMs());
 
-    eng::Audio::instance().init(o.loop.headless);
+    // A window's sound device opens after its first frame is on screen.
+    if (o.loop.headless)
+        eng::Audio::instance().init(true);
+    else
+        eng::Audio::instance().initDeferred();
 
     eng::RefPtr<Autoplay> bot;
     if (o.autoplay || o.mode >= 0) {

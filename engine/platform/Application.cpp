@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/WindowFit.h"
@@ -574,8 +575,13 @@ int Loop::run() {
         // once: the memory a screen took is free for the next one.
         TextureCache::instance().removeUnusedFileTextures();
         longest = std::max(longest, (now() - t) * 1000.0 / freq);
-        // Controllers after the first frame, which is then on screen sooner.
-        if (frames == 1 && window_) gamepads_.start();
+        // Controllers and the sound device after the first frame, which is
+        // then on screen sooner: looking for them takes SDL from a few to a
+        // hundred milliseconds and more (it probes its audio drivers).
+        if (frames == 1) {
+            if (window_) gamepads_.start();
+            Audio::instance().openDeferred();
+        }
         if (shoot) {
             shotWritten = true;
             if (!r || !r->saveScreenshot(options_.screenshotPath))

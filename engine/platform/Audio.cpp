@@ -38,7 +38,8 @@ bool isReadableFile(const std::string& fullPath, size_t maxBytes = SIZE_MAX) {
 struct Audio::Impl {
     bool initialised = false;
     bool headless = true;
-    bool open = false;  // the mixer has a device (real or SDL's dummy driver)
+    bool open = false;      // the mixer has a device (real or SDL's dummy driver)
+    bool deferred = false;  // initDeferred(): the device opens at openDeferred()
     bool ownsSdlAudio = false;
 
     // Music: the one current track, kept loaded until stopped with release.
@@ -46,6 +47,7 @@ struct Audio::Impl {
     std::string musicPath;  // empty when no track is loaded
     bool musicPlaying = false;
     bool musicPaused = false;
+    bool musicLoops = true;
     float musicVolume = 1.f;
 
     // Effects: a play's id stays tied to its channel until the channel is
@@ -60,6 +62,8 @@ struct Audio::Impl {
     int effectsStarted = 0;
 
     bool openDevice();
+    // Opens the device and sets the mixer up; the caller has set `headless`.
+    void start();
     void closeDevice();
     bool loadTrack(const std::string& path);
     void releaseTrack();
@@ -179,25 +183,62 @@ Audio::~Audio() {
     delete impl_;
 }
 
+void Audio::Impl::start() {
+    open = !headless && openDevice();
+    if (!open) return;
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        logInfo("Audio: no MP3 decoder (%s)", Mix_GetError());
+    }
+    const int channels = Mix_AllocateChannels(FIRST_CHANNELS);
+    channelIds.assign(channels, 0);
+    channelVolumes.assign(channels, 1.f);
+    Mix_VolumeMusic(toMixVolume(musicVolume));
+    logInfo("Audio: device open (%s)", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+}
+
 void Audio::init(bool headless) {
     if (impl_->initialised) {
+        // A device put off opens now, with what was asked of it meanwhile.
+        if (impl_->deferred && !headless) return openDeferred();
         if (impl_->headless == headless) return;
         shutdown();
     }
     impl_->initialised = true;
     impl_->headless = headless;
-    impl_->open = !headless && impl_->openDevice();
-    if (impl_->open) {
-        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-            logInfo("Audio: no MP3 decoder (%s)", Mix_GetError());
-        }
-        const int channels = Mix_AllocateChannels(FIRST_CHANNELS);
-        impl_->channelIds.assign(channels, 0);
-        impl_->channelVolumes.assign(channels, 1.f);
-        Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
-        logInfo("Audio: device open (%s)", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
-    }
+    impl_->start();
 }
+
+void Audio::initDeferred() {
+    if (impl_->initialised) {
+        if (impl_->deferred || (!impl_->headless && impl_->open)) return;
+        shutdown();
+    }
+    impl_->initialised = true;
+    impl_->headless = false;
+    impl_->deferred = true;
+}
+
+void Audio::openDeferred() {
+    Impl& a = *impl_;
+    if (!a.deferred) return;
+    a.deferred = false;
+    a.start();
+    if (!a.open || a.musicPath.empty()) return;
+    // The track asked for meanwhile was only looked at; now it loads, and
+    // plays on if the game had it playing (or paused).
+    const std::string path = a.musicPath;
+    const bool playing = a.musicPlaying, paused = a.musicPaused, loops = a.musicLoops;
+    a.musicPath.clear();
+    if (!a.loadTrack(path)) {
+        a.musicPlaying = a.musicPaused = false;
+        return;
+    }
+    if (!playing) return;
+    playBackgroundMusic(path, loops);
+    if (paused) pauseBackgroundMusic();
+}
+
+bool Audio::isDeferred() const { return impl_->deferred; }
 
 void Audio::shutdown() {
     impl_->releaseTrack();
@@ -206,6 +247,7 @@ void Audio::shutdown() {
     impl_->channelVolumes.clear();
     impl_->failed.clear();
     impl_->initialised = false;
+    impl_->deferred = false;
 }
 
 bool Audio::hasDevice() const { return impl_->open; }
@@ -223,6 +265,7 @@ void Audio::playBackgroundMusic(const std::string& path, bool loop) {
     }
     impl_->musicPlaying = true;
     impl_->musicPaused = false;
+    impl_->musicLoops = loop;
 }
 
 void Audio::stopBackgroundMusic(bool release) {
@@ -269,6 +312,7 @@ unsigned int Audio::playEffect(const std::string& path, bool loop, float volume)
             if (a.reportOnce(path)) logError("Audio: cannot load sound %s: no such file", path.c_str());
             return 0;
         }
+        if (a.deferred) logDebug("Audio: %s asked for before the device opened; not played", path.c_str());
         a.lastEffectPath = path;
         ++a.effectsStarted;
         return a.takeId();

@@ -11,6 +11,15 @@ public:
     static Audio& instance();
     // Opens the device (falls back to the dummy driver); headless = never open one.
     void init(bool headless);
+    // A device that opens later, at openDeferred(): finding and opening one
+    // can take a tenth of a second (SDL probes its drivers), which the
+    // window's first frame need not wait for. Until then music asked for is
+    // kept and starts as the device opens; an effect is not played (its
+    // moment has passed by then) and says so in the debug log.
+    void initDeferred();
+    // Opens a device put off by initDeferred(); does nothing otherwise.
+    void openDeferred();
+    bool isDeferred() const;
     void shutdown();
     bool hasDevice() const;
 

@@ -14,6 +14,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
@@ -362,6 +363,42 @@ TEST_F(WindowTest, AResizedWindowIsDrawnWholeAtItsNewSize) {
     const size_t last = (static_cast<size_t>(img.width) * img.height - 1) * 4;
     EXPECT_EQ(img.rgba[last + 2], 255);
     EXPECT_EQ(img.rgba[last], 0);
+}
+
+// The sound device is looked for after the first frame is on screen (SDL
+// may take a tenth of a second probing its drivers); the menu's music, asked
+// for at the launch, starts then.
+TEST_F(WindowTest, TheSoundDeviceOpensAfterTheFirstFrameWithTheMusicAskedFor) {
+    eng::Audio& audio = eng::Audio::instance();
+    audio.initDeferred();
+    audio.playBackgroundMusic(std::string(ZAFIREL_RESOURCES_DIR) + "sound/bgsound.mp3", true);
+    ProbeApp app;
+    bool deviceAtFirst = true, deviceAtSecond = false, musicAtSecond = false;
+    unsigned long long drawnAtFirst = 1, drawnAtSecond = 0;
+    app.onFrameHook = [&](int frame) {
+        auto* r = dynamic_cast<eng::SdlRenderer*>(&Engine::instance().renderer());
+        ASSERT_NE(r, nullptr);
+        if (frame == 1) {
+            deviceAtFirst = audio.hasDevice();
+            drawnAtFirst = r->framesDrawn();
+        } else if (frame == 2) {
+            deviceAtSecond = audio.hasDevice();
+            musicAtSecond = audio.isBackgroundMusicPlaying();
+            drawnAtSecond = r->framesDrawn();
+        }
+    };
+    eng::LoopOptions options;
+    options.renderer = eng::RendererChoice::Software;
+    options.maxFrames = 4;
+    EXPECT_EQ(eng::runApplication(app, options), 0);
+    const bool deferredAfter = audio.isDeferred();
+    audio.shutdown();
+    EXPECT_FALSE(deviceAtFirst) << "no device while the first frame is made";
+    EXPECT_EQ(drawnAtFirst, 0u);
+    EXPECT_EQ(drawnAtSecond, 1u) << "the first frame was on screen before the device opened";
+    EXPECT_TRUE(deviceAtSecond);
+    EXPECT_TRUE(musicAtSecond) << "the music asked for at the launch plays";
+    EXPECT_FALSE(deferredAfter);
 }
 
 }  // namespace

@@ -255,6 +255,65 @@ TEST_F(AudioTest, UnusableDriverFallsBackToTheSilentOne) {
     EXPECT_GT(Audio::instance().playEffect(tone_), 0u);
 }
 
+// A window's device opens after its first frame: what the game asked of
+// the music meanwhile holds once it is open; effects of that moment are not
+// played late.
+TEST_F(AudioTest, ADeferredDeviceOpensWithTheMusicAsTheGameLeftIt) {
+    enum class Then { Nothing, Pause, Stop, PlayMissing };
+    struct Case {
+        const char* name;
+        Then then;
+        bool playing, paused;  // the mixer's, once the device is open
+    };
+    const Case cases[] = {
+        {"played", Then::Nothing, true, false},
+        {"played then paused", Then::Pause, true, true},
+        {"played then stopped", Then::Stop, false, false},
+        {"a missing track asked for after", Then::PlayMissing, true, false},
+    };
+    Audio& audio = Audio::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio.initDeferred();
+        EXPECT_TRUE(audio.isDeferred());
+        EXPECT_FALSE(audio.hasDevice());
+        audio.playBackgroundMusic(song_, true);
+        if (c.then == Then::Pause) audio.pauseBackgroundMusic();
+        if (c.then == Then::Stop) audio.stopBackgroundMusic(false);
+        if (c.then == Then::PlayMissing) audio.playBackgroundMusic("sound/no-such-song.mp3");
+        EXPECT_GT(audio.playEffect(tone_), 0u) << "an effect still gets its id";
+
+        audio.openDeferred();
+        EXPECT_FALSE(audio.isDeferred());
+        ASSERT_TRUE(audio.hasDevice());
+        EXPECT_EQ(Mix_PlayingMusic() != 0, c.playing);
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.paused);
+        EXPECT_EQ(audio.isBackgroundMusicPlaying(), c.playing && !c.paused);
+        EXPECT_EQ(Mix_Playing(-1), 0) << "the effect asked for before the device is not played late";
+        if (c.then == Then::Pause) {
+            audio.resumeBackgroundMusic();
+            EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+        }
+        audio.openDeferred();  // once only: nothing restarts
+        EXPECT_EQ(audio.isBackgroundMusicPlaying(), c.playing);
+        audio.shutdown();
+    }
+    EXPECT_EQ(errorsMentioning("no-such-song.mp3"), 1);
+}
+
+TEST_F(AudioTest, AskingForTheDeviceAtOnceOpensADeferredOne) {
+    Audio& audio = Audio::instance();
+    audio.initDeferred();
+    audio.playBackgroundMusic(song_, true);
+    audio.init(false);
+    EXPECT_FALSE(audio.isDeferred());
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_NE(Mix_PlayingMusic(), 0) << "the music asked for before plays";
+    audio.initDeferred();
+    EXPECT_TRUE(audio.hasDevice()) << "an open device stays open";
+    EXPECT_FALSE(audio.isDeferred());
+}
+
 TEST_F(AudioTest, EveryCallWorksBeforeInitAndAfterShutdown) {
     Audio& audio = Audio::instance();
     audio.shutdown();
