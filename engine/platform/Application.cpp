@@ -102,13 +102,20 @@ bool Loop::openView() {
         return true;
     }
     sdlSystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    const uint64_t began = SDL_GetPerformanceCounter();
     if (SDL_InitSubSystem(sdlSystems_) != 0) {
         logError("Application: no display (%s); use --headless to run without a window", SDL_GetError());
         sdlSystems_ = 0;
         return false;
     }
+    const uint64_t connected = SDL_GetPerformanceCounter();
     std::unique_ptr<SdlRenderer> renderer = openWindow();
     if (!renderer) return false;
+    // Where the time to the window goes, for anyone measuring the start.
+    const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    logDebug("Application: the display connected in %.1f ms, the window and its renderer made in %.1f ms",
+             static_cast<double>(connected - began) * ms,
+             static_cast<double>(SDL_GetPerformanceCounter() - connected) * ms);
     renderer->setDrawOnlyChanges(true);
     // Only the software renderer draws on a surface that keeps its pixels
     // from frame to frame; an accelerated back buffer is drawn whole.

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -118,6 +119,7 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std:
                  name);
         return false;
     }
+    const auto began = std::chrono::steady_clock::now();
     static std::once_flag started;
     std::call_once(started, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 
@@ -131,27 +133,41 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const std:
         logError("Image: %s is not a picture we can read: %s", name, IMG_GetError());
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
+    if (!withinCaps(loaded->w, loaded->h)) {
+        logError("Image: %s is %d x %d pixels; not used", name, loaded->w, loaded->h);
+        SDL_FreeSurface(loaded);
+        return false;
+    }
+    // The decoder's pixels go straight into the picture's, converted on the
+    // way (a picture with its own alpha is only copied): no surface between
+    // them. A palette or a colour key needs SDL's surface conversion, which
+    // turns them into alpha.
+    const bool direct =
+        !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && SDL_HasColorKey(loaded) == SDL_FALSE;
+    SDL_Surface* source = direct ? loaded : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!source) {
         logError("Image: %s could not be converted: %s", name, SDL_GetError());
+        SDL_FreeSurface(loaded);
         return false;
     }
-    if (!withinCaps(rgba->w, rgba->h)) {
-        logError("Image: %s is %d x %d pixels; not used", name, rgba->w, rgba->h);
-        SDL_FreeSurface(rgba);
+    const int row = source->w * 4;
+    out.rgba.resize(static_cast<size_t>(row) * static_cast<size_t>(source->h));
+    SDL_LockSurface(source);
+    const bool converted =
+        SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels, source->pitch,
+                          SDL_PIXELFORMAT_RGBA32, out.rgba.data(), row) == 0;
+    SDL_UnlockSurface(source);
+    out.width = source->w;
+    out.height = source->h;
+    if (source != loaded) SDL_FreeSurface(source);
+    SDL_FreeSurface(loaded);
+    if (!converted) {
+        logError("Image: %s could not be converted: %s", name, SDL_GetError());
+        out = DecodedImage();
         return false;
     }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    const size_t row = static_cast<size_t>(rgba->w) * 4;
-    out.rgba.resize(row * static_cast<size_t>(rgba->h));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.rgba.data() + row * static_cast<size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    logDebug("Image: %s decoded, %d x %d, %.1f ms", name, out.width, out.height,
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     return true;
 }
 

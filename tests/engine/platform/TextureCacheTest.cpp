@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "engine/platform/Files.h"
@@ -82,6 +83,69 @@ TEST_F(TextureCacheTest, DecodesPngAndJpegIntoRgba) {
         EXPECT_GT(blue[2], 200);
         EXPECT_LT(blue[0], 60);
         EXPECT_EQ(blue[3], c.jpeg ? 255 : 128);
+    }
+}
+
+// PNGs without alpha, with alpha and with a palette (whose second colour
+// is transparent), and a JPEG: the decoder's pixels are taken over without
+// a surface between them where they can be; whatever the way, they must be
+// the pixels SDL's own conversion to RGBA makes of the picture.
+TEST_F(TextureCacheTest, EveryKindOfPictureDecodesAsSdlConvertsIt) {
+    struct Case {
+        const char* name;
+        SDL_PixelFormatEnum format;
+        bool jpeg;
+    };
+    const Case cases[] = {{"rgb.png", SDL_PIXELFORMAT_RGB24, false},
+                          {"rgba.png", SDL_PIXELFORMAT_RGBA32, false},
+                          {"argb.png", SDL_PIXELFORMAT_ARGB8888, false},
+                          {"palette.png", SDL_PIXELFORMAT_INDEX8, false},
+                          {"rgb.jpg", SDL_PIXELFORMAT_RGB24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 17, h = 9;  // odd sizes: rows that are not a multiple of 4 bytes
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(c.format), c.format);
+        ASSERT_NE(s, nullptr);
+        if (c.format == SDL_PIXELFORMAT_INDEX8) {
+            const SDL_Color colours[3] = {{255, 0, 0, 255}, {0, 0, 255, 0}, {20, 200, 90, 255}};
+            SDL_SetPaletteColors(s->format->palette, colours, 0, 3);
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t r = static_cast<uint8_t>(x * 15), g = static_cast<uint8_t>(y * 28),
+                              a = static_cast<uint8_t>(255 - x * 7);
+                uint8_t* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+                if (c.format == SDL_PIXELFORMAT_INDEX8)
+                    row[x] = static_cast<uint8_t>((x + y) % 3);
+                else if (c.format == SDL_PIXELFORMAT_RGB24)
+                    row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = 90;
+                else
+                    reinterpret_cast<uint32_t*>(row)[x] = SDL_MapRGBA(s->format, r, g, 90, a);
+            }
+        const std::string path = dataDir() + c.name;
+        ASSERT_EQ(c.jpeg ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str()), 0)
+            << IMG_GetError();
+        SDL_FreeSurface(s);
+
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(eng::Files::readAll(path, bytes));
+        DecodedImage img;
+        ASSERT_TRUE(eng::decodeImage(bytes.data(), bytes.size(), img, c.name));
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* twin = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(twin, nullptr);
+        ASSERT_EQ(img.width, w);
+        ASSERT_EQ(img.height, h);
+        ASSERT_EQ(img.rgba.size(), size_t(w) * h * 4);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            differing +=
+                std::memcmp(img.rgba.data() + size_t(y) * w * 4,
+                            static_cast<const uint8_t*>(twin->pixels) + y * twin->pitch, size_t(w) * 4) != 0;
+        SDL_FreeSurface(twin);
+        EXPECT_EQ(differing, 0) << "rows unlike SDL's conversion";
     }
 }
 
