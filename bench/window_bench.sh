@@ -67,7 +67,7 @@ timed() {
   grep -h "^Application: " "$work/log" | tail -1 >>"$work/$name-$renderer.lines"
   if [ "$name" = bot ]; then
     # Frames per second of the bot's run, from its summary.
-    grep -o '"frames":[0-9]*,.*"wallSeconds":[0-9.]*' "$work/out" |
+    grep -o '"frames":[0-9]*,.*"wall_s":[0-9.]*' "$work/out" | head -1 |
       awk -F'[:,]' '{f = $2; w = $NF; if (w > 0) printf "%.1f\n", f / w}' >>"$work/bot-$renderer.fps"
   fi
 }
