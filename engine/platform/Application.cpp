@@ -28,6 +28,10 @@ constexpr double MAX_FRAME_DT = 0.1;
 // A resize counts as ended when no other has come for this long; then the
 // window snaps back to the design's proportions.
 constexpr uint32_t RESIZE_SETTLE_MS = 300;
+// A sound device put off at the start opens after this many frames in a
+// row with nothing to draw, or by the latest frame whatever shows.
+constexpr int AUDIO_AFTER_STILL_FRAMES = 6;
+constexpr long long AUDIO_LATEST_FRAME = 60;
 
 class Loop {
 public:
@@ -519,6 +523,7 @@ int Loop::run() {
     long long late = 0;
     double longest = 0.0;
     bool shotWritten = false;
+    int stillFrames = 0;  // frames in a row that drew nothing
 
     while (!engine.isEnded()) {
         // Events are looked for once a frame: each look costs several reads
@@ -582,13 +587,18 @@ int Loop::run() {
         // once: the memory a screen took is free for the next one.
         TextureCache::instance().removeUnusedFileTextures();
         longest = std::max(longest, (now() - t) * 1000.0 / freq);
-        // Controllers and the sound device after the first frame, which is
-        // then on screen sooner: looking for them takes SDL from a few to a
-        // hundred milliseconds and more (it probes its audio drivers).
-        if (frames == 1) {
-            if (window_) gamepads_.start();
+        // Controllers after the first frame, which is then on screen sooner.
+        if (frames == 1 && window_) gamepads_.start();
+        // The sound device once the start has settled: after the first
+        // frame, when nothing new has shown for a tenth of a second (the
+        // first screens are built and drawn, their entrances over), or a
+        // second in at the latest. SDL takes from a few to a hundred
+        // milliseconds and more to find one (it probes its audio drivers),
+        // which neither the first frame nor the menu's should wait for.
+        stillFrames = r && r->lastFrameKind() == SdlRenderer::FrameKind::Skipped ? stillFrames + 1 : 0;
+        if (Audio::instance().isDeferred() &&
+            (!r || stillFrames >= AUDIO_AFTER_STILL_FRAMES || frames >= AUDIO_LATEST_FRAME))
             Audio::instance().openDeferred();
-        }
         if (shoot) {
             shotWritten = true;
             if (!r || !r->saveScreenshot(options_.screenshotPath))

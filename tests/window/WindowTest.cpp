@@ -365,40 +365,55 @@ TEST_F(WindowTest, AResizedWindowIsDrawnWholeAtItsNewSize) {
     EXPECT_EQ(img.rgba[last], 0);
 }
 
-// The sound device is looked for after the first frame is on screen (SDL
-// may take a tenth of a second probing its drivers); the menu's music, asked
-// for at the launch, starts then.
-TEST_F(WindowTest, TheSoundDeviceOpensAfterTheFirstFrameWithTheMusicAskedFor) {
-    eng::Audio& audio = eng::Audio::instance();
-    audio.initDeferred();
-    audio.playBackgroundMusic(std::string(ZAFIREL_RESOURCES_DIR) + "sound/bgsound.mp3", true);
-    ProbeApp app;
-    bool deviceAtFirst = true, deviceAtSecond = false, musicAtSecond = false;
-    unsigned long long drawnAtFirst = 1, drawnAtSecond = 0;
-    app.onFrameHook = [&](int frame) {
-        auto* r = dynamic_cast<eng::SdlRenderer*>(&Engine::instance().renderer());
-        ASSERT_NE(r, nullptr);
-        if (frame == 1) {
-            deviceAtFirst = audio.hasDevice();
-            drawnAtFirst = r->framesDrawn();
-        } else if (frame == 2) {
-            deviceAtSecond = audio.hasDevice();
-            musicAtSecond = audio.isBackgroundMusicPlaying();
-            drawnAtSecond = r->framesDrawn();
-        }
+// The sound device is looked for once the start has settled (SDL may take
+// a tenth of a second probing its drivers): after the first frame is on
+// screen, when nothing new has shown for six frames, or a second in
+// whatever shows. The music asked for at the launch starts then.
+TEST_F(WindowTest, TheSoundDeviceOpensOnceTheStartHasSettledWithTheMusicAskedFor) {
+    struct Case {
+        const char* name;
+        bool moving;  // something changes on every frame
+        int latest;   // the frame by which the device is open
     };
-    eng::LoopOptions options;
-    options.renderer = eng::RendererChoice::Software;
-    options.maxFrames = 4;
-    EXPECT_EQ(eng::runApplication(app, options), 0);
-    const bool deferredAfter = audio.isDeferred();
-    audio.shutdown();
-    EXPECT_FALSE(deviceAtFirst) << "no device while the first frame is made";
-    EXPECT_EQ(drawnAtFirst, 0u);
-    EXPECT_EQ(drawnAtSecond, 1u) << "the first frame was on screen before the device opened";
-    EXPECT_TRUE(deviceAtSecond);
-    EXPECT_TRUE(musicAtSecond) << "the music asked for at the launch plays";
-    EXPECT_FALSE(deferredAfter);
+    const Case cases[] = {{"a still screen", false, 8}, {"a screen that never stops", true, 61}};
+    eng::Audio& audio = eng::Audio::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio.initDeferred();
+        audio.playBackgroundMusic(std::string(ZAFIREL_RESOURCES_DIR) + "sound/bgsound.mp3", true);
+        ProbeApp app;
+        int openedAt = 0;
+        unsigned long long drawnBefore = 0;
+        bool musicThen = false;
+        eng::Node* spinner = nullptr;  // not owned: the scene holds it
+        app.onFrameHook = [&](int frame) {
+            auto* r = dynamic_cast<eng::SdlRenderer*>(&Engine::instance().renderer());
+            ASSERT_NE(r, nullptr);
+            if (c.moving) {
+                if (!spinner) {
+                    spinner = eng::ColorLayer::create(Color4B(255, 0, 0, 255), 40.f, 40.f);
+                    Engine::instance().runningScene()->addChild(spinner);
+                }
+                spinner->setPosition(Vec2(static_cast<float>(frame % 200), 100.f));
+            }
+            if (openedAt == 0 && audio.hasDevice()) {
+                openedAt = frame;
+                drawnBefore = r->framesDrawn();
+                musicThen = audio.isBackgroundMusicPlaying();
+            }
+        };
+        eng::LoopOptions options;
+        options.renderer = eng::RendererChoice::Software;
+        options.maxFrames = 70;
+        EXPECT_EQ(eng::runApplication(app, options), 0);
+        audio.shutdown();
+        Engine::instance().reset();
+        Engine::instance().runWithScene(eng::Scene::create());
+        EXPECT_GT(openedAt, 1) << "no device while the first frame is made";
+        EXPECT_LE(openedAt, c.latest);
+        EXPECT_GE(drawnBefore, 1u) << "the first frame was on screen before the device opened";
+        EXPECT_TRUE(musicThen) << "the music asked for at the launch plays";
+    }
 }
 
 }  // namespace
