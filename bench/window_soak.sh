@@ -5,6 +5,7 @@
 # keeps climbing is a leak), the CPU, the games played and the frame rate.
 #
 #   bench/window_soak.sh [--minutes M] [--mode classic|timing] [--renderer R] [--every S]
+#   ZAFIREL_BIN=other/zafirel bench/window_soak.sh ...   (another build)
 #
 # Needs a built tree (./test.sh or ./run.sh builds it).
 set -euo pipefail
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-game=build/zafirel
+game=${ZAFIREL_BIN:-build/zafirel}  # another build to compare: ZAFIREL_BIN=path
 [ -x "$game" ] || { echo "window_soak: $game is missing; build first (./test.sh)" >&2; exit 1; }
 for tool in xvfb-run /usr/bin/time timeout awk; do
   command -v "$tool" >/dev/null || { echo "window_soak: $tool is missing (tools/deps.sh installs it)" >&2; exit 1; }

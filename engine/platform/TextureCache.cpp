@@ -60,11 +60,14 @@ Texture* TextureCache::addImage(const DecodedImage& image, const std::string& ke
     return t;
 }
 
-Texture* TextureCache::addImageFromBytes(const uint8_t* data, size_t size, const std::string& key) {
+Texture* TextureCache::addImageFromBytes(const uint8_t* data, size_t size, const std::string& key,
+                                         Keep keep) {
     ++decodes_;
     DecodedImage image;
     if (!decodeImage(data, size, image, key)) return nullptr;
-    return addImage(image, key);
+    Texture* t = addImage(image, key);
+    if (t && keep == Keep::WhileShown) fromFiles_.insert(key);
+    return t;
 }
 
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture*)> done) {

@@ -31,16 +31,23 @@ public:
     Texture* addImage(const std::string& path);
     // Adds a decoded picture under `key` (replacing one that is there).
     Texture* addImage(const DecodedImage& image, const std::string& key);
+    // How long a picture added from bytes is kept: for good (nothing could
+    // make it again: a download), or only while something shows it, like a
+    // picture read from a file (its owner can read the bytes again, as from
+    // a packed container, when the key is asked for next).
+    enum class Keep { Always, WhileShown };
     // Decodes bytes and adds them under key; null when undecodable.
-    Texture* addImageFromBytes(const uint8_t* data, size_t size, const std::string& key);
+    Texture* addImageFromBytes(const uint8_t* data, size_t size, const std::string& key,
+                               Keep keep = Keep::Always);
     // Loads in the background; `done` runs on the frame thread with the texture
     // (null on failure). A cached path calls back on the next frame.
     void addImageAsync(const std::string& path, std::function<void(Texture*)> done);
     void removeTextureForKey(const std::string& key);
     void removeAll();
     // Lets go of the pictures read from a file by path (a later addImage
-    // reads them again) that nothing but the cache holds any more, so that
-    // the textures kept are the ones shown. Returns how many went.
+    // reads them again), and of those added from bytes to keep only while
+    // shown, that nothing but the cache holds any more, so that the
+    // textures kept are the ones shown. Returns how many went.
     size_t removeUnusedFileTextures();
     size_t size() const;
     // Decodes done so far, for tests.
@@ -52,7 +59,7 @@ private:
     TextureCache() = default;
     ~TextureCache();
     std::map<std::string, RefPtr<Texture>> textures_;
-    std::set<std::string> fromFiles_;  // keys of textures read from a file by path
+    std::set<std::string> fromFiles_;  // keys of textures kept only while shown (most read from a file)
     uint64_t decodes_ = 0;
     struct Job {
         std::string path;

@@ -208,8 +208,9 @@ TEST_F(TextureCacheTest, APathIsDecodedOnce) {
 }
 
 // Pictures read from a file go once nothing shows them (a later request
-// reads the file again); pictures added from bytes stay, since nothing could
-// make them again.
+// reads the file again), and so do pictures added from bytes to be kept
+// only while shown; other pictures added from bytes stay, since nothing
+// could make them again.
 TEST_F(TextureCacheTest, UnshownFilePicturesGoAndOthersStay) {
     TextureCache& cache = TextureCache::instance();
     const std::string shown = writePicture("shown.png", 8, 8), unshown = writePicture("unshown.png", 8, 8);
@@ -220,21 +221,32 @@ TEST_F(TextureCacheTest, UnshownFilePicturesGoAndOthersStay) {
     s->retain();
     ASSERT_NE(cache.addImage(unshown), nullptr);
     ASSERT_NE(cache.addImageFromBytes(bytes.data(), bytes.size(), "icon/7"), nullptr);
+    ASSERT_NE(cache.addImageFromBytes(bytes.data(), bytes.size(), "packed/8", TextureCache::Keep::WhileShown),
+              nullptr);
+    eng::Sprite* packed = eng::Sprite::createWithTexture(
+        cache.addImageFromBytes(bytes.data(), bytes.size(), "packed/9", TextureCache::Keep::WhileShown));
+    ASSERT_NE(packed, nullptr);
+    packed->retain();
     // A key read from a file and then given bytes is no longer a file's.
     ASSERT_NE(cache.addImage(writePicture("later.png", 4, 4)), nullptr);
     ASSERT_NE(cache.addImageFromBytes(bytes.data(), bytes.size(), dataDir() + "later.png"), nullptr);
     step(1);  // the autoreleased references go
 
-    EXPECT_EQ(cache.removeUnusedFileTextures(), 1u);
+    EXPECT_EQ(cache.removeUnusedFileTextures(), 2u);
     EXPECT_EQ(cache.getTextureForKey(unshown), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("packed/8"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("packed/9"), nullptr) << "a sprite shows it";
     EXPECT_NE(cache.getTextureForKey(shown), nullptr);
     EXPECT_NE(cache.getTextureForKey("icon/7"), nullptr);
     EXPECT_NE(cache.getTextureForKey(dataDir() + "later.png"), nullptr);
     EXPECT_NE(cache.addImage(unshown), nullptr) << "read again on request";
 
     s->release();
+    packed->release();
     step(1);
     cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey("packed/9"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("icon/7"), nullptr);
     EXPECT_EQ(cache.getTextureForKey(shown), nullptr);
     EXPECT_EQ(cache.getTextureForKey(unshown), nullptr);
 }
