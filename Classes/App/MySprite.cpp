@@ -53,7 +53,15 @@ eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
     }
     std::vector<uint8_t> bytes(container.begin() + offset, container.begin() + offset + size);
     repairHeader(bytes, record->type);
-    eng::Texture* texture = eng::TextureCache::instance().addImageFromBytes(bytes.data(), bytes.size(), key);
+    // The photographs (the backgrounds of the levels and menus, the splash)
+    // are kept while something shows them and read from their container
+    // again when next asked for, so a long game does not keep every level's
+    // background; the small pictures of the shows, which come back all the
+    // time, stay decoded.
+    const auto keep = record->type == ResFormat::TYPE_JPEG ? eng::TextureCache::Keep::WhileShown
+                                                           : eng::TextureCache::Keep::Always;
+    eng::Texture* texture =
+        eng::TextureCache::instance().addImageFromBytes(bytes.data(), bytes.size(), key, keep);
     if (!texture) {
         eng::logError("MySprite: picture %d (%s) from %s does not decode; the picture is missing", id,
                       key.c_str(), record->path.c_str());

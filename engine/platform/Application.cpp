@@ -32,6 +32,9 @@ constexpr uint32_t RESIZE_SETTLE_MS = 300;
 // row with nothing to draw, or by the latest frame whatever shows.
 constexpr int AUDIO_AFTER_STILL_FRAMES = 6;
 constexpr long long AUDIO_LATEST_FRAME = 60;
+// A picture nothing has shown for this many frames in a row (5 s at 60 a
+// second) is let go.
+constexpr int UNSHOWN_PICTURE_FRAMES = 300;
 
 class Loop {
 public:
@@ -583,9 +586,11 @@ int Loop::run() {
             if (shoot) r->captureNextFrame();
         }
         engine.stepFrame(dt);
-        // A picture read from a file that the frame left unshown goes at
-        // once: the memory a screen took is free for the next one.
-        TextureCache::instance().removeUnusedFileTextures();
+        // A picture read from a file that has been left unshown for a few
+        // seconds goes: the memory a screen took is free for the next one,
+        // while the pictures of the play screen's shows, which come and go
+        // all the time, are not decoded again at every showing.
+        TextureCache::instance().removeUnusedFileTextures(UNSHOWN_PICTURE_FRAMES);
         longest = std::max(longest, (now() - t) * 1000.0 / freq);
         // Controllers after the first frame, which is then on screen sooner.
         if (frames == 1 && window_) gamepads_.start();

@@ -41,7 +41,7 @@ Texture* TextureCache::addImage(const std::string& path) {
     DecodedImage image;
     if (!decodeImage(bytes.data(), bytes.size(), image, path)) return nullptr;
     Texture* t = addImage(image, path);
-    if (t) fromFiles_.insert(path);
+    if (t) fromFiles_[path] = {t, 0};
     return t;
 }
 
@@ -66,7 +66,7 @@ Texture* TextureCache::addImageFromBytes(const uint8_t* data, size_t size, const
     DecodedImage image;
     if (!decodeImage(data, size, image, key)) return nullptr;
     Texture* t = addImage(image, key);
-    if (t && keep == Keep::WhileShown) fromFiles_.insert(key);
+    if (t && keep == Keep::WhileShown) fromFiles_[key] = {t, 0};
     return t;
 }
 
@@ -132,7 +132,7 @@ void TextureCache::finishJob(const Job& job, bool decoded, DecodedImage& image) 
         }
     }
     Texture* t = getTextureForKey(job.path);
-    if (!t && decoded && (t = addImage(image, job.path))) fromFiles_.insert(job.path);
+    if (!t && decoded && (t = addImage(image, job.path))) fromFiles_[job.path] = {t, 0};
     RefPtr<Texture> keep(t);  // a callback may empty the cache
     for (auto& cb : callbacks)
         if (cb) cb(t);
@@ -156,20 +156,25 @@ void TextureCache::removeAll() {
     Engine::markDirty();
 }
 
-size_t TextureCache::removeUnusedFileTextures() {
+size_t TextureCache::removeUnusedFileTextures(int graceSweeps) {
+    // Runs every frame over every picture kept while shown: each entry holds
+    // its texture, so a picture still shown costs no look-up by name.
     size_t gone = 0;
-    for (auto key = fromFiles_.begin(); key != fromFiles_.end();) {
-        auto it = textures_.find(*key);
-        if (it != textures_.end() && it->second->referenceCount() > 1) {
-            ++key;
+    for (auto entry = fromFiles_.begin(); entry != fromFiles_.end();) {
+        WhileShown& kept = entry->second;
+        if (kept.texture->referenceCount() > 1) {
+            kept.unshownSweeps = 0;
+            ++entry;
             continue;
         }
-        if (it != textures_.end()) {
-            logDebug("TextureCache: %s is shown nowhere, let go", key->c_str());
-            textures_.erase(it);
-            ++gone;
+        if (++kept.unshownSweeps <= graceSweeps) {
+            ++entry;
+            continue;
         }
-        key = fromFiles_.erase(key);
+        logDebug("TextureCache: %s is shown nowhere, let go", entry->first.c_str());
+        textures_.erase(entry->first);
+        ++gone;
+        entry = fromFiles_.erase(entry);
     }
     return gone;
 }

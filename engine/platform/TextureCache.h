@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +45,11 @@ public:
     void removeAll();
     // Lets go of the pictures read from a file by path (a later addImage
     // reads them again), and of those added from bytes to keep only while
-    // shown, that nothing but the cache holds any more, so that the
-    // textures kept are the ones shown. Returns how many went.
-    size_t removeUnusedFileTextures();
+    // shown, that nothing but the cache has held for more than `graceSweeps`
+    // calls in a row (0: at once), so that the textures kept are the ones
+    // shown, or shown a moment ago and likely to be shown again (a bomb's
+    // explosion, a word of praise). Returns how many went.
+    size_t removeUnusedFileTextures(int graceSweeps = 0);
     size_t size() const;
     // Decodes done so far, for tests.
     uint64_t decodeCount() const { return decodes_; }
@@ -59,7 +60,13 @@ private:
     TextureCache() = default;
     ~TextureCache();
     std::map<std::string, RefPtr<Texture>> textures_;
-    std::set<std::string> fromFiles_;  // keys of textures kept only while shown (most read from a file)
+    // The textures kept only while shown (most read from a file), each also
+    // held by textures_ under the same key, with the sweeps it has been unshown.
+    struct WhileShown {
+        Texture* texture = nullptr;
+        int unshownSweeps = 0;
+    };
+    std::map<std::string, WhileShown> fromFiles_;
     uint64_t decodes_ = 0;
     struct Job {
         std::string path;

@@ -8,7 +8,9 @@
 
 #include "App/MySprite.h"
 #include "App/Res.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
@@ -124,6 +126,27 @@ TEST_F(MySpriteTest, AContainerIsReadOnceForTwoCalls) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(eng::Files::readCount() - before, 1u);
     EXPECT_EQ(eng::TextureCache::instance().decodeCount() - decodes, 1u);
+}
+
+TEST_F(MySpriteTest, APackedPhotographIsKeptOnlyWhileSomethingShowsIt) {
+    load();
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    const std::string photo = Res::getInstance()->getImg(ID_JPEG), small = Res::getInstance()->getImg(ID_PNG);
+    eng::RefPtr<eng::Sprite> shown(MySprite::create(ID_JPEG));
+    ASSERT_NE(MySprite::getTexttureCacle(ID_PNG), nullptr);
+    cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey(photo), shown->getTexture()) << "kept while shown";
+    shown = nullptr;
+    eng::AutoreleasePool::instance().drain();  // the frame's end
+    cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey(photo), nullptr)
+        << "a long game must not keep every background it showed";
+    EXPECT_NE(cache.getTextureForKey(small), nullptr) << "the small pictures of the shows stay decoded";
+    const uint64_t decodes = cache.decodeCount();
+    eng::Texture* again = MySprite::getTexttureCacle(ID_JPEG);
+    ASSERT_NE(again, nullptr) << "read again from its container";
+    EXPECT_EQ(again->width(), 40);
+    EXPECT_EQ(cache.decodeCount() - decodes, 1u);
 }
 
 TEST_F(MySpriteTest, SpritesFramesAndNineSlices) {

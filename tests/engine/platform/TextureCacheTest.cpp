@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/Ref.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/TextureCache.h"
@@ -249,6 +250,22 @@ TEST_F(TextureCacheTest, UnshownFilePicturesGoAndOthersStay) {
     EXPECT_NE(cache.getTextureForKey("icon/7"), nullptr);
     EXPECT_EQ(cache.getTextureForKey(shown), nullptr);
     EXPECT_EQ(cache.getTextureForKey(unshown), nullptr);
+}
+
+TEST_F(TextureCacheTest, AnUnshownPictureIsKeptForItsGraceAndShowingItAgainStartsItAfresh) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string path = writePicture("brief.png", 8, 8);
+    ASSERT_NE(cache.addImage(path), nullptr);
+    step(1);
+    for (int sweep = 1; sweep <= 3; ++sweep) EXPECT_EQ(cache.removeUnusedFileTextures(3), 0u) << sweep;
+    // Shown again for a frame: its count starts again.
+    eng::RefPtr<eng::Sprite> again(eng::Sprite::create(path));
+    EXPECT_EQ(cache.removeUnusedFileTextures(3), 0u);
+    again = nullptr;
+    step(1);
+    for (int sweep = 1; sweep <= 3; ++sweep) EXPECT_EQ(cache.removeUnusedFileTextures(3), 0u) << sweep;
+    EXPECT_EQ(cache.removeUnusedFileTextures(3), 1u) << "unshown one sweep past its grace";
+    EXPECT_EQ(cache.getTextureForKey(path), nullptr);
 }
 
 TEST_F(TextureCacheTest, BytesAreAddedUnderTheirKey) {
