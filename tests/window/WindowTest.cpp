@@ -375,7 +375,10 @@ TEST_F(WindowTest, TheSoundDeviceOpensOnceTheStartHasSettledWithTheMusicAskedFor
         bool moving;  // something changes on every frame
         int latest;   // the frame by which the device is open
     };
-    const Case cases[] = {{"a still screen", false, 8}, {"a screen that never stops", true, 61}};
+    // A still screen opens it on settling, well before the latest frame; not
+    // always by frame 8: a redraw the X server asks for (another window over
+    // it, a change of focus) starts the count of still frames again.
+    const Case cases[] = {{"a still screen", false, 40}, {"a screen that never stops", true, 61}};
     eng::Audio& audio = eng::Audio::instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
