@@ -28,13 +28,6 @@ constexpr float RIGHT_X = Dialog::W / 2.f + 236.f / 2.f + 20.f;
 constexpr float BUTTON_Y = 175.f;
 constexpr float CAPTION_Y = 180.f;
 
-// The dialogs' buttons are their pictures at 0.8.
-eng::ImageButton* makePopButton(int img, eng::ImageButton::Callback cb) {
-    eng::ImageButton* b = PictureButton::create(img, std::move(cb));
-    b->setScale(0.8f);
-    return b;
-}
-
 }  // namespace
 
 Dialog* Dialog::create(const std::string& message, const std::string& positiveText,
@@ -88,8 +81,8 @@ void Dialog::setpositiveBT(const std::string& text, ButtonCallback cb) {
     positive_ = std::move(cb);
     positiveText_ = text;
 
-    eng::ImageButton* b =
-        makePopButton(ResId::IMG_BUTTON_RESUME_POPUP, [this](eng::Ref* sender) { onClickBt(sender); });
+    eng::ImageButton* b = PictureButton::createForDialog(ResId::IMG_BUTTON_RESUME_POPUP,
+                                                         [this](eng::Ref* sender) { onClickBt(sender); });
     float x = CENTRE_X;
     if (eng::Node* negative = menu_->getChildByTag(TAG_NEGATIVE)) {
         negative->setPositionX(RIGHT_X);
@@ -113,8 +106,8 @@ void Dialog::setNegativeBT(const std::string& text, ButtonCallback cb) {
     negative_ = std::move(cb);
     negativeText_ = text;
 
-    eng::ImageButton* b =
-        makePopButton(ResId::IMG_BUTTON_MENU, [this](eng::Ref* sender) { onClickBt(sender); });
+    eng::ImageButton* b = PictureButton::createForDialog(ResId::IMG_BUTTON_MENU,
+                                                         [this](eng::Ref* sender) { onClickBt(sender); });
     float x = CENTRE_X;
     if (eng::Node* positive = menu_->getChildByTag(TAG_POSITIVE)) {
         positive->setPositionX(LEFT_X);

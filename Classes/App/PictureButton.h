@@ -11,4 +11,7 @@ public:
     static constexpr float PRESSED_SCALE = 1.05f;
     static eng::ImageButton* create(int imageId, eng::ImageButton::Callback onClick,
                                     float pressedScale = PRESSED_SCALE);
+    // A dialog's button: its picture at four fifths.
+    static constexpr float DIALOG_SCALE = 0.8f;
+    static eng::ImageButton* createForDialog(int imageId, eng::ImageButton::Callback onClick);
 };

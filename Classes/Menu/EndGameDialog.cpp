@@ -16,10 +16,8 @@ namespace {
 constexpr float PANEL_WIDTH = 676.f;
 constexpr int CAPTION_Z = 1;
 
-// Like the other dialogs' buttons, the pictures at 0.8.
 eng::ImageButton* makeButton(int img, int tag, const eng::Vec2& at, eng::ImageButton::Callback cb) {
-    eng::ImageButton* b = PictureButton::create(img, std::move(cb));
-    b->setScale(0.8f);
+    eng::ImageButton* b = PictureButton::createForDialog(img, std::move(cb));
     b->setPosition(at);
     b->setTag(tag);
     return b;
