@@ -35,8 +35,13 @@ constexpr int START_LEAD = 20;
 constexpr int REFRESH_LEAD = 50;
 constexpr float START_ROW_FADE = 0.25f;
 constexpr float REFRESH_ROW_FADE = 0.35f;
-// The bar lights the rows it is over and the two above.
-constexpr int ROWS_LIT_ABOVE = 2;
+// The bar lights the row it has reached and the two above it once it is
+// down to the row below the top one: over the top row it lights nothing
+// yet, and the two top rows come in together.
+constexpr int LAST_LIT_ROW = board::ROWS - 2;
+// The old gems' copies fade with the row the bar has reached, the one above
+// it and the one below, from the top row down to row 1 (which takes row 0).
+constexpr int FIRST_FADE_ROW = 1;
 
 // The "no move" sign grows, holds, shrinks and fades.
 const eng::Vec2 NO_MOVE_AT(360.f, 555.f);
@@ -126,7 +131,7 @@ int NewPlay::lightBarRow(int lead) const {
 }
 
 void NewPlay::revealRows(int b, float fade) {
-    if (b < 0 || b > board::ROWS - 1 - ROWS_LIT_ABOVE) return;
+    if (b < 0 || b > LAST_LIT_ROW) return;
     // Every row from b up: a long tick may carry the bar past a row, which
     // must not stay dark for it.
     for (int x = b; x < board::ROWS; ++x) {
@@ -143,10 +148,10 @@ void NewPlay::revealRows(int b, float fade) {
 
 void NewPlay::fadeCloneRows(int b) {
     if (refreshClones.size() != static_cast<size_t>(board::ROWS * board::COLS)) return;
-    if (b < 0 || b > board::ROWS - 1) return;
+    if (b < FIRST_FADE_ROW || b > board::ROWS - 1) return;
     // The copies of the rows the bar is over, of the row below and of every
     // row it has passed.
-    for (int x = b > 0 ? b - 1 : 0; x < board::ROWS; ++x) {
+    for (int x = b - 1; x < board::ROWS; ++x) {
         const size_t first = static_cast<size_t>(x * board::COLS);
         if (!fullyOpaque(refreshClones[first].get())) continue;
         refreshClones[first]->setOpacity(CLONE_FADING);

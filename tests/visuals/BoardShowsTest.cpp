@@ -78,6 +78,11 @@ TEST_F(BoardShows, TheOpeningGrowsTheFrameThenTheLightBarRevealsTheRowsTopDown) 
 
     int revealedAt[ROWS];
     std::fill(std::begin(revealedAt), std::end(revealedAt), -1);
+    // The tick a row is due: the first on which the bar, as the tick sees
+    // it, has reached that row or one below it, down from row 6 (over row 7
+    // it lights nothing yet, so rows 7 and 6 come in together).
+    int dueAt[ROWS];
+    std::fill(std::begin(dueAt), std::end(dueAt), -1);
     float lastHeight = frameHeight();
     float growth = 0.f;
     bool barSeen = false;
@@ -85,8 +90,12 @@ TEST_F(BoardShows, TheOpeningGrowsTheFrameThenTheLightBarRevealsTheRowsTopDown) 
     int tick = 0;
     while (play->gameState == NewPlay::Start && tick < 300) {
         const bool barWasVisible = play->lightBar->isVisible();
+        const bool sweeping = play->aniStep == START_REVEAL;
+        const int b = barRow(20);
         step(1);
         ++tick;
+        for (int x = 0; x < ROWS; ++x)
+            if (dueAt[x] < 0 && sweeping && b >= 0 && b <= 6 && b <= x) dueAt[x] = tick;
         if (cornerInAt < 0 && play->board[0][0].dia->getOpacity() == 255) cornerInAt = tick;
         const float h = frameHeight();
         EXPECT_GE(h, lastHeight) << "tick " << tick;
@@ -106,8 +115,13 @@ TEST_F(BoardShows, TheOpeningGrowsTheFrameThenTheLightBarRevealsTheRowsTopDown) 
     EXPECT_NEAR(growth, 1400.f * test::STEP, 1e-3f) << "the frame grows 1400 points a second";
     EXPECT_TRUE(barSeen);
 
-    // Rows 7 and 6 first, then down to row 0; play begins on the tick the
-    // bottom row's first gem is fully in.
+    // Rows 7 and 6 first, then down to row 0, each on the tick the bar
+    // reaches it; play begins on the tick the bottom row's first gem is
+    // fully in.
+    for (int x = 0; x < ROWS; ++x) {
+        EXPECT_GT(dueAt[x], 0) << "row " << x;
+        EXPECT_EQ(revealedAt[x], dueAt[x]) << "row " << x;
+    }
     EXPECT_EQ(revealedAt[7], revealedAt[6]);
     for (int x = 0; x + 1 < ROWS; ++x) EXPECT_GE(revealedAt[x], revealedAt[x + 1]) << "row " << x;
     EXPECT_GT(revealedAt[0], revealedAt[7]);
@@ -143,18 +157,41 @@ TEST_F(BoardShows, ALongTickStillRevealsEveryRowTheBarHasPassed) {
              return stepUntil([this]() { return play->aniStep == REFRESH_REVEAL; }, 400);
          }},
     };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(c.reach()) << c.what;
-        // Each tick carries the bar more than four rows down.
-        for (int n = 0; n < 10 && play->gameState != NewPlay::Playing; ++n) {
-            // The tick of this frame sees the bar where the last frame left it.
-            const int b = std::max(0, barRow(c.lead));
-            step(1, 0.3f);
-            if (b > ROWS - 3) continue;
-            for (int x = b; x < ROWS; ++x) EXPECT_GT(rowOpacity(x), 0) << c.what << ": row " << x;
+    // Each tick carries the bar three rows down or more; the longer one
+    // jumps from row 3 straight to row 0.
+    for (const float tickLength : {0.3f, 0.45f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", ticks of " << tickLength << " s");
+            ASSERT_TRUE(c.reach());
+            const bool copies = !play->refreshClones.empty();
+            for (int n = 0; n < 10 && play->gameState != NewPlay::Playing; ++n) {
+                // The tick of this frame sees the bar where the last frame left it.
+                const int b = std::max(0, barRow(c.lead));
+                uint8_t copyBefore[ROWS] = {};
+                if (copies) {
+                    for (int x = 0; x < ROWS; ++x)
+                        copyBefore[x] = play->refreshClones[static_cast<size_t>(x * COLS)]->getOpacity();
+                }
+                step(1, tickLength);
+                if (b <= ROWS - 2) {
+                    for (int x = b; x < ROWS; ++x)
+                        EXPECT_GT(rowOpacity(x), 0) << "row " << x << ", bar at " << b;
+                }
+                if (!copies || play->refreshClones.empty()) continue;
+                // The copies of every row from the one below the bar up fade;
+                // with the bar at row 0 no row is taken that was not already.
+                for (int x = 0; x < ROWS; ++x) {
+                    const uint8_t now = play->refreshClones[static_cast<size_t>(x * COLS)]->getOpacity();
+                    if (b >= 1 && b <= ROWS - 1 && x >= b - 1) {
+                        EXPECT_LT(now, 255) << "copies of row " << x << ", bar at " << b;
+                    } else if (copyBefore[x] == 255) {
+                        EXPECT_EQ(now, 255) << "copies of row " << x << ", bar at " << b;
+                    }
+                }
+            }
+            EXPECT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+            freshApp();
         }
-        EXPECT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100)) << c.what;
-        freshApp();
     }
 }
 
@@ -209,20 +246,36 @@ TEST_F(BoardShows, TheReshuffleSignsThenSweepsANewBoardInAndKeepsItsSpecials) {
     }
     EXPECT_EQ(oldTextures[6 * COLS + 1], MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
 
-    // The copies fade row by row from the top as the new rows come in.
+    // The copies fade row by row from the top as the new rows come in: a
+    // row's copies on the first tick that sees the bar at the row above it
+    // or lower (from row 7 down to row 1), its new gems on the first that
+    // sees the bar at the row or lower (from row 6 down).
     const std::vector<eng::RefPtr<eng::Sprite>> copies = play->refreshClones;
-    int fadedAt[ROWS];
-    std::fill(std::begin(fadedAt), std::end(fadedAt), -1);
+    int fadedAt[ROWS], fadeDueAt[ROWS], revealedAt[ROWS], revealDueAt[ROWS];
+    for (int* at : {fadedAt, fadeDueAt, revealedAt, revealDueAt}) std::fill(at, at + ROWS, -1);
     while (play->gameState == NewPlay::Refresh && ticks < 600) {
+        const int b = barRow(50);
         step(1);
         ++ticks;
+        for (int x = 0; x < ROWS; ++x) {
+            if (fadeDueAt[x] < 0 && b >= 1 && b <= 7 && b - 1 <= x) fadeDueAt[x] = ticks;
+            if (revealDueAt[x] < 0 && b >= 0 && b <= 6 && b <= x) revealDueAt[x] = ticks;
+            if (revealedAt[x] < 0 && rowOpacity(x) > 0) revealedAt[x] = ticks;
+        }
         if (play->refreshClones.empty()) break;
         for (int x = 0; x < ROWS; ++x)
             if (fadedAt[x] < 0 && play->refreshClones[static_cast<size_t>(x * COLS)]->getOpacity() < 255)
                 fadedAt[x] = ticks;
     }
     ASSERT_EQ(play->gameState, NewPlay::Playing);
-    for (int x = 0; x < ROWS; ++x) EXPECT_GT(fadedAt[x], 0) << "row " << x;
+    for (int x = 0; x < ROWS; ++x) {
+        EXPECT_GT(fadedAt[x], 0) << "row " << x;
+        EXPECT_EQ(fadedAt[x], fadeDueAt[x]) << "row " << x;
+        EXPECT_GT(revealedAt[x], 0) << "row " << x;
+        EXPECT_EQ(revealedAt[x], revealDueAt[x]) << "row " << x;
+        // Never a row with neither: its copies go before its new gems come.
+        EXPECT_LE(fadedAt[x], revealedAt[x]) << "row " << x;
+    }
     for (int x = 0; x + 1 < ROWS; ++x) EXPECT_GE(fadedAt[x], fadedAt[x + 1]) << "row " << x;
     EXPECT_TRUE(play->refreshClones.empty());
     for (const eng::RefPtr<eng::Sprite>& copy : copies)
