@@ -12,6 +12,7 @@
 #include "Play/NewPlay.h"
 #include "Play/SavedGame.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -87,13 +88,20 @@ void NewPlay::loadGame(eng::Node* layer) {
         for (int y = 0; y < board::COLS; ++y) {
             const savedgame::Cell& saved = cells[savedgame::indexOf(x, y)];
             ContainDia& cell = board[x][y];
-            if (!cell.dia) {
-                cell.init(std::max(saved.type, 0), board::MAX_TYPE);
+            if (cell.dia) {
+                cell.nextType(saved.type, board::MAX_TYPE);
+            } else {
+                // A new gem is made in its saved colour; a colour gem is made
+                // colourless at once, with no draw, so that the game's draws
+                // go on after a resume as if it had never left.
+                int type = saved.type;
+                // A colourless gem that is no colour gem (one saved while it
+                // struck) comes back as a random colour.
+                if (type == board::NO_TYPE && saved.bonnus != SameColor)
+                    type = eng::Random::range(0, board::MAX_TYPE);
+                cell.init(type, board::MAX_TYPE);
                 adoptGem(cell, layer);
             }
-            // A colourless gem that is no colour gem (one saved while it
-            // struck) comes back as a random colour.
-            cell.nextType(saved.type, board::MAX_TYPE);
             DiaMice* gem = cell.dia;
             gem->bonnus = saved.bonnus;
             gem->keptBonnus = saved.bonnus;

@@ -16,6 +16,7 @@
 #include "Board/DiaMice.h"
 #include "Play/SavedGame.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
@@ -180,6 +181,50 @@ TEST_F(SavedGame, MenuSavesAndANewScreenResumesTheSameGame) {
     }
 }
 
+// A resume draws from the game's generator only what a gem without a colour
+// needs: the colour gem comes back colourless with no draw, so the game's
+// draws go on as in a game that never left; a colourless gem that is no
+// colour gem (saved while it struck) takes the one draw of its new colour.
+TEST_F(SavedGame, AResumeDrawsFromTheGeneratorOnlyForAGemThatLostItsColour) {
+    // The draws the new screen and its resumed board take, after one seed.
+    auto drawsOfResume = [this](const std::vector<std::string>& rows) {
+        playAt(MODE_CLASSIC, 1, 0.0, 0, rows);
+        play->saveGame();
+        freshApp();
+        eng::Random::seed(2024);
+        play = NewPlay::create(true, 1, MODE_CLASSIC);
+        app->switchScreen(play);
+        const uint32_t next = eng::Random::nextU32();
+        eng::Random::seed(2024);
+        for (int n = 0; n < 10000; ++n)
+            if (eng::Random::nextU32() == next) return n;
+        return -1;
+    };
+    std::vector<std::string> plain = boardWithSpecials();
+    plain[board::ROWS - 1 - 6][1] = STUCK_BOARD[board::ROWS - 1 - 6][1];
+    const int base = drawsOfResume(plain);
+    ASSERT_GE(base, 0);
+    struct Case {
+        const char* what;
+        char at61;  // the gem saved in cell (6, 1)
+        int extraDraws;
+    };
+    const Case cases[] = {{"a colour gem", '*', 0}, {"a colourless gem without its special", '-', 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshApp();
+        EXPECT_EQ(drawsOfResume(place(plain, {{6, 1}}, c.at61)), base + c.extraDraws);
+        EXPECT_EQ(test::boardFault(*play), "");
+        if (c.at61 == '*') {
+            EXPECT_EQ(play->board[6][1].dia->type, board::NO_TYPE);
+            EXPECT_EQ(play->board[6][1].dia->bonnus, SameColor);
+        } else {
+            EXPECT_GE(play->board[6][1].dia->type, 0) << "it comes back with a colour";
+            EXPECT_EQ(play->board[6][1].dia->bonnus, BonnusNone);
+        }
+    }
+}
+
 TEST_F(SavedGame, EachModeKeepsItsOwnFileAndKeys) {
     playAt(MODE_CLASSIC, 4, 100.0, 50, boardWithSpecials());
     play->saveGame();
@@ -248,6 +293,12 @@ TEST_F(SavedGame, AMissingOrDamagedBoardGivesOneFreshDealAndTheGameGoesOn) {
          [](const std::string& path) {
              std::vector<uint8_t> bytes = readFile(path);
              bytes[2 * 20 + 1] = 0x80;
+             writeFile(path, bytes);
+         }},
+        {"far larger than a board (over 4 KB)",
+         [](const std::string& path) {
+             std::vector<uint8_t> bytes = readFile(path);
+             bytes.resize(4097, 0);
              writeFile(path, bytes);
          }},
         {"a folder in its place",
