@@ -584,9 +584,11 @@ TEST_F(MenuTest, AnIconWithAnAddressShowsItsPictureInsideItsBox) {
     ASSERT_NE(icon->getTexture(), before);
     EXPECT_EQ(placeholder->getTexture(), before) << "an entry without an address keeps the placeholder";
     const eng::Rect box = eng::worldBoxOf(icon);
-    EXPECT_LE(box.size.width, 110.5f);
-    EXPECT_LE(box.size.height, 110.5f);
-    EXPECT_NEAR(std::max(box.size.width, box.size.height), 110.f, 0.5f) << "fitted to the box";
+    // Fitted whole inside the box, its shape kept: one scale both ways, not
+    // the box's (a picture stretched to the box would be 110 x 110).
+    EXPECT_NEAR(box.size.width, 66.f, 0.5f);
+    EXPECT_NEAR(box.size.height, 110.f, 0.5f);
+    EXPECT_FLOAT_EQ(icon->getScaleX(), icon->getScaleY());
     EXPECT_EQ(icon->getAnchorPoint(), eng::Vec2(0.5f, 0.f));
     EXPECT_EQ(icon->getPosition(), eng::Vec2(100.f, 40.f));
 }
