@@ -3,7 +3,6 @@
 // maker's other apps. Touches are in design coordinates.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <set>
