@@ -76,7 +76,7 @@ void AdvGameHelper::onReceiverImgAdvGame(const std::string& imgPath, const std::
                 // promotion for ever: it goes, and the next launch fetches again.
                 ImageLoader::discardCacheFile(imgPath);
                 eng::TextureCache::instance().removeTextureForKey(imgPath);
-                showFullInstead();
+                eng::logInfo("AdvGameHelper: the promotion's picture cannot be shown; nothing shown");
                 return;
             }
             if (!self->scene_) {

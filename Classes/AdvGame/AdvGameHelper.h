@@ -2,8 +2,10 @@
 // maker's other games over the application scene instead of a network ad. It
 // asks the promotion service which game to promote, fetches that game's
 // picture (ImageAdvLoader), and adds an AdvGameLayer above every screen and
-// dialog. Whenever the offer or its picture cannot be had, a full-screen ad is
-// asked for instead.
+// dialog. When the service cannot be asked, its reply cannot be read or the
+// picture cannot be downloaded, a full-screen ad is asked for instead; a
+// picture that came but cannot be stored or shown ends the offer with
+// nothing shown at all, no ad in its place.
 //
 // The service's reply is untrusted: it must be a JSON object; "linkmarket"
 // and "linkimage" are read only when they are texts, "isforce" only when it is
@@ -31,7 +33,7 @@ public:
     void parseAdvGame(const char* reply);
     // The picture is stored at `imgPath`: shows the layer over the scene once
     // the picture has been decoded; a picture that does not decode is
-    // deleted (fetched again next time) and a full-screen ad asked for.
+    // deleted (fetched again next time), and nothing is shown.
     void onReceiverImgAdvGame(const std::string& imgPath, const std::string& linkMarket, int isforce,
                               bool closeAtTop);
 

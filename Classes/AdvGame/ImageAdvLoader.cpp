@@ -81,26 +81,29 @@ void ImageAdvLoader::onHttpRequestCompleted(const eng::HttpResponse& response) {
         fail();
         return;
     }
+    // The download itself worked from here on: what it brought is shown or
+    // nothing is, and no full-screen ad takes the offer's place.
     if (response.body.empty()) {
-        eng::logInfo("ImageAdvLoader: %s answered with an empty body", url_.c_str());
-        fail();
+        eng::logError("ImageAdvLoader: %s answered with an empty body; nothing shown", url_.c_str());
+        drop();
         return;
     }
     if (response.body.size() > ImageLoader::MAX_PICTURE_BYTES) {
-        eng::logError("ImageAdvLoader: %s is %zu bytes, too large for a picture; not used", url_.c_str(),
+        eng::logError("ImageAdvLoader: %s is %zu bytes, too large for a picture; nothing shown", url_.c_str(),
                       response.body.size());
-        fail();
+        drop();
         return;
     }
     if (!ImageLoader::isPictureData(response.body)) {
-        eng::logError("ImageAdvLoader: %s did not send a picture; nothing cached", url_.c_str());
-        fail();
+        eng::logError("ImageAdvLoader: %s sent no picture to cache; nothing shown", url_.c_str());
+        drop();
         return;
     }
     const std::string path = getFullPathFromUrl(url_, true);
     if (!ImageLoader::writeCacheFile(path, response.body)) {
-        // Logged by the writer; the picture cannot be shown from the cache.
-        fail();
+        // The writer said why; without the file there is nothing to show.
+        eng::logError("ImageAdvLoader: the picture of %s cannot be stored; nothing shown", url_.c_str());
+        drop();
         return;
     }
     loaded(path);
@@ -120,6 +123,13 @@ void ImageAdvLoader::loaded(const std::string& path) {
     onFailure_ = nullptr;
     finish();
     if (onLoaded) onLoaded(path.c_str());
+}
+
+void ImageAdvLoader::drop() {
+    eng::RefPtr<ImageAdvLoader> keep(this);
+    onFailure_ = nullptr;
+    onLoaded_ = nullptr;
+    finish();
 }
 
 void ImageAdvLoader::finish() { loaders().erase(id_); }

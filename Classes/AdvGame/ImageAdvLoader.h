@@ -28,10 +28,13 @@ public:
     using LoadedCallback = std::function<void(const char* path)>;
 
     // A cached picture calls on-loaded at once; otherwise the picture is
-    // downloaded, and later exactly one callback runs: on-loaded with the
-    // stored file's path (valid during the call), or on-failure when there is
-    // no picture to be had (no address, a failed download, an empty, oversized
-    // or non-picture body, a file that cannot be stored). Either may be empty.
+    // downloaded, and later at most one callback runs: on-loaded with the
+    // stored file's path (valid during the call), or on-failure when the
+    // picture could not be downloaded (no address, no answer, a failed
+    // transfer, a status other than 200). A download that brings no picture
+    // to keep (an empty, oversized or non-picture body) or a file that
+    // cannot be stored ends the request with neither: there is nothing to
+    // show, and no stand-in is asked for. Either callback may be empty.
     static void loadImage(const std::string& url, FailureCallback onFailure, LoadedCallback onLoaded);
 
     // The cache file of `url`: the writable folder, "imgadv/", the Base64 of
@@ -54,6 +57,8 @@ private:
     void startDownload();
     void fail();
     void loaded(const std::string& path);
+    // The download came, with nothing that can be shown: no callback runs.
+    void drop();
     // Drops the loader's own reference; the loader may be freed by this call.
     void finish();
 

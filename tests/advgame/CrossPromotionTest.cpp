@@ -1,6 +1,8 @@
 // The cross-promotion full screen: what is asked of the promotion service,
 // the replies it may send, the picture's cache, the layer's slide and its
-// touches, and every way that ends with a network's full-screen ad instead.
+// touches, and every way an offer fails: with a network's full-screen ad
+// instead when there is no picture to be had, with nothing at all when a
+// picture came that cannot be stored or shown.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,11 +49,17 @@ protected:
         return nullptr;
     }
     int fullAds() const { return AdvHelper::calls().showFull; }
-    // Runs the offer to its end: a layer shown or a full-screen ad asked for.
+    // Runs the offer to its end: a layer shown, a full-screen ad asked for,
+    // or the game's word that nothing is shown.
     void launch() {
         const int adsBefore = fullAds();
+        const size_t linesBefore = logs.size();
         AdvGameHelper::getInstance()->loadAdvGame(app);
-        settle([&] { return shownLayer() || fullAds() > adsBefore; });
+        settle([&] {
+            for (size_t i = linesBefore; i < logs.size(); ++i)
+                if (logs[i].find("; nothing shown") != std::string::npos) return true;
+            return shownLayer() || fullAds() > adsBefore;
+        });
     }
     std::string cachedPicture() const { return ImageAdvLoader::getFullPathFromUrl(pictureUrl(), false); }
 
@@ -336,7 +344,11 @@ TEST_F(CrossPromotionTest, ALaterLaunchShowsTheCachedPictureWithoutDownloadingIt
     EXPECT_EQ(fullAds(), 0);
 }
 
-// ---- every way to a full-screen ad instead -----------------------------------------
+// ---- every way an offer fails ------------------------------------------------------
+
+// No picture to be had: a network's full-screen ad takes the offer's place.
+// A picture that came but cannot be kept or shown: nothing does.
+enum class Ending { AdInstead, NothingShown };
 
 class FailureTest;
 struct FailureCase {
@@ -344,6 +356,7 @@ struct FailureCase {
     std::function<void(FailureTest&)> prepare;  // sets up the service, the folder
     bool offerAsked;                            // the service was reached
     bool pictureAsked;
+    Ending ending;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -359,13 +372,15 @@ public:
     test::RefusingPort refusing;
 };
 
-TEST_P(FailureTest, NoOfferMeansAFullScreenAdAndNothingStaysCached) {
+TEST_P(FailureTest, NoOfferEndsInOneFullScreenAdOrInNothingAndNothingStaysCached) {
     const FailureCase& c = GetParam();
     c.prepare(*this);
     launch();
     EXPECT_TRUE(idle());
     EXPECT_EQ(shownLayer(), nullptr);
-    EXPECT_EQ(fullAds(), 1) << "exactly one full-screen ad instead";
+    const bool adInstead = c.ending == Ending::AdInstead;
+    EXPECT_EQ(fullAds(), adInstead ? 1 : 0) << (adInstead ? "exactly one full-screen ad instead" : "no ad");
+    EXPECT_EQ(logged("; nothing shown"), !adInstead);
     EXPECT_EQ(server.hits(OFFER_PATH), c.offerAsked ? 1 : 0);
     EXPECT_EQ(server.hits(PICTURE_PATH), c.pictureAsked ? 1 : 0);
     EXPECT_FALSE(fileExists(cachedPicture())) << "no picture that failed is kept";
@@ -377,39 +392,51 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailureTest,
     ::testing::Values(
         FailureCase{"ServiceAnswers404", [](FailureTest& f) { f.offer(R"({"linkimage":"x"})", 404); }, true,
-                    false},
-        FailureCase{"ServiceAnswersNothing", [](FailureTest& f) { f.offer(""); }, true, false},
+                    false, Ending::AdInstead},
+        FailureCase{"ServiceAnswersNothing", [](FailureTest& f) { f.offer(""); }, true, false,
+                    Ending::AdInstead},
         FailureCase{"NoServiceThere", [](FailureTest& f) { PromoUrls::setPromoBase(f.refusing.url("")); },
-                    false, false},
-        FailureCase{"ReplyIsNotJson", [](FailureTest& f) { f.offer("<html>login</html>"); }, true, false},
-        FailureCase{"ReplyIsAnArray", [](FailureTest& f) { f.offer(R"([{"linkimage":1}])"); }, true, false},
-        FailureCase{"NoPictureNamed", [](FailureTest& f) { f.offer(R"({"linkmarket":"x"})"); }, true, false},
+                    false, false, Ending::AdInstead},
+        FailureCase{"ReplyIsNotJson", [](FailureTest& f) { f.offer("<html>login</html>"); }, true, false,
+                    Ending::AdInstead},
+        FailureCase{"ReplyIsAnArray", [](FailureTest& f) { f.offer(R"([{"linkimage":1}])"); }, true, false,
+                    Ending::AdInstead},
+        FailureCase{"NoPictureNamed", [](FailureTest& f) { f.offer(R"({"linkmarket":"x"})"); }, true, false,
+                    Ending::AdInstead},
         FailureCase{"PictureAddressOfAnotherType", [](FailureTest& f) { f.offer(R"({"linkimage":7})"); },
-                    true, false},
+                    true, false, Ending::AdInstead},
         FailureCase{"PictureAnswers404",
                     [](FailureTest& f) {
                         f.offerThePicture();
                         f.picture(pngBytes(20, 20), 404);
                     },
-                    true, true},
+                    true, true, Ending::AdInstead},
         FailureCase{"PictureIsEmpty",
                     [](FailureTest& f) {
                         f.offerThePicture();
                         f.picture("");
                     },
-                    true, true},
+                    true, true, Ending::NothingShown},
         FailureCase{"PictureIsACaptivePortalsPage",
                     [](FailureTest& f) {
                         f.offerThePicture();
                         f.picture("<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>");
                     },
-                    true, true},
+                    true, true, Ending::NothingShown},
         FailureCase{"PictureIsCutShort",
                     [](FailureTest& f) {
                         f.offerThePicture();
                         f.picture(pngBytes(200, 200).substr(0, 60));
                     },
-                    true, true},
+                    true, true, Ending::NothingShown},
+        FailureCase{"PictureIsTooLarge",
+                    [](FailureTest& f) {
+                        f.offerThePicture();
+                        std::string big = pngBytes(20, 20);
+                        big.resize(ImageLoader::MAX_PICTURE_BYTES + 1, '\0');
+                        f.picture(big);
+                    },
+                    true, true, Ending::NothingShown},
         FailureCase{"PictureCannotBeStored",
                     [](FailureTest& f) {
                         f.offerThePicture();
@@ -417,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                         // A file where the cache folder should be.
                         writeFile(eng::Files::writablePath() + "imgadv", "not a folder");
                     },
-                    true, true}),
+                    true, true, Ending::NothingShown}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(CrossPromotionTest, ACachedFileThatDoesNotDecodeIsDroppedAndFetchedAgainNextLaunch) {
@@ -425,14 +452,15 @@ TEST_F(CrossPromotionTest, ACachedFileThatDoesNotDecodeIsDroppedAndFetchedAgainN
     writeFile(cachedPicture(), "\x89PNG\r\n\x1a\n but the rest was lost");
     launch();
     EXPECT_EQ(shownLayer(), nullptr);
-    EXPECT_EQ(fullAds(), 1) << "a full-screen ad instead, this launch";
+    EXPECT_TRUE(logged("; nothing shown"));
+    EXPECT_EQ(fullAds(), 0) << "no layer and no ad, this launch";
     EXPECT_EQ(server.hits(PICTURE_PATH), 0) << "the cached file was trusted this once";
     EXPECT_FALSE(fileExists(cachedPicture())) << "and then deleted";
 
     launch();
     EXPECT_NE(shownLayer(), nullptr) << "the next launch fetches the picture and shows it";
     EXPECT_EQ(server.hits(PICTURE_PATH), 1);
-    EXPECT_EQ(fullAds(), 1);
+    EXPECT_EQ(fullAds(), 0);
 }
 
 }  // namespace
