@@ -43,6 +43,20 @@ public:
 };
 GiftRecorder gifts;
 
+// Hears the banner and native answers, as a screen that asked for them would.
+class AdRecorder : public AdvDelegate {
+public:
+    void onShowBanner(int state, int network) override { note("banner", state, network); }
+    void onShowNative(int state, int network) override { note("native", state, network); }
+    void note(const char* kind, int state, int network) {
+        const bool onMain = std::this_thread::get_id() == mainThread;
+        answers += std::string(kind) + " " + std::to_string(state) + "/" + std::to_string(network) +
+                   (onMain ? "/main" : "/other") + ";";
+    }
+    std::string answers;
+};
+AdRecorder ads;
+
 jstring text(JNIEnv* env, const std::string& s) { return JniJava::newString(env, s); }
 
 }  // namespace
@@ -62,6 +76,7 @@ JNIEXPORT void JNICALL Java_com_games_test_NativeGame_start(JNIEnv* env, jclass,
     eng::KeyValueStore::openAt(dir + "UserDefault.json");
     AdvHelper::reset();
     gifts.answers.clear();
+    ads.answers.clear();
     // JNI_OnLoad made the VM the Java side; a test before may have changed it.
     JavaCall::setBackend(&JniJava::instance());
 }
@@ -101,7 +116,19 @@ JNIEXPORT jstring JNICALL Java_com_games_test_NativeGame_giftAnswers(JNIEnv* env
 }
 
 JNIEXPORT void JNICALL Java_com_games_test_NativeGame_showBanner(JNIEnv*, jclass) {
-    AdvHelper::showBanner(1, nullptr);
+    AdvHelper::showBanner(1, &ads);
+}
+
+// Nothing in the game asks for a native ad: the Java side shows one by
+// itself, and a screen that wants to hear of it listens.
+JNIEXPORT void JNICALL Java_com_games_test_NativeGame_listenToNativeAds(JNIEnv*, jclass) {
+    AdvHelper::mNativeDelegate = &ads;
+}
+
+JNIEXPORT jstring JNICALL Java_com_games_test_NativeGame_adAnswers(JNIEnv* env, jclass) {
+    std::string a = ads.answers;
+    ads.answers.clear();
+    return text(env, a);
 }
 
 JNIEXPORT void JNICALL Java_com_games_test_NativeGame_hideBanner(JNIEnv*, jclass) { AdvHelper::hideBanner(); }

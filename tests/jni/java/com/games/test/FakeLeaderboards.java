@@ -15,10 +15,10 @@ final class FakeLeaderboards implements GGHelper.Leaderboards {
     }
 
     @Override public void submitScore(int score, String boardId) {
-        app.record("submitScore(" + score + "," + boardId + ")");
+        app.record(score, boardId);
     }
 
     @Override public void showLeaderBoard(String boardId) {
-        app.record("showLeaderBoard(" + boardId + ")");
+        app.record(boardId);
     }
 }

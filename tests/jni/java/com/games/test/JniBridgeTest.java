@@ -1,19 +1,32 @@
 package com.games.test;
 
+import com.games.activities.GameActivity;
 import com.games.helper.ads.AdsHelper;
+import com.games.helper.fir.FIRDatabaseHelper;
+import com.games.helper.game.GGHelper;
 import com.games.helper.game.GameHelper;
 import java.io.IOException;
+import java.lang.invoke.MethodType;
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
+import java.util.Set;
+import java.util.TreeSet;
 import java.util.stream.Stream;
 
 /**
  * The JNI bridge end to end on a real VM: this driver loads the game's native
  * side, the game calls the Java side's static methods, and FakeApp answers
- * through the exported native callbacks. One group of checks per run:
+ * through the exported native callbacks, banners and native ads included.
+ * The calls group also holds every name the two sides share (the static
+ * methods the game calls and the callbacks it exports, with their
+ * descriptors) as the app's Java side spells them: a name changed on both
+ * sides at once fails it. One group of checks per run:
  *
  *   java -Djava.library.path=DIR -cp JARS com.games.test.JniBridgeTest calls|rotation|threads|missing
  *
@@ -21,6 +34,39 @@ import java.util.stream.Stream;
  */
 public final class JniBridgeTest {
     private static final String MAIN = Thread.currentThread().getName();
+
+    // The names the game and the app's Java side share, spelt as the app's
+    // Java side must spell them: the static methods the game calls ...
+    private static final Set<String> STATIC_METHODS = new TreeSet<>(Arrays.asList(
+            "com/games/helper/ads/AdsHelper.showAdFull(IZ)V",
+            "com/games/helper/ads/AdsHelper.showGift(I)V",
+            "com/games/helper/ads/AdsHelper.loadFullIfNeed(I)V",
+            "com/games/helper/ads/AdsHelper.loadGiftIfNeed(I)V",
+            "com/games/helper/ads/AdsHelper.showBanner(I)V",
+            "com/games/helper/ads/AdsHelper.showNative(II)V",
+            "com/games/helper/ads/AdsHelper.hideBanner()V",
+            "com/games/activities/GameActivity.getDeviceId()Ljava/lang/String;",
+            "com/games/helper/fir/FIRDatabaseHelper.getIdxShowAds()V",
+            "com/games/helper/game/GameHelper.openWeb(Ljava/lang/String;)V",
+            "com/games/helper/game/GameHelper.shareApp(Ljava/lang/String;)V",
+            "com/games/helper/game/GGHelper.submitScore(ILjava/lang/String;)V",
+            "com/games/helper/game/GGHelper.showLeaderBoard(Ljava/lang/String;)V"));
+
+    /** ... and the native callbacks it calls back, with the line the game logs for each. */
+    record Callback(Class<?> owner, String name, String descriptor, String logLine, Object... args) {}
+
+    private static final List<Callback> CALLBACKS = Arrays.asList(
+            new Callback(AdsHelper.class, "enableAds", "(I)V", "Adv: _enableAds", 1),
+            new Callback(AdsHelper.class, "onShowFull", "(II)V", "Adv: onShowFull", 3, 2),
+            new Callback(AdsHelper.class, "onShowGift", "(II)V", "Adv: onShowGift", 3, 2),
+            new Callback(AdsHelper.class, "onShowBanner", "(II)V", "Adv: onShowBanner", 3, 1),
+            new Callback(AdsHelper.class, "onShowNative", "(II)V", "Adv: onShowNative", 3, 1),
+            new Callback(FIRDatabaseHelper.class, "onGetStepShowAds", "(Ljava/lang/String;Ljava/lang/String;JJ)V",
+                    "FIR: onGetStepShowAds", "3,1", "1", 7L, 20000L),
+            new Callback(GameHelper.class, "setTimeSubmit", "(J)V", "Adv: _setTimeSubmit", 1234L),
+            new Callback(GameHelper.class, "onChangeNetwork", "(I)V", "METHOD_GAME: onChangeNetwork", 1));
+
+
     private static int failures = 0;
     private static Path dataDir;
     // The game's log since the last fresh(): checks read it, none consumes it.
@@ -32,7 +78,7 @@ public final class JniBridgeTest {
         dataDir = Files.createTempDirectory("zafirel-jni");
         try {
             switch (args[0]) {
-                case "calls": calls(); break;
+                case "calls": calls(); calledByName(); break;
                 case "rotation": rotation(); break;
                 case "threads": threads(); break;
                 case "missing": missing(); break;
@@ -129,6 +175,56 @@ public final class JniBridgeTest {
         NativeGame.step(2);
         checkLogged("Adv: _setTimeSubmit");
         checkLogged("METHOD_GAME: onChangeNetwork");
+
+        // A banner's answer reaches the screen that asked for it.
+        app = launched();
+        NativeGame.showBanner();
+        expect(app, "a banner with a screen to hear of it", "showBanner(1)");
+        NativeGame.step(3);
+        String answers = NativeGame.adAnswers();
+        check(answers.equals("banner 3/1/main;"), "the banner's answer, on the main thread: " + answers);
+        checkLogged("Adv: onShowBanner");
+
+        // A native ad the app showed by itself fails: the game asks the next
+        // native network, whose answer reaches the screen that listens; a
+        // native ad that is over lets its listener go.
+        NativeGame.listenToNativeAds();
+        app.answer(0, AdsHelper.STATE_NATIVE_DONE);
+        callBack(AdsHelper.class, "onShowNative", AdsHelper.STATE_FAILED, 4);
+        // The failure, then the retry's answer, each on a later frame.
+        NativeGame.step(6);
+        expect(app, "a native ad tried again", "showNative(0,0)");
+        answers = NativeGame.adAnswers();
+        check(answers.equals("native 7/0/main;"), "the native ad's answer, on the main thread: " + answers);
+        callBack(AdsHelper.class, "onShowNative", AdsHelper.STATE_CLOSED, 1);
+        NativeGame.step(3);
+        answers = NativeGame.adAnswers();
+        check(answers.isEmpty(), "nobody listens once a native ad is over: " + answers);
+        checkLogged("Adv: onShowNative");
+
+        // Every callback the Java side declares is one of the game's, by its
+        // name and descriptor, and reaches the game when called by that name.
+        Set<String> declared = new TreeSet<>();
+        for (Class<?> c : Arrays.asList(AdsHelper.class, FIRDatabaseHelper.class, GameHelper.class, GGHelper.class,
+                     GameActivity.class)) {
+            for (Method m : c.getDeclaredMethods()) {
+                if (Modifier.isNative(m.getModifiers())) declared.add(idOf(m));
+            }
+        }
+        Set<String> known = new TreeSet<>();
+        for (Callback cb : CALLBACKS) {
+            known.add(cb.owner().getName().replace('.', '/') + "." + cb.name() + cb.descriptor());
+            fresh();
+            NativeGame.adsInit();
+            NativeGame.takeLog();
+            callBack(cb.owner(), cb.name(), cb.args());
+            NativeGame.step(3);
+            String heard = NativeGame.takeLog();
+            boolean reached = heard.contains(cb.logLine() + "\n");
+            check(reached, cb.name() + " reaches the game, which logs \"" + cb.logLine() + "\""
+                    + (reached ? "" : "; it logged:\n" + heard));
+        }
+        check(declared.equals(known), "the Java side's callbacks: expected " + known + ", declared " + declared);
     }
 
     // ---- failures hand the request on to the next network ----------------
@@ -243,7 +339,45 @@ public final class JniBridgeTest {
         check(NativeGame.giftAnswers().equals("5/2/main;"), "and the video is answered");
     }
 
+    // Every static method of the Java side that the game called above is one
+    // it has by that name and descriptor, and the game called each of them.
+    static void calledByName() {
+        Set<String> called = FakeApp.methodsCalled();
+        check(called.equals(STATIC_METHODS), "the Java side's methods the game calls: expected " + STATIC_METHODS
+                + ", called " + called);
+    }
+
     // ---- helpers ----------------------------------------------------------------
+
+    /** "com/games/.../Class.name(descriptor)" of a method. */
+    static String idOf(Method m) {
+        return m.getDeclaringClass().getName().replace('.', '/') + "." + m.getName()
+                + MethodType.methodType(m.getReturnType(), m.getParameterTypes()).toMethodDescriptorString();
+    }
+
+    /**
+     * The app calls the game back through the native callback of that name,
+     * as the Java side declares it: a static native method. A callback that
+     * is missing, or is no static native method, fails the check.
+     */
+    static void callBack(Class<?> owner, String name, Object... args) {
+        Method found = null;
+        for (Method m : owner.getDeclaredMethods()) {
+            if (m.getName().equals(name) && m.getParameterCount() == args.length) found = m;
+        }
+        final String what = owner.getSimpleName() + "." + name;
+        if (found == null) {
+            check(false, what + " is declared");
+            return;
+        }
+        check(Modifier.isStatic(found.getModifiers()) && Modifier.isNative(found.getModifiers()),
+                what + " is a static native method");
+        try {
+            found.invoke(null, args);
+        } catch (IllegalAccessException | InvocationTargetException e) {
+            check(false, what + " could not be called: " + (e.getCause() != null ? e.getCause() : e));
+        }
+    }
 
     // A fresh game with a fresh fake app behind the Java side.
     static FakeApp fresh() {

@@ -24,7 +24,14 @@ final class NativeGame {
     /** The rewarded answers heard since the last call: "state/network/main;" each. */
     static native String giftAnswers();
 
+    /** A banner, heard by the harness's recorder as a screen's delegate would hear it. */
     static native void showBanner();
+
+    /** The harness's recorder listens to the native ads the Java side shows by itself. */
+    static native void listenToNativeAds();
+
+    /** The banner and native answers heard since the last call: "banner state/network/main;" each. */
+    static native String adAnswers();
 
     static native void hideBanner();
 
