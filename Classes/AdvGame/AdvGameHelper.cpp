@@ -56,6 +56,8 @@ void AdvGameHelper::parseAdvGame(const char* reply) {
     const std::string linkMarket = JsonReply::text(doc, "linkmarket");
     const std::string linkImage = JsonReply::text(doc, "linkimage");
     const int isforce = JsonReply::integer(doc, "isforce");
+    eng::logDebug("AdvGameHelper: the offer's picture %s, store page %s, isforce %d", linkImage.c_str(),
+                  linkMarket.c_str(), isforce);
     ImageAdvLoader::loadImage(
         linkImage, [] { showFullInstead(); },
         [linkMarket, isforce](const char* path) {

@@ -127,8 +127,9 @@ void AdvHelper::init() {
     FIRHelper::getIdxShowAds();
     preload(false);
     checkShowGift();
-    eng::logInfo("AdvHelper: networks %s, %d rewarded videos left today", joinSteps(_listStepFull).c_str(),
-                 _countShowAds);
+    eng::logInfo("AdvHelper: networks %s (native %s), %d rewarded videos a day %d ms apart, %d left today",
+                 joinSteps(_listStepFull).c_str(), joinSteps(_listStepNative).c_str(), _totalTimesShow,
+                 _deltashowAds, _countShowAds);
 }
 
 void AdvHelper::showFull(AdvDelegate* delegate, bool flag) {

@@ -118,6 +118,9 @@ void MyApp::loadPlayer() {
     highScoreClassic = storedCount(store, KEY_HIGH_SCORE_CLASSIC);
     highScoreTiming = storedCount(store, KEY_HIGH_SCORE_TIMING);
     launchCount = storedCount(store, KEY_LAUNCH_COUNT);
+    eng::logDebug(
+        "MyApp: music %.2f, effects %.2f, best scores %d (classic) and %d (timing), %d launches before",
+        musicVolume, effectVolume, highScoreClassic, highScoreTiming, launchCount);
 }
 
 void MyApp::setValueM(float volume, bool applyOnly) {
@@ -231,6 +234,8 @@ void MyApp::parseGetListPap(const char* reply) {
         model->name = JsonReply::text(entry, "name");
         model->linkdown = JsonReply::text(entry, "linkdown");
         model->linkpic = JsonReply::text(entry, "linkpic");
+        eng::logDebug("MyApp: free-coin app %zu: \"%s\", store page %s, icon %s", listPap.size() + 1,
+                      model->name.c_str(), model->linkdown.c_str(), model->linkpic.c_str());
         listPap.emplace_back(model);
     }
     eng::logInfo("MyApp: %zu apps in the free-coin list", listPap.size());
