@@ -272,6 +272,21 @@ std::map<std::string, std::string> withToday(std::map<std::string, std::string> 
     return stored;
 }
 
+// What a launch on the menu stores, after `launchesBefore` launches and with
+// nothing else stored, joined with (and overridden by) `more`: its count,
+// the volume the menu plays at, the day's rewarded videos and today's date,
+// and that the free-coin list has been asked for.
+std::map<std::string, std::string> afterLaunch(int launchesBefore,
+                                               const std::map<std::string, std::string>& more) {
+    std::map<std::string, std::string> stored = {{"countMyshowads", std::to_string(launchesBefore + 1)},
+                                                 {"vmusicapp", "1"},
+                                                 {"countAdsShowwithdate", "30"},
+                                                 {"sadsshow", TODAY},
+                                                 {"KEY_REQUEST_GET_LIST_PAP", "true"}};
+    for (const auto& [key, value] : more) stored[key] = value;
+    return stored;
+}
+
 bool switchAskedToday() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -543,16 +558,9 @@ TEST_F(StoredSpellings, AFirstLaunchAsksTheServiceAndKeepsWhatItSentUnderItsName
     EXPECT_EQ(game->stop(SIGTERM), 0) << game->output();
     const std::string log = game->output();
 
-    // What the launch stored: its count, the volume the menu plays at, the
-    // day's rewarded videos, and that the list was asked for.
+    // What the launch stored, the list's switch having said yes.
     const auto stored = withToday(storedSettings(dataDir_), {dayBefore, todayAsStored()});
-    const std::map<std::string, std::string> expected = {
-        {"countMyshowads", "1"},
-        {"vmusicapp", "1"},
-        {"countAdsShowwithdate", "30"},
-        {"sadsshow", TODAY},
-        {"KEY_REQUEST_GET_LIST_PAP", "true"},
-    };
+    const auto expected = afterLaunch(0, {});
     EXPECT_EQ(stored, expected);
     // What it read, nothing stored yet: every missing key as its default.
     EXPECT_NE(
@@ -661,22 +669,19 @@ INSTANTIATE_TEST_SUITE_P(
              "asking for the free-coin list"},
             "close: the game is saved for resuming (level 3, score 4321)",
             true,
-            {{"isresumebasicdia", "true"},
-             {"totalleveldiabase", "3"},
-             {"totalExpdiabase", "120.5"},
-             {"scorePlaydiabase", "4321"},
-             {"mHightScoreBase", "4321"},
-             {"mHightScoreTiming", "8000"},
-             {"vmusicapp", "0.5"},
-             {"veffapp", "0.25"},
-             {"countMyshowads", "7"},
-             {"idxShowFull", "\"3,1\""},
-             {"idxShowNative", "\"4,2\""},
-             {"totalAdsShowwithdate", "7"},
-             {"deltatimeshowgift", "20000"},
-             {"countAdsShowwithdate", "7"},
-             {"sadsshow", TODAY},
-             {"KEY_REQUEST_GET_LIST_PAP", "true"}}},
+            afterLaunch(6, {{"isresumebasicdia", "true"},
+                            {"totalleveldiabase", "3"},
+                            {"totalExpdiabase", "120.5"},
+                            {"scorePlaydiabase", "4321"},
+                            {"mHightScoreBase", "4321"},
+                            {"mHightScoreTiming", "8000"},
+                            {"vmusicapp", "0.5"},
+                            {"veffapp", "0.25"},
+                            {"idxShowFull", "\"3,1\""},
+                            {"idxShowNative", "\"4,2\""},
+                            {"totalAdsShowwithdate", "7"},
+                            {"deltatimeshowgift", "20000"},
+                            {"countAdsShowwithdate", "7"}})},
         // Only the flag: the level, its experience and the score read as
         // their defaults and are stored so; a score of 0 is no best score.
         SavedCase{"ClassicWithOnlyItsFlag",
@@ -687,15 +692,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"AdvHelper: networks 2,0,1,3 (native 0,1)"},
                   "close: the game is saved for resuming (level 1, score 0)",
                   true,
-                  {{"isresumebasicdia", "true"},
-                   {"totalleveldiabase", "1"},
-                   {"totalExpdiabase", "0"},
-                   {"scorePlaydiabase", "0"},
-                   {"countMyshowads", "2"},
-                   {"vmusicapp", "1"},
-                   {"countAdsShowwithdate", "30"},
-                   {"sadsshow", TODAY},
-                   {"KEY_REQUEST_GET_LIST_PAP", "true"}}},
+                  afterLaunch(1, {{"isresumebasicdia", "true"},
+                                  {"totalleveldiabase", "1"},
+                                  {"totalExpdiabase", "0"},
+                                  {"scorePlaydiabase", "0"}})},
         // The same for a timing game; the best score stored stays, the
         // game's being lower.
         SavedCase{"TimingWithEveryValueStored",
@@ -708,16 +708,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"best scores 0 (classic) and 9000 (timing), 2 launches before"},
                   "close: the game is saved for resuming (level 4, score 77)",
                   true,
-                  {{"isResumeTimingdia", "true"},
-                   {"totalleveldiatime", "4"},
-                   {"totaltimingdiatime", "2500.5"},
-                   {"scorePlaydiatime", "77"},
-                   {"mHightScoreTiming", "9000"},
-                   {"countMyshowads", "3"},
-                   {"vmusicapp", "1"},
-                   {"countAdsShowwithdate", "30"},
-                   {"sadsshow", TODAY},
-                   {"KEY_REQUEST_GET_LIST_PAP", "true"}}},
+                  afterLaunch(2, {{"isResumeTimingdia", "true"},
+                                  {"totalleveldiatime", "4"},
+                                  {"totaltimingdiatime", "2500.5"},
+                                  {"scorePlaydiatime", "77"},
+                                  {"mHightScoreTiming", "9000"}})},
         // A timing game's clock without a stored value starts at half the
         // level's target: 1000 of 2000 at level 1.
         SavedCase{"TimingWithOnlyItsFlag",
@@ -728,15 +723,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"3 launches before"},
                   "close: the game is saved for resuming (level 1, score 0)",
                   true,
-                  {{"isResumeTimingdia", "true"},
-                   {"totalleveldiatime", "1"},
-                   {"totaltimingdiatime", "1000"},
-                   {"scorePlaydiatime", "0"},
-                   {"countMyshowads", "4"},
-                   {"vmusicapp", "1"},
-                   {"countAdsShowwithdate", "30"},
-                   {"sadsshow", TODAY},
-                   {"KEY_REQUEST_GET_LIST_PAP", "true"}}},
+                  afterLaunch(3, {{"isResumeTimingdia", "true"},
+                                  {"totalleveldiatime", "1"},
+                                  {"totaltimingdiatime", "1000"},
+                                  {"scorePlaydiatime", "0"}})},
         // A board file without its flag is no game to take up: the mode's
         // button deals a new one, which the close keeps.
         SavedCase{"ClassicWithoutItsFlag",
@@ -747,15 +737,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"MenuScreen: a new classic game"},
                   "close: the game is saved for resuming (level 1, score 0)",
                   false,
-                  {{"isresumebasicdia", "true"},
-                   {"totalleveldiabase", "1"},
-                   {"totalExpdiabase", "0"},
-                   {"scorePlaydiabase", "0"},
-                   {"countMyshowads", "2"},
-                   {"vmusicapp", "1"},
-                   {"countAdsShowwithdate", "30"},
-                   {"sadsshow", TODAY},
-                   {"KEY_REQUEST_GET_LIST_PAP", "true"}}}),
+                  afterLaunch(1, {{"isresumebasicdia", "true"},
+                                  {"totalleveldiabase", "1"},
+                                  {"totalExpdiabase", "0"},
+                                  {"scorePlaydiabase", "0"}})}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // ---- what only the game's own engine can be made to do -------------------------------
