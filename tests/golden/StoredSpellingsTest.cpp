@@ -296,26 +296,33 @@ bool switchAskedToday() {
 
 // A board as eight lines of letters, the top row first: R O Y G B P W are
 // the colours 0..6, the same letter in lower case a bomb of that colour, a
-// digit a line gem of that colour, '*' the colour gem. The file's bytes.
-std::string boardFile(const std::vector<std::string>& rows) {
+// digit a line gem of that colour, '*' the colour gem. The colour and the
+// special of the cell (row, column), row 0 at the bottom.
+void cellOf(const std::vector<std::string>& rows, int row, int col, int& colour, int& special) {
     const std::string colours = "ROYGBPW";
+    const char ch = rows[static_cast<size_t>(7 - row)][static_cast<size_t>(col)];
+    if (ch == '*') {
+        colour = -1;
+        special = 3;
+    } else if (ch >= '0' && ch <= '6') {
+        colour = ch - '0';
+        special = 2;
+    } else if (ch >= 'a' && ch <= 'z') {
+        colour = static_cast<int>(colours.find(static_cast<char>(ch - 'a' + 'A')));
+        special = 1;
+    } else {
+        colour = static_cast<int>(colours.find(ch));
+        special = 0;
+    }
+}
+
+// The board file's bytes.
+std::string boardFile(const std::vector<std::string>& rows) {
     std::string bytes(BOARD_FILE_BYTES, '\0');
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            const char ch = rows[static_cast<size_t>(7 - row)][static_cast<size_t>(col)];
             int colour = 0, special = 0;
-            if (ch == '*') {
-                colour = -1;
-                special = 3;
-            } else if (ch >= '0' && ch <= '6') {
-                colour = ch - '0';
-                special = 2;
-            } else if (colours.find(ch) != std::string::npos) {
-                colour = static_cast<int>(colours.find(ch));
-            } else {
-                colour = static_cast<int>(colours.find(static_cast<char>(ch - 'a' + 'A')));
-                special = 1;
-            }
+            cellOf(rows, row, col, colour, special);
             const size_t k = static_cast<size_t>(8 * row + col);
             bytes[2 * k] = static_cast<char>(static_cast<int8_t>(colour));
             bytes[2 * k + 1] = static_cast<char>(static_cast<int8_t>(special));
@@ -742,6 +749,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"totalExpdiabase", "0"},
                                   {"scorePlaydiabase", "0"}})}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// The board as the game holds it once it has taken the file up: the bot's
+// trace of the first rest of the board, before any move, lists the colours
+// and the specials the way the game stores them, rows from the bottom up,
+// each from the left. A layout read and written the same wrong way would
+// give the file back unchanged; here it shows.
+TEST_F(StoredSpellings, AKeptBoardIsTakenUpCellByCellAsItsLayoutSays) {
+    writeFile(dataDir_ + CLASSIC_BOARD_FILE, boardFile(SAVED_BOARD));
+    plantSettings(R"({"isresumebasicdia": true, "countMyshowads": 1, "KEY_REQUEST_GET_LIST_PAP": true})");
+    const std::string trace = dataDir_ + "trace.jsonl";
+    auto game = startGame({"--autoplay", "--mode", "classic", "--trace", trace, "--frames", "600"});
+    EXPECT_EQ(game->stop(0), 0) << game->output();
+    std::ifstream lines(trace);
+    rapidjson::Document rest;
+    for (std::string line; std::getline(lines, line);) {
+        rest.Parse(line.c_str());
+        if (!rest.HasParseError() && rest.IsObject() && rest.HasMember("kind") && rest["kind"] == "rest")
+            break;
+        rest.SetNull();
+    }
+    ASSERT_TRUE(rest.IsObject() && rest.HasMember("types") && rest.HasMember("bonnus")) << readFile(trace);
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            int colour = 0, special = 0;
+            cellOf(SAVED_BOARD, row, col, colour, special);
+            const std::string at = "row " + std::to_string(row) + ", column " + std::to_string(col);
+            EXPECT_EQ(rest["types"][row][col].GetInt(), colour) << at;
+            EXPECT_EQ(rest["bonnus"][row][col].GetInt(), special) << at;
+        }
+    }
+    // The trace is the desktop's; it goes before the folder is checked.
+    std::filesystem::remove(trace);
+    expectOnlyKnownFiles(dataDir_);
+}
 
 // ---- what only the game's own engine can be made to do -------------------------------
 
