@@ -10,7 +10,6 @@
 // service it talks to, and the game's log. (The names the game and the
 // Java side share are held the same way by the JNI suite.)
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <rapidjson/document.h>
 #include <signal.h>
 #include <spawn.h>
