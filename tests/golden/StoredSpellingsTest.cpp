@@ -786,10 +786,11 @@ TEST_F(StoredSpellings, AKeptBoardIsTakenUpCellByCellAsItsLayoutSays) {
 // ---- what only the game's own engine can be made to do -------------------------------
 
 // The list's switch is asked only before 23 April, by a device that never
-// asked for the list, and the ad scheduler's remote settings come only from
-// the Java side, which the desktop lacks: both are driven here in the game's
-// headless engine, against the same service, and what they stored is read
-// back from the settings file.
+// asked for the list, the ad scheduler's remote settings come only from the
+// Java side, which the desktop lacks, and the effects' volume is stored only
+// when a player moves its slider: each is driven here in the game's headless
+// engine, against the same service, and what it stored is read back from
+// the settings file.
 class InProcessSpellings : public apptest::AppTest {
 protected:
     void SetUp() override {
@@ -819,6 +820,12 @@ TEST_F(InProcessSpellings, TheSwitchIsAskedAndAStatusOfOneAsksForTheList) {
     ASSERT_TRUE(service_.waitFor(LIST_REQUEST, [this] { step(); })) << service_.log();
     EXPECT_EQ(stored(), (std::map<std::string, std::string>{{"KEY_REQUEST_GET_LIST_PAP", "true"}}));
     service_.expectOnlyKnownRequests();
+}
+
+TEST_F(InProcessSpellings, TheVolumesAreStoredUnderTheirNames) {
+    app->setValueM(0.5f, false);
+    app->setValueE(0.25f);
+    EXPECT_EQ(stored(), (std::map<std::string, std::string>{{"vmusicapp", "0.5"}, {"veffapp", "0.25"}}));
 }
 
 TEST_F(InProcessSpellings, TheRemoteAdSettingsAreStoredUnderTheirNames) {
