@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/WindowFit.h"
 #include "engine/render/SdlRendererParts.h"
+#include "engine/render/SoftwareQuads.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -24,55 +25,15 @@ namespace {
 
 void destroyHandle(void* native) {
     auto* tex = static_cast<SDL_Texture*>(native);
-    if (handles().erase(tex) > 0) SDL_DestroyTexture(tex);
+    auto it = handles().find(tex);
+    if (it == handles().end()) return;
+    if (it->second.twin) SDL_DestroyTexture(it->second.twin);
+    handles().erase(it);
+    SDL_DestroyTexture(tex);
 }
 
 SDL_BlendMode sdlBlend(BlendMode m) {
     return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
-
-// SDL's software back end copies a quad as a (scaled) rectangle, far faster
-// than two textured triangles, but only when the quad is split along the
-// diagonal from its top-left to its bottom-right corner. A quad split along
-// the other diagonal (particles are) is split again along that one; for an
-// upright rectangle of one colour the picture is the same.
-void splitForSoftwareBlit(const std::vector<SDL_Vertex>& v, int* idx, size_t count) {
-    for (size_t t = 0; t + 6 <= count; t += 6) {
-        int* a = idx + t;
-        int* b = idx + t + 3;
-        // The two vertices the triangles share, and the one each has alone.
-        int shared[2], n = 0, onlyA = -1, onlyB = -1;
-        for (int i = 0; i < 3; ++i) {
-            bool inB = a[i] == b[0] || a[i] == b[1] || a[i] == b[2];
-            if (inB && n < 2)
-                shared[n++] = a[i];
-            else if (!inB)
-                onlyA = a[i];
-        }
-        if (n != 2 || onlyA < 0) continue;
-        for (int i = 0; i < 3; ++i)
-            if (b[i] != shared[0] && b[i] != shared[1]) onlyB = b[i];
-        if (onlyB < 0) continue;
-        const SDL_Vertex &s0 = v[static_cast<size_t>(shared[0])], &s1 = v[static_cast<size_t>(shared[1])];
-        const SDL_Vertex &p = v[static_cast<size_t>(onlyA)], &q = v[static_cast<size_t>(onlyB)];
-        const float dx = s1.position.x - s0.position.x, dy = s1.position.y - s0.position.y;
-        if (dx == 0.f || dy == 0.f || (dx > 0.f) == (dy > 0.f)) continue;  // already the right diagonal
-        // An upright rectangle: p and q are the two other corners.
-        const bool upright = (p.position.x == s0.position.x && p.position.y == s1.position.y &&
-                              q.position.x == s1.position.x && q.position.y == s0.position.y) ||
-                             (p.position.x == s1.position.x && p.position.y == s0.position.y &&
-                              q.position.x == s0.position.x && q.position.y == s1.position.y);
-        if (!upright || !sameColor(p.color, q.color) || !sameColor(p.color, s0.color) ||
-            !sameColor(p.color, s1.color))
-            continue;
-        // The texture must be laid on evenly, or the new split would bend it.
-        if (std::fabs(p.tex_coord.x + q.tex_coord.x - s0.tex_coord.x - s1.tex_coord.x) > 1e-6f ||
-            std::fabs(p.tex_coord.y + q.tex_coord.y - s0.tex_coord.y - s1.tex_coord.y) > 1e-6f)
-            continue;
-        const int pa = onlyA, qb = onlyB, c0 = shared[0], c1 = shared[1];
-        a[0] = pa, a[1] = qb, a[2] = c0;
-        b[0] = pa, b[1] = c1, b[2] = qb;
-    }
 }
 
 bool allOpaque(const uint8_t* rgba, int w, int h) {
@@ -150,6 +111,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto it = map.begin(); it != map.end();) {
         if (it->second.owner == this) {
             it->second.texture->forgetHandle();
+            if (it->second.twin) SDL_DestroyTexture(it->second.twin);
             SDL_DestroyTexture(it->first);
             it = map.erase(it);
         } else {
@@ -239,7 +201,7 @@ Texture* SdlRenderer::createTexture(int w, int h, const uint8_t* rgba) {
     // Sprites are rotated and scaled all the time: filter them.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture* t = Texture::createWithHandle(tex, w, h, false, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t, opaque, nextSerial()};
+    handles()[tex] = HandleEntry{this, t, opaque, packed, nextSerial()};
     return t;
 }
 
@@ -258,7 +220,7 @@ Texture* SdlRenderer::createRenderTarget(int w, int h) {
     // filtering would only blur it.
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     Texture* t = Texture::createWithHandle(tex, w, h, true, &destroyHandle);
-    handles()[tex] = HandleEntry{this, t, false, nextSerial()};
+    handles()[tex] = HandleEntry{this, t, false, false, nextSerial()};
     return t;
 }
 
@@ -309,6 +271,7 @@ void SdlRenderer::endFrame() {
     }
     finishWindowFrame();
     if (!copies_.empty()) trimScaledCopies();
+    if (twins_ > 0) trimAlphaTwins();
     inFrame_ = false;
 }
 
@@ -399,15 +362,18 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
 
     SDL_Texture* tex = texture ? static_cast<SDL_Texture*>(texture->nativeHandle()) : nullptr;
     int mode = sdlBlend(blend);
-    if (mode == SDL_BLENDMODE_BLEND && opaque) {
-        // Nothing shows through an opaque picture drawn at full strength:
-        // copying is the same picture, and far cheaper on the software
-        // back end (a full-screen background costs a third).
-        bool full = true;
-        for (int i = 0; i < vertexCount && full; ++i) full = vertices[i].a == 255;
-        if (full) mode = SDL_BLENDMODE_NONE;
-    }
+    bool faded = false;
+    for (int i = 0; i < vertexCount && !faded; ++i) faded = vertices[i].a != 255;
+    // Nothing shows through an opaque picture drawn at full strength:
+    // copying is the same picture, and far cheaper on the software back
+    // end (a full-screen background costs a third).
+    if (mode == SDL_BLENDMODE_BLEND && opaque && !faded) mode = SDL_BLENDMODE_NONE;
     const bool window = targets_.size() == 1;
+    // SDL's software back end copies a picture kept without an alpha
+    // channel into a picture with one (a render target) as fully opaque,
+    // however faded: a picture fading inside a grid would fade to black.
+    // It is drawn there from a copy with an alpha channel.
+    if (software_ && !window && faded && tex && mode == SDL_BLENDMODE_BLEND) tex = alphaTwin(tex);
     if (!window && (tex != batchTexture_ || mode != batchBlend_)) {
         flush();
         batchTexture_ = tex;
@@ -433,16 +399,71 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
             ENG_ASSERT(indices[i] >= 0 && indices[i] < vertexCount, "drawTriangles index out of range");
             outI.push_back(base + indices[i]);
         }
-        if (software_) splitForSoftwareBlit(outV, outI.data() + firstIndex, outI.size() - firstIndex);
         quads_ += indexCount / 6;
     } else {
         for (int i = 0; i < vertexCount; ++i) outI.push_back(base + i);
         quads_ += vertexCount / 6;
     }
+    // A scaled copy is drawn one to one instead (its whole picture).
+    int copy = -1;
     if (window && copiesOn_ && texture && !texture->isRenderTarget() && indices && vertexCount == 4 &&
-        indexCount == 6 && recordScaledCopy(texture, mode, firstVertex, firstIndex))
-        return;
-    if (window) recordItem(tex, mode, serial, firstVertex, firstIndex);
+        indexCount == 6)
+        copy = recordScaledCopy(texture, mode, firstVertex);
+    if (software_) {
+        int texW = 0, texH = 0;
+        if (copy >= 0) {
+            texW = frameCopies_[static_cast<size_t>(copy)].w;
+            texH = frameCopies_[static_cast<size_t>(copy)].h;
+        } else if (texture) {
+            texW = texture->width();
+            texH = texture->height();
+        }
+        swquads::prepare(outV, outI, firstVertex, firstIndex, texW, texH, mode);
+    }
+    if (window) recordItem(tex, mode, serial, firstVertex, firstIndex, copy);
+}
+
+SDL_Texture* SdlRenderer::alphaTwin(SDL_Texture* tex) {
+    auto it = handles().find(tex);
+    if (it == handles().end() || !it->second.packed) return tex;
+    HandleEntry& entry = it->second;
+    entry.twinFrame = recordedFrames_;
+    if (entry.twin) return entry.twin;
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    SDL_Texture* twin =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!twin) {
+        logError("Renderer: no %d x %d copy with alpha of a picture (%s); it fades darker", w, h,
+                 SDL_GetError());
+        return tex;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, twin);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    // The target's clip, which the switch of target dropped.
+    applyClip();
+    SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(twin, SDL_ScaleModeLinear);
+    entry.twin = twin;
+    ++twins_;
+    return twin;
+}
+
+void SdlRenderer::trimAlphaTwins() {
+    for (auto& [tex, entry] : handles()) {
+        if (entry.owner != this || !entry.twin || recordedFrames_ - entry.twinFrame <= COPY_IDLE_FRAMES)
+            continue;
+        SDL_DestroyTexture(entry.twin);
+        entry.twin = nullptr;
+        --twins_;
+    }
 }
 
 void SdlRenderer::applyClip() {

@@ -218,16 +218,22 @@ private:
         size_t bytes;
         uint64_t lastFrame;  // the recorded frame that last drew it
     };
-    // Records the quad just added (4 vertices, 6 indices) as a one-to-one
-    // copy of a scaled copy; false to record it as it is. The copy itself
-    // is made when the call is drawn, so calls that stay under the kept
-    // first calls or out of the changed rectangles need none.
-    bool recordScaledCopy(Texture* texture, int mode, size_t firstVertex, size_t firstIndex);
+    // Turns the quad just added (4 vertices from `firstVertex`) into a one-
+    // to-one copy of a scaled copy: the index of the copy in frameCopies_,
+    // or -1 to draw it as it is. The copy itself is made when the call is
+    // drawn, so calls that stay under the kept first calls or out of the
+    // changed rectangles need none.
+    int recordScaledCopy(Texture* texture, int mode, size_t firstVertex);
     // The copy for a call, made now if needed; null (and a log line) when
     // SDL cannot make it.
     SDL_Texture* copyFor(const Item& item);
     void trimScaledCopies();
     void releaseScaledCopies();
+    // Software back end: the copy with an alpha channel of a picture kept
+    // without one, made now if needed (the picture itself when it has one,
+    // or when SDL cannot make the copy). Copies unused for COPY_IDLE_FRAMES go.
+    SDL_Texture* alphaTwin(SDL_Texture* tex);
+    void trimAlphaTwins();
 
     SDL_Window* window_ = nullptr;      // not owned: the caller's window
     SDL_Renderer* renderer_ = nullptr;  // owned
@@ -286,6 +292,7 @@ private:
     std::vector<CopyKey> frameCopies_;  // the copies the kept calls show
     size_t copyBytes_ = 0;
     uint64_t recordedFrames_ = 0;
+    int twins_ = 0;  // alpha twins made and not yet let go
 
     int quads_ = 0, drawCalls_ = 0;
     int lastQuads_ = 0, lastDrawCalls_ = 0;

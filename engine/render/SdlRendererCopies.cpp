@@ -21,12 +21,12 @@ size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const {
     return static_cast<size_t>(h.value());
 }
 
-bool SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex, size_t firstIndex) {
+int SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex) {
     SDL_Vertex* v = &frameVertices_[firstVertex];
     const SDL_Color c = v[0].color;
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
     for (int k = 1; k < 4; ++k) {
-        if (!sameColor(v[k].color, c)) return false;
+        if (!sameColor(v[k].color, c)) return -1;
         x0 = std::min(x0, v[k].position.x), x1 = std::max(x1, v[k].position.x);
         y0 = std::min(y0, v[k].position.y), y1 = std::max(y1, v[k].position.y);
     }
@@ -40,34 +40,33 @@ bool SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVerte
                    right = std::fabs(v[k].position.x - x1) < EPS;
         const bool top = std::fabs(v[k].position.y - y0) < EPS,
                    bottom = std::fabs(v[k].position.y - y1) < EPS;
-        if (left == right || top == bottom) return false;
+        if (left == right || top == bottom) return -1;
         corners |= 1 << ((left ? 0 : 1) + (top ? 0 : 2));
         float& u = left ? uL : uR;
         float& w = top ? vT : vB;
         if (u < 0.f) u = v[k].tex_coord.x;
         if (w < 0.f) w = v[k].tex_coord.y;
-        if (std::fabs(u - v[k].tex_coord.x) > 1e-6f || std::fabs(w - v[k].tex_coord.y) > 1e-6f) return false;
+        if (std::fabs(u - v[k].tex_coord.x) > 1e-6f || std::fabs(w - v[k].tex_coord.y) > 1e-6f) return -1;
     }
-    if (corners != 15 || uL >= uR || vT >= vB) return false;
+    if (corners != 15 || uL >= uR || vT >= vB) return -1;
     // Whole texels of the picture, whole pixels of the window.
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
     const float fx[4] = {uL * tw, vT * th, uR * tw, vB * th};
     int src[4];
     for (int k = 0; k < 4; ++k) {
         src[k] = static_cast<int>(std::lround(fx[k]));
-        if (std::fabs(fx[k] - static_cast<float>(src[k])) > 1e-2f) return false;
+        if (std::fabs(fx[k] - static_cast<float>(src[k])) > 1e-2f) return -1;
     }
     const int dx0 = static_cast<int>(std::lround(x0)), dx1 = static_cast<int>(std::lround(x1));
     const int dy0 = static_cast<int>(std::lround(y0)), dy1 = static_cast<int>(std::lround(y1));
     const int w = dx1 - dx0, h = dy1 - dy0, sw = src[2] - src[0], sh = src[3] - src[1];
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return -1;
     const TargetLevel& level = targets_.back();
     // Already one to one, or so large that a copy would cost more than it saves.
     if ((w == sw && h == sh && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) ||
         static_cast<long long>(w) * h > 2ll * level.map.pixelW * level.map.pixelH)
-        return false;
-    if (!PixelRect{dx0, dy0, w, h}.intersects(PixelRect{0, 0, level.map.pixelW, level.map.pixelH}))
-        return false;
+        return -1;
+    if (!PixelRect{dx0, dy0, w, h}.intersects(PixelRect{0, 0, level.map.pixelW, level.map.pixelH})) return -1;
 
     const CopyKey key{handles()[static_cast<SDL_Texture*>(texture->nativeHandle())].serial,
                       src[0],
@@ -95,9 +94,7 @@ bool SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVerte
         v[k].tex_coord.y = top ? 0.f : 1.f;
         v[k].color = SDL_Color{255, 255, 255, 255};
     }
-    recordItem(static_cast<SDL_Texture*>(texture->nativeHandle()), mode, key.serial, firstVertex, firstIndex,
-               static_cast<int>(frameCopies_.size() - 1));
-    return true;
+    return static_cast<int>(frameCopies_.size() - 1);
 }
 
 SDL_Texture* SdlRenderer::copyFor(const Item& item) {

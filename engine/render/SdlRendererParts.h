@@ -26,7 +26,12 @@ struct HandleEntry {
     const SdlRenderer* owner;  // not owned
     Texture* texture;          // not owned: the texture unregisters itself when destroyed
     bool opaque;               // every pixel has full alpha
+    bool packed;               // kept without an alpha channel (opaque, software back end)
     uint64_t serial;           // names the contents: new for every texture and every redraw of a target
+    // A packed picture's copy with an alpha channel, made when it is drawn
+    // faded into a render target (owned), and the frame that last drew it.
+    SDL_Texture* twin = nullptr;
+    uint64_t twinFrame = 0;
 };
 
 inline std::unordered_map<SDL_Texture*, HandleEntry>& handles() {

@@ -6,6 +6,7 @@ list(APPEND ENGINE_SOURCES
   render/SdlRenderer.cpp
   render/SdlRendererFrame.cpp
   render/SdlRendererCopies.cpp
+  render/SoftwareQuads.cpp
   render/FrameDiff.cpp
   render/RendererChoice.cpp
 )

@@ -116,15 +116,23 @@ void GridNode::visit(Renderer& r, const Affine& parentToWorld, float parentOpaci
     const auto a = static_cast<uint8_t>(std::lround(std::clamp(opacity, 0.f, 1.f) * 255.f));
     std::vector<Vertex> verts;
     verts.reserve(current_.size());
+    // Where the grid rests, its vertices lie on whole pixels of the picture
+    // (and so of the window): a flat cell shows its part of the picture
+    // one to one, and a renderer that copies flat cells as rectangles
+    // copies them whole, with no seam between two.
+    auto onPixel = [](float v, float extent, int pixels) {
+        return std::round(v / extent * static_cast<float>(pixels)) / static_cast<float>(pixels);
+    };
     for (size_t k = 0; k < current_.size(); ++k) {
         const Vertex3& p = current_[k];
         const Vertex3& o = original_[k];
+        const float u = onPixel(o.x, design.width, tw), v = onPixel(o.y, design.height, th);
+        const Vec2 rest(u * design.width, v * design.height);
         // Perspective: a point raised towards the eye spreads away from the
         // centre, one pushed back gathers towards it.
         const float scale = eye / std::max(eye - p.z, eye * 0.1f);
-        const Vec2 shown = centre + (Vec2(p.x, p.y) - centre) * scale;
-        verts.push_back(
-            Vertex{shown.x, shown.y, 255, 255, 255, a, o.x / design.width, 1.f - o.y / design.height});
+        const Vec2 shown = centre + (rest + Vec2(p.x - o.x, p.y - o.y) - centre) * scale;
+        verts.push_back(Vertex{shown.x, shown.y, 255, 255, 255, a, u, 1.f - v});
     }
     std::vector<int> indices;
     indices.reserve(static_cast<size_t>(cols_ * rows_ * 6));

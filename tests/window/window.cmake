@@ -19,3 +19,13 @@ target_compile_definitions(end_to_end_tests PRIVATE
   ZAFIREL_BIN="$<TARGET_FILE:zafirel>"
   ZAFIREL_E2E_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/end-to-end")
 add_dependencies(end_to_end_tests zafirel)
+
+# The software and the accelerated renderer through the same scenes, compared
+# pixel by pixel; both pictures of each moment are kept in
+# renderer-comparison/ of the build tree.
+zafirel_test(renderer_comparison_tests LABEL window TIMEOUT 300
+  SOURCES
+    window/RendererComparisonTest.cpp
+  LIBS SDL2::SDL2 SDL2_image::SDL2_image)
+target_compile_definitions(renderer_comparison_tests PRIVATE
+  ZAFIREL_COMPARISON_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/renderer-comparison")

@@ -4,6 +4,7 @@
 zafirel_test(engine_render_tests LABEL engine
   SOURCES
     engine/render/SdlRendererTest.cpp
+    engine/render/SoftwareQuadsTest.cpp
     engine/render/FrameDiffTest.cpp
     engine/render/RendererChoiceTest.cpp
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)
