@@ -429,6 +429,8 @@ int main(int argc, char** argv) {
     const bool scripted = o.loop.maxFrames > 0 || !o.loop.screenshotPath.empty() || o.autoplay;
     if (!o.loop.headless && !scripted) windowstate::keepWith(o.loop);
     if (o.fullscreen) o.loop.fullscreen = true;
+    // The bot plays on when another window takes the focus.
+    o.loop.runsUnfocused = o.autoplay;
 
     // The keyboard and game controllers.
     eng::RefPtr<KeyControls> keys(KeyControls::create());

@@ -13,6 +13,7 @@
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/WindowFit.h"
+#include "engine/platform/X11Desktop.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
@@ -55,9 +56,14 @@ private:
     // The window's opening size: as asked or the design's, fitted to the screen.
     void openingSize(int& w, int& h) const;
     void toggleFullscreen();
+    void setFullscreen(bool on);
     bool isFullscreen() const;
-    // A resize that has settled: the window takes the design's proportions.
+    // A resize that has settled: the window takes the design's proportions,
+    // frame and all inside the screen's usable area.
     void snapBack();
+    // Draws the scene as it stands, whole, without stepping anything (the
+    // loop in the background, a window uncovered).
+    void drawStill();
     void reportWindow();
     // False for a point in a bar beside the picture; `out` is then the nearest.
     bool windowToDesign(float x, float y, Vec2& out) const;
@@ -69,7 +75,7 @@ private:
     void updateFrameSize();
     bool scripted() const {
         return options_.maxFrames >= 0 || !options_.screenshotPath.empty() ||
-               (options_.fixedStep > 0.f && !options_.paced);
+               (options_.fixedStep > 0.f && !options_.paced) || options_.runsUnfocused;
     }
     // The SDL renderer, while it is still the engine's (a test may swap it).
     SdlRenderer* sdl() const;
@@ -91,6 +97,14 @@ private:
     // (0: none waits to snap).
     int settledW_ = 0, settledH_ = 0;
     uint32_t resizedAt_ = 0;
+    // Fullscreen done by the loop itself, where no window manager would do
+    // it: the window moved over the whole screen, and where it was before.
+    bool ownFullscreen_ = false;
+    SDL_Rect windowed_{};
+    // The scene must be drawn while the loop stands in the background, and
+    // why (for the log).
+    bool stillPending_ = false;
+    const char* stillWhy_ = "";
 };
 
 bool Loop::openView() {
@@ -129,6 +143,7 @@ bool Loop::openView() {
     renderer->setPartialRedraw(renderer->isSoftware());
     sdl_ = renderer.get();
     engine.setRenderer(std::move(renderer));
+    if (options_.fullscreen) setFullscreen(true);
     updateFrameSize();
     return true;
 }
@@ -136,7 +151,8 @@ bool Loop::openView() {
 SDL_Window* Loop::makeWindow(uint32_t flags) {
     int w = 0, h = 0;
     openingSize(w, h);
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Fullscreen comes once the window exists (see openView): without a
+    // window manager it is the loop's own doing, which needs the window.
     SDL_Window* window =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | flags);
@@ -252,17 +268,47 @@ bool Loop::windowToDesign(float x, float y, Vec2& out) const {
 }
 
 bool Loop::isFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return window_ && (ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
 }
 
 void Loop::toggleFullscreen() {
-    if (!window_) return;
-    const bool on = !isFullscreen();
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        logError("Application: fullscreen could not be %s: %s", on ? "entered" : "left", SDL_GetError());
-        return;
+    if (window_) setFullscreen(!isFullscreen());
+}
+
+void Loop::setFullscreen(bool on) {
+    if (!window_ || on == isFullscreen()) return;
+    if (ownFullscreen_ || (on && x11desktop::lacksWindowManager(window_))) {
+        // SDL asks the window manager, and with none nothing happens: the
+        // window stays as it was while SDL draws for the whole screen (black,
+        // and a magnified corner). The window covers the screen itself.
+        if (on) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect screen{};
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) {
+                logError("Application: fullscreen could not be entered: %s", SDL_GetError());
+                return;
+            }
+            ownFullscreen_ = true;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            ownFullscreen_ = false;
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        }
+        logInfo("Application: %s (no window manager: the window %s)", on ? "fullscreen" : "in a window",
+                on ? "covers the screen itself" : "is put back where it was");
+    } else {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            logError("Application: fullscreen could not be %s: %s", on ? "entered" : "left", SDL_GetError());
+            return;
+        }
+        logInfo("Application: %s", on ? "fullscreen" : "in a window");
     }
-    logInfo("Application: %s", on ? "fullscreen" : "in a window");
     resizedAt_ = 0;
     updateFrameSize();
     reportWindow();
@@ -271,18 +317,37 @@ void Loop::toggleFullscreen() {
 void Loop::snapBack() {
     resizedAt_ = 0;
     if (!window_ || isFullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
-    int w = 0, h = 0;
+    int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    int sw = w, sh = h;
+    SDL_GetWindowPosition(window_, &x, &y);
+    int sw = w, sh = h, sx = x, sy = y;
     windowfit::snap(settledW_, settledH_, sw, sh, Engine::instance().designSize());
+    // The window manager's frame (title bar, borders) must fit in the
+    // usable area too, or the window's foot falls off the screen.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0)
-        windowfit::fitInside(sw, sh, usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
+        windowfit::fitInside(sw, sh, usable.w - left - right, usable.h - top - bottom);
+        sx = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - sw));
+        sy = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - sh));
+    }
     if (sw != w || sh != h) SDL_SetWindowSize(window_, sw, sh);
+    if (sx != x || sy != y) SDL_SetWindowPosition(window_, sx, sy);
     settledW_ = sw;
     settledH_ = sh;
     updateFrameSize();
     reportWindow();
+}
+
+void Loop::drawStill() {
+    SdlRenderer* r = sdl();
+    Scene* scene = Engine::instance().runningScene();
+    if (!r || !scene) return;
+    r->forceNextDraw();
+    r->beginFrame(Color4B(0, 0, 0, 255));
+    scene->visit(*r, Affine::identity(), 1.f);
+    r->endFrame();
 }
 
 void Loop::reportWindow() {
@@ -304,6 +369,10 @@ void Loop::enterBackground() {
     gamepads_.forgetHeld();
     delegate_.applicationDidEnterBackground();
     Engine::instance().stop();
+    // What the game shows as it goes to the background (a pause's cover)
+    // is drawn before the loop stands still.
+    stillPending_ = true;
+    stillWhy_ = "as it went there";
 }
 
 void Loop::enterForeground() {
@@ -355,7 +424,14 @@ void Loop::handleWindow(const SDL_WindowEvent& w) {
             if (!isFullscreen()) resizedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            // Another window moved off this one: what it covered is drawn at
+            // once, in the background too, or its ghost stays on a desktop
+            // that keeps no copy of covered windows.
             if (SdlRenderer* r = sdl()) r->forceNextDraw();
+            if (background_) {
+                stillPending_ = true;
+                stillWhy_ = "the window was uncovered";
+            }
             break;
         default:
             break;
@@ -495,11 +571,8 @@ void Loop::writeLastFrame() {
     }
     // The frame is drawn once more from the final state, read back before it
     // is presented (an accelerated back buffer is undefined after that).
-    r->forceNextDraw();
     r->captureNextFrame();
-    r->beginFrame(Color4B(0, 0, 0, 255));
-    if (Scene* scene = Engine::instance().runningScene()) scene->visit(*r, Affine::identity(), 1.f);
-    r->endFrame();
+    drawStill();
     r->saveScreenshot(options_.screenshotPath);
 }
 
@@ -538,7 +611,14 @@ int Loop::run() {
         if (resizedAt_ != 0 && SDL_GetTicks() - resizedAt_ >= RESIZE_SETTLE_MS) snapBack();
 
         if (!engine.isRunning()) {
-            // In the background: nothing steps, nothing draws; wake for events.
+            // In the background: nothing steps; the scene is drawn only when
+            // it must be (the background's first moment, an expose); wake
+            // for events.
+            if (stillPending_) {
+                stillPending_ = false;
+                drawStill();
+                logDebug("Application: drawn in the background (%s)", stillWhy_);
+            }
             SDL_WaitEventTimeout(nullptr, 100);
             restartClock_ = true;
             continue;

@@ -16,7 +16,9 @@ public:
     virtual ~AppDelegate() = default;
     // After the window (or headless view) exists. Return false to quit.
     virtual bool applicationDidFinishLaunching() = 0;
-    // The window lost focus or was minimised: the loop is stopped.
+    // The window lost focus or was minimised: the loop is stopped. It draws
+    // the scene once more as this leaves it, and again whenever the window
+    // is uncovered, but steps nothing until the foreground call.
     virtual void applicationDidEnterBackground() {}
     // Back: the loop is restarted.
     virtual void applicationWillEnterForeground() {}
@@ -39,6 +41,10 @@ struct LoopOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     bool fullscreen = false;  // F11 toggles it
+    // The window losing the focus stops nothing: a bot's run in a window
+    // plays on whatever window has the focus (runs with a frame count or a
+    // screenshot never stop either).
+    bool runsUnfocused = false;
     // The player changed the window: its size (without the fullscreen) and
     // whether it is fullscreen, for keeping them to the next run.
     std::function<void(int width, int height, bool fullscreen)> windowChanged;

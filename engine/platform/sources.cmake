@@ -9,5 +9,6 @@ list(APPEND ENGINE_SOURCES
   platform/TextureCache.cpp
   platform/Gamepad.cpp
   platform/WindowFit.cpp
+  platform/X11Desktop.cpp
   platform/Application.cpp
 )

@@ -90,8 +90,17 @@ protected:
         e.window.data2 = h;
         SDL_PushEvent(&e);
     }
+    // SDL's fullscreen, or (where no window manager runs, as on the suite's
+    // virtual display) the loop's own: the window over the whole screen.
     static bool isFullscreen() {
-        return (SDL_GetWindowFlags(loopWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_Window* w = loopWindow();
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) return true;
+        SDL_Rect screen{};
+        int x = 0, y = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &ww, &wh);
+        return SDL_GetDisplayBounds(0, &screen) == 0 && x == screen.x && y == screen.y && ww == screen.w &&
+               wh == screen.h;
     }
 
     eng::LoopOptions options;

@@ -29,3 +29,13 @@ zafirel_test(renderer_comparison_tests LABEL window TIMEOUT 300
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)
 target_compile_definitions(renderer_comparison_tests PRIVATE
   ZAFIREL_COMPARISON_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/renderer-comparison")
+
+# The window on X servers of the tests' own, bare and with openbox, looked at
+# through Xlib.
+find_package(X11 REQUIRED)
+zafirel_test(own_desktop_tests LABEL window TIMEOUT 300
+  SOURCES
+    window/DesktopWindowTest.cpp
+  LIBS SDL2::SDL2 X11::X11)
+target_compile_definitions(own_desktop_tests PRIVATE ZAFIREL_BIN="$<TARGET_FILE:zafirel>")
+add_dependencies(own_desktop_tests zafirel)
