@@ -6,6 +6,7 @@
 #include "App/BaseLayer.h"
 #include "App/BaseScreen.h"
 #include "Play/NewPlay.h"
+#include "desktop/PauseCover.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -131,6 +132,37 @@ void KeyControls::togglePanel(NewPlay& play) {
 }
 
 void KeyControls::onKey(int key, bool down, eng::Event* event) {
+    // A paused game hears no key: the first one pressed goes on, and its
+    // letting go is swallowed too.
+    if (PauseCover* cover = PauseCover::current()) {
+        event->stopPropagation();
+        if (down) {
+            swallowUp_ = key;
+            cover->resume("a key");
+        }
+        return;
+    }
+    if (!down && key == swallowUp_) {
+        swallowUp_ = eng::KEY_NONE;
+        event->stopPropagation();
+        return;
+    }
+    if (key == eng::KEY_PAUSE || key == eng::keyForLetter('p')) {
+        // The desktop's pause, over the play screen with nothing over it.
+        if (playInFront()) {
+            event->stopPropagation();
+            if (down) PauseCover::pauseGame(key == eng::KEY_PAUSE ? "the Pause key" : "P");
+        }
+        return;
+    }
+    if (key == eng::keyForLetter('h')) {
+        // The hint at once, as the game shows it after ten idle seconds.
+        if (NewPlay* play = boardPlay()) {
+            event->stopPropagation();
+            if (down && !play->hintNow()) eng::logDebug("keys: no hint while the board moves");
+        }
+        return;
+    }
     if (key == eng::KEY_BACK || key == eng::KEY_MENU) {
         // On the play screen (no dialog over it) the game ignores the back
         // key: there it is the desktop's pause.
@@ -178,8 +210,10 @@ void KeyControls::cancelled(const eng::Vec2& p) {
 
 void KeyControls::update(float) {
     attach();
-    NewPlay* play = boardPlay();
-    eng::Node* root = play ? nullptr : front();
+    // Over a paused game neither the cursor nor the focus shows.
+    const bool paused = PauseCover::current() != nullptr;
+    NewPlay* play = paused ? nullptr : boardPlay();
+    eng::Node* root = play || paused ? nullptr : front();
     cursor_.sync(play, shown_);
     focus_.sync(root, shown_, node_.get());
     // What has the keys, once each time it changes (with --verbose).

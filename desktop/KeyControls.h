@@ -7,7 +7,9 @@
 //
 // The back key (Escape, a controller's B) keeps its meaning everywhere but on
 // the play screen, where the game ignores it: there it opens and closes the
-// settings panel, the desktop's pause, as a controller's Start does too.
+// settings panel, as a controller's Start does too. On the play screen P,
+// the Pause key and a controller's Select pause the game (PauseCover.h),
+// and H shows the hint at once; a paused game goes on at the next key.
 //
 // The cursor and the focus hide as soon as the mouse is used and come back
 // with the next key; that key only brings them back.
@@ -82,6 +84,8 @@ private:
     bool shown_ = false;
     // Touches posted whose "began" the game has not had yet.
     int ownTouches_ = 0;
+    // The key that ended a pause: its letting go is no one else's.
+    int swallowUp_ = 0;
     // What the log last said has the keys.
     eng::RefPtr<eng::Node> said_;
     bool saidBoard_ = false;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "AdvGame/PromoUrls.h"
-#include "App/AppDelegate.h"
 #include "App/Version.h"
 #include "Menu/MenuScreen.h"
 #include "Util/ManagerImageLoader.h"
 #include "desktop/Autoplay.h"
 #include "desktop/CloseSave.h"
+#include "desktop/DesktopDelegate.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/InstallPaths.h"
 #include "desktop/KeyControls.h"
@@ -436,7 +436,7 @@ int main(int argc, char** argv) {
     eng::RefPtr<KeyControls> keys(KeyControls::create());
     keys->start();
 
-    AppDelegate app;
+    DesktopDelegate app;
     const auto began = std::chrono::steady_clock::now();
     int status = eng::runApplication(app, o.loop);
     const double wallSeconds =

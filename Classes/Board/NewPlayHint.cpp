@@ -149,6 +149,17 @@ void NewPlay::hint(const eng::Vec2& pos) {
     isHintShown = true;
 }
 
+bool NewPlay::hintNow() {
+    // Only a board at rest in play has a move found for it (the search runs
+    // when the board comes to rest); while gems move the hint would point
+    // where the move was.
+    if (gameState != Playing || ContainDia::checkAuto != -1 || isSpecialRunning || levelCompletePending ||
+        sameColorCell != Vec2I(-1, -1) || !getLayer())
+        return false;
+    hint(hintPos);
+    return true;
+}
+
 void NewPlay::addHintArrows(eng::Node* layer, const eng::Vec2& pos) {
     // Above, right, below, left; rotations are clockwise.
     static const eng::Vec2 DIRS[4] = {eng::Vec2(0.f, 1.f), eng::Vec2(1.f, 0.f), eng::Vec2(0.f, -1.f),

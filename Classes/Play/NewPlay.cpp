@@ -386,6 +386,12 @@ void NewPlay::onTouchEnded(eng::Touch* touch, eng::Event* event) {}
 
 void NewPlay::onTouchCancelled(eng::Touch* touch, eng::Event* event) {}
 
+void NewPlay::timeStood(int64_t ms) {
+    if (ms <= 0) return;
+    for (int64_t* at : {&hintShownAt, &lastTouchTime, &lastFallSoundTime, &bannerTimerStart})
+        if (*at != 0) *at += ms;
+}
+
 void NewPlay::onShowGift(int state) {
     // Only the continue offer asks for a video; a result that arrives when
     // nothing waits for it (a late or repeated callback, or one meant for an

@@ -87,6 +87,11 @@ public:
     // The rewarded video's result, relayed by MyApp; acted on only as the
     // first answer to this screen's "Watch".
     void onShowGift(int state);
+    // The game stood still for `ms` (the desktop's pause): what the tick
+    // times by the wall clock (the hint's stay, the chain's gap, the landing
+    // sound's spacing, the banner's wait) moves on by it, as if those
+    // milliseconds had not passed.
+    void timeStood(int64_t ms);
 
     // ---- layout and settings panel (Play/NewPlayLayout.cpp) -----------------
     // The panel's buttons, by tag.
@@ -205,6 +210,10 @@ public:
     Vec2I checkEatAbleItem(const Vec2I& c) const;
     void hint(const eng::Vec2& pos);
     void removeHint();
+    // The idle hint at once (the desktop's H), when the board is at rest in
+    // play; false, and nothing shown, otherwise. It goes after 3.5 s as the
+    // idle one does.
+    bool hintNow();
 
     // ---- clearing animations and the offer (Board/NewPlayVisuals.cpp) -------
     // The sparks of one cleared gem (`position` is the gem's, at its foot).

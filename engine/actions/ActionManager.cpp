@@ -97,7 +97,7 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 
 size_t ActionManager::totalRunningActions() const {
     size_t n = 0;
-    for (const Item& it : items_) n += it.dead ? 0 : 1;
+    for (const Item& it : items_) n += it.dead || isPaused(it.target.get()) ? 0 : 1;
     return n;
 }
 

@@ -28,6 +28,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
+    // The actions that step: those of paused targets (a node off the
+    // scene, a game that stands) change nothing and are not counted.
     size_t totalRunningActions() const;
 
     void pauseTarget(Node* target);

@@ -36,7 +36,16 @@ enum KeyCode : int {
     KEY_DOWN_ARROW = 103,
     // A controller's Start.
     KEY_MENU = 104,
+    // The Pause key; a controller's Select (Back).
+    KEY_PAUSE = 105,
+    // The letters: KEY_A + 0 .. 25 for 'a' .. 'z'.
+    KEY_A = 200,
+    KEY_Z = KEY_A + 25,
+    // Any other key but a modifier alone (Shift, Ctrl, Alt ...).
+    KEY_OTHER = 300,
 };
+
+constexpr int keyForLetter(char c) { return KEY_A + (c - 'a'); }
 
 class Touch {
 public:

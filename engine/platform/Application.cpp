@@ -458,8 +458,28 @@ int keyCodeFor(SDL_Keycode k) {
             return KEY_UP_ARROW;
         case SDLK_DOWN:
             return KEY_DOWN_ARROW;
+        case SDLK_PAUSE:
+            return KEY_PAUSE;
         default:
+            break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return KEY_A + static_cast<int>(k - SDLK_a);
+    switch (k) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_UNKNOWN:
             return KEY_NONE;
+        default:
+            return KEY_OTHER;
     }
 }
 

@@ -278,6 +278,14 @@ void Audio::stopBackgroundMusic(bool release) {
     impl_->musicPaused = false;
 }
 
+void Audio::pauseEffects() {
+    if (impl_->open) Mix_Pause(-1);
+}
+
+void Audio::resumeEffects() {
+    if (impl_->open) Mix_Resume(-1);
+}
+
 void Audio::pauseBackgroundMusic() {
     if (!impl_->musicPlaying) return;
     if (impl_->open) Mix_PauseMusic();

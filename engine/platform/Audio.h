@@ -38,6 +38,9 @@ public:
     unsigned int playEffect(const std::string& path, bool loop = false, float volume = 1.f);
     void stopEffect(unsigned int id);
     void stopAllEffects();
+    // Every effect playing holds where it is, and goes on from there.
+    void pauseEffects();
+    void resumeEffects();
     void setEffectsVolume(float v);  // 0-1, scales every effect
     float getEffectsVolume() const;
     // Last effect started, for tests: path and count.

@@ -28,6 +28,8 @@ int keyForButton(int b) {
             return KEY_BACK;
         case SDL_CONTROLLER_BUTTON_START:
             return KEY_MENU;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KEY_PAUSE;
         default:
             return KEY_NONE;
     }

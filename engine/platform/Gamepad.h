@@ -2,7 +2,8 @@
 // plugged in (at start or while the game runs) is opened, and its buttons
 // arrive in the event dispatcher's queue as the keys a keyboard player would
 // press: the d-pad and the left stick as the arrow keys, A as Enter, B as the
-// back key, Start as KEY_MENU. A pulled controller lets go of what it held.
+// back key, Start as KEY_MENU, Select (Back) as KEY_PAUSE. A pulled controller
+// lets go of what it held.
 #pragma once
 
 #include <cstddef>

@@ -12,11 +12,12 @@ add_test(NAME DesktopInstall.IntoAFreshPrefixAndMoved
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/InstallTest.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(DesktopInstall.IntoAFreshPrefixAndMoved PROPERTIES LABELS app TIMEOUT 300)
 
-# Playing with the keyboard and a controller, a game kept when the window
-# closes, and the window's state in the settings, headless.
+# Playing with the keyboard and a controller, the pause, a game kept when the
+# window closes, and the window's state in the settings, headless.
 zafirel_test(desktop_controls_tests LABEL app
   SOURCES
     desktop/KeyControlsTest.cpp
+    desktop/PauseTest.cpp
     desktop/CloseSaveTest.cpp
     desktop/WindowStateTest.cpp
   LIBS desktop_controls play_harness SDL2::SDL2)

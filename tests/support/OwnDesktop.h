@@ -119,6 +119,11 @@ public:
                                                                                      : 0;
     }
 
+    // The first window named `name` (WM_NAME), searched from the root down
+    // (a window manager puts each window inside a frame of its own); 0 when
+    // none is.
+    Window findWindow(const std::string& name) const { return x_ ? find(DefaultRootWindow(x_), name) : 0; }
+
     // Where the X server has the window now.
     Place placeOf(Window w) const {
         Place p;
@@ -184,6 +189,21 @@ public:
     }
 
 private:
+    Window find(Window w, const std::string& name) const {
+        char* got = nullptr;
+        if (XFetchName(x_, w, &got) && got) {
+            const bool same = name == got;
+            XFree(got);
+            if (same) return w;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < n && !found; ++i) found = find(children[i], name);
+        if (children) XFree(children);
+        return found;
+    }
     std::vector<long> property(Window w, Atom name, Atom type) const {
         std::vector<long> out;
         Atom got = 0;

@@ -239,6 +239,110 @@ int linesStarting(const std::string& path, const std::string& start) {
     return n;
 }
 
+// The built game on the test's desktop, its log in a file.
+class GameProcess {
+public:
+    GameProcess(const std::vector<std::string>& options) : dir_(test::makeTempDir()) {
+        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", dir_ + "data", "--verbose"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~GameProcess() {
+        end();
+        test::removeTree(dir_);
+    }
+    bool running() {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
+    void end() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    std::string log() const { return dir_ + "game.log"; }
+    std::string path(const std::string& name) const { return dir_ + name; }
+    // Waits on the game's own word: a log line holding `part` (seconds at most).
+    bool says(const std::string& part, int seconds = 30) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (test::readText(log()).find(part) != std::string::npos) return true;
+            if (!running()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return test::readText(log()).find(part) != std::string::npos;
+    }
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+// Gives the focus to `to` and waits until the X server says it has it.
+bool focusOn(Display* x, Window to) {
+    Window focused = 0;
+    for (int i = 0; i < 500 && focused != to; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x, to, &a) && a.map_state == IsViewable)
+            XSetInputFocus(x, to, RevertToParent, CurrentTime);
+        XSync(x, False);
+        int revert = 0;
+        XGetInputFocus(x, &focused, &revert);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return focused == to;
+}
+
+TEST_F(DesktopWindowTest, TheGamePausesByKeyAndByFocusLossUnderACoverThatIsDrawn) {
+    startDesktop(true);
+    if (HasFatalFailure()) return;
+    GameProcess game({"--mode", "timing", "--seed", "3"});
+    ASSERT_TRUE(game.says("-> NewPlay")) << test::readText(game.log());
+    const Window w = desk.findWindow("Zafirel");
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(focusOn(desk.x(), w));
+    const OwnDesktop::Place p = desk.placeOf(w);
+    // A point of the board with no text of the cover over it (design (360,
+    // 300)), as the screen shows it.
+    const int bx = p.x + p.w / 2, by = p.y + p.h * 900 / 1200;
+    auto cover = [&] { return desk.screenPixels(bx, by, 1, 1) == std::vector<uint8_t>{22, 12, 48}; };
+    auto key = [&](const char* name) {
+        const std::string cmd = "xdotool key --window " + std::to_string(w) + " " + name;
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    };
+
+    EXPECT_FALSE(cover()) << "the board shows before the pause";
+    key("p");
+    ASSERT_TRUE(game.says("pause: the game stands (P)")) << test::readText(game.log());
+    ASSERT_TRUE(game.says("pause: the cover is on the screen")) << test::readText(game.log());
+    XSync(desk.x(), False);
+    EXPECT_TRUE(cover()) << "the cover is not on the screen";
+    key("space");
+    ASSERT_TRUE(game.says("pause: the game goes on")) << test::readText(game.log());
+
+    // Another window takes the focus: the game stands, its cover drawn as
+    // the loop goes to the background (the game's word for that moment).
+    Display* x = desk.x();
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 200, 0, 0, 0xffffff);
+    XMapRaised(x, other);
+    ASSERT_TRUE(focusOn(x, other));
+    ASSERT_TRUE(game.says("the game stands (the window lost the focus)")) << test::readText(game.log());
+    ASSERT_TRUE(game.says("drawn in the background (as it went there)")) << test::readText(game.log());
+    XSync(x, False);
+    EXPECT_TRUE(cover()) << "no cover while the window has no focus";
+    ASSERT_TRUE(focusOn(x, w));
+    EXPECT_TRUE(game.says("(the window has the focus again)")) << test::readText(game.log());
+}
+
 TEST_F(DesktopWindowTest, TheBotInAWindowPlaysOnWhenAnotherWindowTakesTheFocus) {
     startDesktop(true);
     if (HasFatalFailure()) return;
