@@ -1,11 +1,15 @@
 #include "desktop/DesktopPlatform.h"
 
+#include "App/GameConfig.h"
+#include "App/MyApp.h"
 #include "Platform/JavaMethods.h"
 #include "Platform/MainThread.h"
+#include "Play/NewPlay.h"
 #include "Util/Util.h"
 #include "desktop/ClipboardShare.h"
 #include "desktop/DeviceId.h"
 #include "desktop/LeaderboardOverlay.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -47,8 +51,13 @@ DesktopPlatform::DesktopPlatform(const Options& options)
     java_.add(JavaMethods::SUBMIT_SCORE, [this](const JavaCall::Args& a, std::string*) {
         const int score = std::get<int>(a.at(0));
         const std::string& board = textArg(a, 1);
-        if (leaderboard_.submit(board, score, Util::systemCurrentMilisecond()))
-            eng::logInfo("leaderboard: %d is on the %s board", score, board.c_str());
+        // The game on screen is the one submitting (its end, or its being
+        // left); a game taken up again keeps its row.
+        auto* app = dynamic_cast<MyApp*>(eng::Engine::instance().runningScene());
+        auto* play = app ? dynamic_cast<NewPlay*>(app->getCurrentScreen()) : nullptr;
+        const int game = play ? play->gameId : 0;
+        if (leaderboard_.submit(board, score, Util::systemCurrentMilisecond(), game))
+            eng::logInfo("leaderboard: %d of game %d is on the %s board", score, game, board.c_str());
     });
     java_.add(JavaMethods::SHOW_LEADER_BOARD, [](const JavaCall::Args& a, std::string*) {
         const std::string board = textArg(a, 0);
@@ -61,6 +70,15 @@ DesktopPlatform::DesktopPlatform(const Options& options)
 }
 
 void DesktopPlatform::showLeaderBoardNow(const std::string& boardId) {
-    LeaderboardOverlay* overlay = LeaderboardOverlay::create(boardId, leaderboard_.top(boardId));
-    overlay->show();
+    // The menu asks for the timed mode's board (as the phone's does); the
+    // desktop shows the game's two side by side, or a board of another id
+    // alone.
+    std::vector<LeaderboardOverlay::Board> boards;
+    if (boardId == config::LEADERBOARD_CLASSIC || boardId == config::LEADERBOARD_TIMING) {
+        for (const char* id : {config::LEADERBOARD_CLASSIC, config::LEADERBOARD_TIMING})
+            boards.push_back({id, leaderboard_.top(id)});
+    } else {
+        boards.push_back({boardId, leaderboard_.top(boardId)});
+    }
+    LeaderboardOverlay::create(boards)->show();
 }

@@ -5,7 +5,7 @@
 //   openWeb          http and https links in the browser, through xdg-open;
 //   shareApp         the text to the clipboard, with a short notice;
 //   submitScore      into a local top ten per board id (writable folder);
-//   showLeaderBoard  that top ten as an overlay;
+//   showLeaderBoard  the top tens of both modes as an overlay;
 //   the ad methods   the simulated ad network (SimulatedAds).
 // What answers, answers on a later frame on the main thread.
 #pragma once

@@ -17,9 +17,17 @@ bool better(const LocalLeaderboard::Entry& a, const LocalLeaderboard::Entry& b) 
 
 LocalLeaderboard::LocalLeaderboard(std::string path) : path_(std::move(path)) { load(); }
 
-bool LocalLeaderboard::submit(const std::string& boardId, int score, int64_t time) {
+bool LocalLeaderboard::submit(const std::string& boardId, int score, int64_t time, int game) {
     std::vector<Entry>& board = boards_[boardId];
-    const Entry e{score, time};
+    if (game != 0) {
+        auto own =
+            std::find_if(board.begin(), board.end(), [game](const Entry& e) { return e.game == game; });
+        if (own != board.end()) {
+            if (score <= own->score) return false;
+            board.erase(own);
+        }
+    }
+    const Entry e{score, time, game};
     auto at = std::upper_bound(board.begin(), board.end(), e, better);
     if (static_cast<size_t>(at - board.begin()) >= TOP) return false;
     board.insert(at, e);
@@ -58,7 +66,9 @@ void LocalLeaderboard::load() {
                 ++skipped;
                 continue;
             }
-            entries.push_back(Entry{item["score"].GetInt(), item["time"].GetInt64()});
+            // Rows written before games had numbers have none: each is a game of its own.
+            const int game = item.HasMember("game") && item["game"].IsInt() ? item["game"].GetInt() : 0;
+            entries.push_back(Entry{item["score"].GetInt(), item["time"].GetInt64(), game});
         }
         std::stable_sort(entries.begin(), entries.end(), better);
         if (entries.size() > TOP) entries.resize(TOP);
@@ -80,6 +90,10 @@ bool LocalLeaderboard::save() const {
             w.Int(e.score);
             w.Key("time");
             w.Int64(e.time);
+            if (e.game != 0) {
+                w.Key("game");
+                w.Int(e.game);
+            }
             w.EndObject();
         }
         w.EndArray();

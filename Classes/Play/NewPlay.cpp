@@ -11,6 +11,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/PlayObserver.h"
+#include "Play/SavedGame.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
@@ -75,6 +76,8 @@ void NewPlay::onCreate() {
     lastTouchTime = 0;
     lastFallSoundTime = 0;
     plusPlayUsed = false;
+    // A resumed game takes up its own number with the rest (loadGame).
+    gameId = isResume ? 0 : savedgame::newGameId();
 
     // Five draws without repeats: the order the backgrounds come in, level by level.
     std::vector<int> pool;

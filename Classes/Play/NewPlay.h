@@ -265,6 +265,10 @@ public:
     // ---- state of the screen ---------------------------------------------------
     bool isResume = false;
     int gameMode = MODE_CLASSIC;
+    // Which game this is: a new number for each new game (a new deal from
+    // the menu, "Restart"), kept with the saved game and taken up by its
+    // resume, so that a desktop leaderboard knows one game's scores for one.
+    int gameId = 0;
     int gameState = Start;
     int aniStep = 0;
     bool levelCompletePending = false;

@@ -16,6 +16,7 @@
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
 #include "Play/NewPlay.h"
+#include "Play/SavedGame.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Assert.h"
@@ -459,6 +460,7 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
     // A new game from level 1 with score 0: the board is dealt here, and the
     // reshuffle show joins at its reveal.
     enterRefresh();
+    gameId = savedgame::newGameId();
     levelExp = -1.0;
     MyApp::getInstance()->currentScore = 0;
     displayScore = 0;

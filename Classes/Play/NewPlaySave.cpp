@@ -54,6 +54,7 @@ void NewPlay::saveGame() {
     store.setInt(keys.level, level);
     store.setFloat(keys.exp, static_cast<float>(levelExp));
     store.setInt(keys.score, MyApp::getInstance()->currentScore);
+    store.setInt(keys.game, gameId);
     store.setBool(keys.resumable, true);
 }
 
@@ -72,6 +73,9 @@ void NewPlay::loadGame(eng::Node* layer) {
     MyApp* app = MyApp::getInstance();
     app->currentScore = std::max(0, store.getInt(keys.score, 0));
     displayScore = app->currentScore;
+    // A game saved before games had numbers (or a damaged one) counts as new.
+    gameId = store.getInt(keys.game, 0);
+    if (gameId <= 0) gameId = savedgame::newGameId();
 
     const std::string path = boardPath(gameMode);
     std::vector<uint8_t> bytes;

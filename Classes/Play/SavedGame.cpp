@@ -1,10 +1,24 @@
 #include "Play/SavedGame.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "Play/GameMode.h"
+#include "engine/platform/KeyValueStore.h"
 
 namespace savedgame {
 
 const Keys& keysFor(int mode) { return mode == MODE_TIMING ? TIMING : CLASSIC; }
+
+int newGameId() {
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    // A damaged count starts again from 1 rather than giving 0 or a number
+    // past the top, which would wrap.
+    int last = store.getInt(LAST_GAME_ID, 0);
+    if (last < 0 || last == INT_MAX) last = 0;
+    store.setInt(LAST_GAME_ID, last + 1);
+    return last + 1;
+}
 
 std::array<uint8_t, BOARD_BYTES> encode(const Board& cells) {
     std::array<uint8_t, BOARD_BYTES> bytes{};

@@ -28,12 +28,22 @@ struct Keys {
     const char* level;      // int
     const char* exp;        // float: the level's experience (timing: the clock)
     const char* score;      // int
+    // int: which game it is (NewPlay::gameId), so that a resumed game is
+    // known as the one that was left; 0 (read default) for none known.
+    const char* game;
 };
 
-constexpr Keys CLASSIC{"databasicgame.dat", "isresumebasicdia", "totalleveldiabase", "totalExpdiabase",
-                       "scorePlaydiabase"};
-constexpr Keys TIMING{"datatiminggame.dat", "isResumeTimingdia", "totalleveldiatime", "totaltimingdiatime",
-                      "scorePlaydiatime"};
+constexpr Keys CLASSIC{"databasicgame.dat", "isresumebasicdia", "totalleveldiabase",
+                       "totalExpdiabase",   "scorePlaydiabase", "gameIddiabase"};
+constexpr Keys TIMING{"datatiminggame.dat", "isResumeTimingdia", "totalleveldiatime",
+                      "totaltimingdiatime", "scorePlaydiatime",  "gameIddiatime"};
+
+// int: the number of the last game started, of either mode (0: none yet).
+constexpr const char* LAST_GAME_ID = "lastGameId";
+
+// A number for a new game, never given before on this install: the last
+// one's, plus one (stored).
+int newGameId();
 
 // The keys of a game mode (MODE_CLASSIC or MODE_TIMING).
 const Keys& keysFor(int mode);

@@ -212,22 +212,37 @@ TEST_F(StandIns, ADamagedLeaderboardFileIsKeptAsideAndReadAsEmpty) {
     }
 }
 
-TEST_F(StandIns, RankShowsTheScoresOfFinishedGamesAndEscapeClosesIt) {
+TEST_F(StandIns, RankShowsBothModesBoardsAndEscapeClosesIt) {
     GameHelper::submitScore(1500, "zafirel_timing");
     GameHelper::submitScore(900, "zafirel_timing");
     GameHelper::submitScore(4000, "zafirel_classic");
 
+    // The menu asks for the timed mode's board; both are shown, classic first.
     GameHelper::showLeaderBoard("zafirel_timing");
     EXPECT_EQ(topDialog(), nullptr);  // not inside the call
     step(2);
     LeaderboardOverlay* overlay = top<LeaderboardOverlay>();
     ASSERT_NE(overlay, nullptr);
-    ASSERT_EQ(overlay->rowTexts().size(), 2u);
-    EXPECT_EQ(overlay->rowTexts()[0].rfind("1.  1500  ", 0), 0u) << overlay->rowTexts()[0];
-    EXPECT_EQ(overlay->rowTexts()[1].rfind("2.  900  ", 0), 0u) << overlay->rowTexts()[1];
+    EXPECT_EQ(overlay->boardIds(), (std::vector<std::string>{"zafirel_classic", "zafirel_timing"}));
+    const std::vector<std::string>& timing = overlay->rowTexts("zafirel_timing");
+    ASSERT_EQ(timing.size(), 2u);
+    EXPECT_EQ(timing[0].rfind("1.  1500  ", 0), 0u) << timing[0];
+    EXPECT_EQ(timing[1].rfind("2.  900  ", 0), 0u) << timing[1];
+    ASSERT_EQ(overlay->rowTexts("zafirel_classic").size(), 1u);
+    EXPECT_EQ(overlay->rowTexts("zafirel_classic")[0].rfind("1.  4000  ", 0), 0u);
     releaseKey(eng::KEY_BACK);
     step(20);
     EXPECT_EQ(topDialog(), nullptr);
+
+    // A board of another id is shown alone.
+    GameHelper::showLeaderBoard("another");
+    step(2);
+    overlay = top<LeaderboardOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->boardIds(), (std::vector<std::string>{"another"}));
+    EXPECT_TRUE(overlay->rowTexts("another").empty());
+    releaseKey(eng::KEY_BACK);
+    step(20);
 
     // From the menu's "Rank" button, closed with its own button.
     app->startApp();
@@ -238,7 +253,8 @@ TEST_F(StandIns, RankShowsTheScoresOfFinishedGamesAndEscapeClosesIt) {
     step(2);
     overlay = top<LeaderboardOverlay>();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->rowTexts().size(), 2u);
+    EXPECT_EQ(overlay->rowTexts("zafirel_timing").size(), 2u);
+    EXPECT_EQ(overlay->rowTexts("zafirel_classic").size(), 1u);
     press(overlay->getButtonMenu(), LeaderboardOverlay::TAG_CLOSE);
     step(20);
     EXPECT_EQ(topDialog(), nullptr);
