@@ -32,6 +32,42 @@ void addSpot(eng::Node* n, std::vector<ButtonFocus::Target>& out) {
     if (onScreen(box)) out.push_back({n, ButtonFocus::Kind::Spot, box});
 }
 
+eng::Rect united(const eng::Rect& a, const eng::Rect& b) {
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+    return eng::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A slider as the player sees it: its track, its thumb wherever the value
+// puts it (half of it past either end), and the pieces drawn beside it that
+// touch its ends (the rounded caps of its groove).
+eng::Rect sliderLook(eng::Slider* slider) {
+    const eng::Rect track = eng::worldBoxOf(slider);
+    eng::Rect box = track;
+    float reach = 0.f;
+    for (eng::Node* child : slider->getChildren()) {
+        if (!child->isVisible()) continue;
+        const eng::Rect b = eng::worldBoxOf(child);
+        box = united(box, b);
+        // The thumb: narrower than the track, it travels along it.
+        if (b.size.width < track.size.width / 2.f) reach = std::max(reach, b.size.width / 2.f);
+    }
+    box = united(box, eng::Rect(track.minX() - reach, box.minY(), track.size.width + 2.f * reach, 0.f));
+    constexpr float TOUCHING = 2.f;
+    if (eng::Node* parent = slider->getParent()) {
+        for (eng::Node* piece : parent->getChildren()) {
+            if (piece == slider || !piece->isVisible() || dynamic_cast<eng::Slider*>(piece)) continue;
+            const eng::Rect b = eng::worldBoxOf(piece);
+            const bool level = b.midY() >= track.minY() && b.midY() <= track.maxY() &&
+                               b.size.height <= track.size.height * 2.f;
+            const bool atAnEnd = std::fabs(b.maxX() - track.minX()) <= TOUCHING ||
+                                 std::fabs(b.minX() - track.maxX()) <= TOUCHING;
+            if (level && atAnEnd) box = united(box, b);
+        }
+    }
+    return box;
+}
+
 void collect(eng::Node* n, std::vector<ButtonFocus::Target>& out) {
     if (!n->isVisible()) return;
     if (auto* promo = dynamic_cast<AdvGameLayer*>(n)) {
@@ -49,7 +85,7 @@ void collect(eng::Node* n, std::vector<ButtonFocus::Target>& out) {
         return;
     }
     if (auto* slider = dynamic_cast<eng::Slider*>(n)) {
-        const eng::Rect box = eng::worldBoxOf(slider);
+        const eng::Rect box = sliderLook(slider);
         if (slider->isEnabled() && onScreen(box)) out.push_back({slider, ButtonFocus::Kind::Slider, box});
         return;
     }

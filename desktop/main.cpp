@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AdvGame/PromoUrls.h"
+#include "App/Extras.h"
 #include "App/Version.h"
 #include "Menu/MenuScreen.h"
 #include "Util/ManagerImageLoader.h"
@@ -431,6 +432,10 @@ int main(int argc, char** argv) {
     if (o.fullscreen) o.loop.fullscreen = true;
     // The bot plays on when another window takes the focus.
     o.loop.runsUnfocused = o.autoplay;
+
+    // The game's own screens show the desktop's additions (what Resume
+    // resumes, a new best).
+    extras::setShown(true);
 
     // The keyboard and game controllers.
     eng::RefPtr<KeyControls> keys(KeyControls::create());

@@ -117,6 +117,8 @@ void MyApp::loadPlayer() {
     effectVolume = storedVolume(store, KEY_EFFECT_VOLUME);
     highScoreClassic = storedCount(store, KEY_HIGH_SCORE_CLASSIC);
     highScoreTiming = storedCount(store, KEY_HIGH_SCORE_TIMING);
+    bestGameClassic = storedCount(store, KEY_BEST_GAME_CLASSIC);
+    bestGameTiming = storedCount(store, KEY_BEST_GAME_TIMING);
     launchCount = storedCount(store, KEY_LAUNCH_COUNT);
     eng::logDebug(
         "MyApp: music %.2f, effects %.2f, best scores %d (classic) and %d (timing), %d launches before",

@@ -29,6 +29,11 @@ public:
     static constexpr FloatKey KEY_EFFECT_VOLUME{"veffapp", 1.f};
     static constexpr IntKey KEY_HIGH_SCORE_CLASSIC{"mHightScoreBase", 0};
     static constexpr IntKey KEY_HIGH_SCORE_TIMING{"mHightScoreTiming", 0};
+    // Which game holds each mode's high score (NewPlay::gameId; 0 none
+    // known): a game taken up again that ends at the best it set when it was
+    // left still ends at a new best.
+    static constexpr IntKey KEY_BEST_GAME_CLASSIC{"bestGameBase", 0};
+    static constexpr IntKey KEY_BEST_GAME_TIMING{"bestGameTiming", 0};
     // Earlier launches; decides between the cross-promotion screen and an ad.
     static constexpr IntKey KEY_LAUNCH_COUNT{"countMyshowads", 0};
     // Set the first time the free-coin app list is asked for, never cleared:
@@ -71,6 +76,8 @@ public:
     int currentScore = 0;
     int highScoreClassic = 0;
     int highScoreTiming = 0;
+    int bestGameClassic = 0;
+    int bestGameTiming = 0;
     int launchCount = 0;
     float viewScaleX = 1.f;
     float viewScaleY = 1.f;

@@ -8,6 +8,7 @@ list(APPEND GAME_SOURCES
   App/BaseDialog.cpp
   App/Dialog.cpp
   App/AppDelegate.cpp
+  App/Extras.cpp
   App/Res.cpp
   App/MySprite.cpp
   App/PictureButton.cpp

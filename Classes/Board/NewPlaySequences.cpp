@@ -8,6 +8,7 @@
 
 #include "AdvGame/AdvHelper.h"
 #include "App/BaseLayer.h"
+#include "App/Extras.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
 #include "App/ResIds.h"
@@ -405,8 +406,11 @@ void NewPlay::onAniGameOver() {
     aniStep = OVER_DIALOG;
     eng::logInfo("NewPlay: game over, score %d", MyApp::getInstance()->currentScore);
     AdvHelper::showFull(nullptr, false);
+    // Judged before the end is recorded, which makes the score the best.
+    const bool best = isNewBest();
     EndGameDialog* dialog = EndGameDialog::create(0, MyApp::getInstance()->currentScore,
                                                   [this](eng::Ref* button) { onClickEndGame(button); });
+    if (dialog && best && extras::shown()) dialog->showNewBest();
     if (dialog) dialog->show();
     processOverGame();
 }

@@ -7,6 +7,7 @@
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
+#include "engine/actions/Action.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"
@@ -14,7 +15,10 @@
 namespace {
 
 constexpr float PANEL_WIDTH = 676.f;
+// The box's picture is drawn centred here, and the buttons round it.
+constexpr float BOX_CENTRE_X = 360.f;
 constexpr int CAPTION_Z = 1;
+const eng::Color4B GOLD(254, 253, 163, 255);
 
 eng::ImageButton* makeButton(int img, int tag, const eng::Vec2& at, eng::ImageButton::Callback cb) {
     eng::ImageButton* b = PictureButton::createForDialog(img, std::move(cb));
@@ -41,15 +45,17 @@ bool EndGameDialog::initWithScore(int score, ClickCallback callback) {
         addChild(bg);
     }
 
+    // Centred on the box's picture, as the two buttons are (not on half the
+    // box's width, which would put them 22 and 10 points left of it).
     eng::Label* title =
         eng::Label::create("GAME OVER", ResId::FONT_ARIAL, 44.f, eng::Size(PANEL_WIDTH - 30.f, 60.f),
                            eng::TextHAlign::Center, eng::TextVAlign::Center);
-    title->setPosition(eng::Vec2(PANEL_WIDTH / 2.f, 680.f));
+    title->setPosition(eng::Vec2(BOX_CENTRE_X, 680.f));
     addChild(title);
 
     score_ = eng::Label::create("Your score: " + std::to_string(score), ResId::FONT_ARIAL, 44.f);
-    score_->setTextColor(eng::Color4B(254, 253, 163, 255));
-    score_->setPosition(eng::Vec2(350.f, 590.f));
+    score_->setTextColor(GOLD);
+    score_->setPosition(eng::Vec2(BOX_CENTRE_X, 590.f));
     addChild(score_, 0, TAG_SCORE);
 
     menu_ = eng::ButtonMenu::create();
@@ -73,6 +79,19 @@ bool EndGameDialog::initWithScore(int score, ClickCallback callback) {
     callback_ = std::move(callback);
     return true;
 }
+
+void EndGameDialog::showNewBest() {
+    if (showsNewBest()) return;
+    eng::Label* best = eng::Label::create(NEW_BEST_TEXT, ResId::FONT_COLOSSALIS, 56.f);
+    best->setTextColor(GOLD);
+    best->setPosition(eng::Vec2(BOX_CENTRE_X, 790.f));
+    addChild(best, CAPTION_Z, TAG_NEW_BEST);
+    // A gentle beat, so that the line is seen.
+    best->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(0.6f, 1.08f), eng::ScaleTo::create(0.6f, 1.f))));
+}
+
+bool EndGameDialog::showsNewBest() const { return getChildByTag(TAG_NEW_BEST) != nullptr; }
 
 void EndGameDialog::onClick(eng::Ref* sender) {
     playSoundEffect(Res::getInstance()->getSound(ResId::SOUND_CLICK));

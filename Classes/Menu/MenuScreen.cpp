@@ -1,8 +1,11 @@
 #include "Menu/MenuScreen.h"
 
+#include <cstdio>
+
 #include "AdvGame/AdvHelper.h"
 #include "AdvGame/PapModel.h"
 #include "App/BaseLayer.h"
+#include "App/Extras.h"
 #include "App/GameConfig.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
@@ -47,6 +50,10 @@ const eng::Vec2 PANEL_BG_AT(360.f, 508.f);
 const eng::Vec2 PANEL_HANDLE_AT(360.f, 947.f);
 const eng::Vec2 RESUME_AT(360.f, 717.f);
 const eng::Vec2 RESUME_CAPTION_AT(360.f, 722.f);
+// Over "Resume" (a desktop addition): the saved game's mode, level and score.
+const eng::Vec2 RESUME_NOTE_AT(360.f, 835.f);
+constexpr float RESUME_NOTE_SIZE = 30.f;
+const eng::Color4B RESUME_NOTE_COLOUR(254, 253, 163, 255);
 const eng::Vec2 NEW_PLAY_AT(360.f, 577.f);
 const eng::Vec2 NEW_PLAY_CAPTION_AT(360.f, 582.f);
 
@@ -114,6 +121,7 @@ eng::Label* caption(const char* text, const eng::Vec2& at) {
 MenuScreen* MenuScreen::create() { return eng::autoreleased(new MenuScreen()); }
 
 BaseLayer* MenuScreen::onCreateLayer() {
+    secondOut_ = false;
     BaseLayer* layer = BaseScreen::onCreateLayer();
     panelState_ = PANEL_CLOSED;
 
@@ -179,6 +187,12 @@ BaseLayer* MenuScreen::onCreateLayer() {
     eng::ImageButton* resume = pictureButton(ResId::IMG_BUTTON_MENU, PANEL_PRESSED_SCALE, TAG_RESUME, click);
     resume->setPosition(RESUME_AT);
     modePanel_->addChild(caption("Resume", RESUME_CAPTION_AT), PANEL_CAPTION_Z);
+    // What "Resume" takes up, written as the panel opens.
+    resumeNote_ = eng::Label::create("", ResId::FONT_ARIAL, RESUME_NOTE_SIZE);
+    resumeNote_->setTextColor(RESUME_NOTE_COLOUR);
+    resumeNote_->setPosition(RESUME_NOTE_AT);
+    resumeNote_->setVisible(false);
+    modePanel_->addChild(resumeNote_, PANEL_CAPTION_Z);
     eng::ImageButton* newPlay =
         pictureButton(ResId::IMG_BUTTON_RESUME_POPUP, PANEL_PRESSED_SCALE, TAG_NEW_PLAY, click);
     newPlay->setPosition(NEW_PLAY_AT);
@@ -250,6 +264,10 @@ void MenuScreen::onClick(eng::Ref* sender) {
                 break;
             }
             chosenMode_ = mode;
+            if (extras::shown()) {
+                resumeNote_->setString(resumeNoteFor(mode));
+                resumeNote_->setVisible(true);
+            }
             appStrip_->setLocalZOrder(STRIP_UNDER_PANEL_Z);
             appTable_->setTouchEnabled(false);
             slidePanel(PANEL_OPEN_Y, PANEL_OPENING);
@@ -297,12 +315,28 @@ void MenuScreen::onShowOPPlay() {
         mainMenu_->setEnabled(false);
     } else if (panelState_ == PANEL_CLOSING) {
         panelClose_->setVisible(false);
-        panelSecond_->setVisible(true);
+        secondOut_ = true;
+        showPanelSecond();
         panelState_ = PANEL_CLOSED;
         mainMenu_->setEnabled(true);
         appStrip_->setLocalZOrder(STRIP_Z);
         appTable_->setTouchEnabled(true);
     }
+}
+
+void MenuScreen::showPanelSecond() {
+    // It is out once a closing slide has ended; but under the app strip,
+    // which is see-through, it would show through the icons: it shows only
+    // while the strip is away.
+    if (panelSecond_) panelSecond_->setVisible(secondOut_ && !(appStrip_ && appStrip_->isVisible()));
+}
+
+std::string MenuScreen::resumeNoteFor(int mode) {
+    const savedgame::Keys& keys = savedgame::keysFor(mode);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s   Lv.%d   Score: %d", mode == MODE_TIMING ? "TIMING" : "CLASSIC",
+                  savedgame::storedLevel(keys), savedgame::storedScore(keys));
+    return buf;
 }
 
 void MenuScreen::startNewGame(int mode) {
@@ -364,9 +398,11 @@ void MenuScreen::updateTbView() {
         appStrip_->stopActionByTag(STRIP_SLIDE_TAG);
         appStrip_->setVisible(false);
         appStrip_->setPosition(STRIP_HIDDEN_AT);
+        if (panelState_ == PANEL_CLOSED) showPanelSecond();
         return;
     }
     appStrip_->setVisible(true);
+    if (panelState_ == PANEL_CLOSED) showPanelSecond();
     appTable_->reloadData();
     appStrip_->stopActionByTag(STRIP_SLIDE_TAG);
     eng::Action* slide =

@@ -8,6 +8,8 @@
 // the music starts again and the strip comes back 0.5 s after the layer is up.
 #pragma once
 
+#include <string>
+
 #include "App/BaseScreen.h"
 #include "Play/GameMode.h"
 #include "engine/ui/TableView.h"
@@ -16,6 +18,7 @@ namespace eng {
 class Ref;
 class ButtonMenu;
 class ImageButton;
+class Label;
 class Node;
 }  // namespace eng
 class PapModel;
@@ -98,6 +101,10 @@ public:
     BaseLayer* getModePanel() const { return modePanel_; }
     eng::ImageButton* getPanelCloseButton() const { return panelClose_; }
     eng::ImageButton* getPanelSecondButton() const { return panelSecond_; }
+    // Over "Resume" on the open panel, when the extras show: what it takes up.
+    eng::Label* getResumeNote() const { return resumeNote_; }
+    // "TIMING   Lv.3   Score: 1200": a mode's saved game as a resume takes it up.
+    static std::string resumeNoteFor(int mode);
     eng::Node* getAppStrip() const { return appStrip_; }
     eng::TableView* getAppTable() const { return appTable_; }
     int getPanelState() const { return panelState_; }
@@ -109,6 +116,8 @@ protected:
     MenuScreen() = default;
 
     void slidePanel(float y, PanelState next);
+    // The second handle after a closing slide, unless the app strip covers it.
+    void showPanelSecond();
     // The free-coin entry behind a cell, or null when the list has no such
     // entry any more.
     static PapModel* appAt(long idx);
@@ -119,6 +128,8 @@ protected:
     BaseLayer* modePanel_ = nullptr;           // not owned: a child of the current layer
     eng::ImageButton* panelClose_ = nullptr;   // not owned: in the panel's menu
     eng::ImageButton* panelSecond_ = nullptr;  // not owned: in the panel's menu
+    eng::Label* resumeNote_ = nullptr;         // not owned: a child of the panel
+    bool secondOut_ = false;                   // a closing slide has ended on this layer
     eng::Node* appStrip_ = nullptr;            // not owned: a child of the current layer
     eng::TableView* appTable_ = nullptr;       // not owned: a child of the strip
     int panelState_ = PANEL_CLOSED;

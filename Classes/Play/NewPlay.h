@@ -261,6 +261,9 @@ public:
     // The end of a game: the resume flag cleared, a better score stored and
     // sent to the mode's leaderboard.
     void processOverGame();
+    // The score is the mode's best: better than the stored high score, or
+    // that high score set by this very game when it was left earlier.
+    bool isNewBest() const;
 
     // ---- state of the screen ---------------------------------------------------
     bool isResume = false;

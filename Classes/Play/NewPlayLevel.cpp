@@ -107,14 +107,27 @@ void NewPlay::processOverGame() {
     if (gameMode == MODE_TIMING) {
         if (s > app->highScoreTiming) {
             app->highScoreTiming = s;
+            app->bestGameTiming = gameId;
             store.setInt(MyApp::KEY_HIGH_SCORE_TIMING.key, s);
+            store.setInt(MyApp::KEY_BEST_GAME_TIMING.key, gameId);
             GameHelper::submitScore(s, config::LEADERBOARD_TIMING);
         }
     } else {
         if (s > app->highScoreClassic) {
             app->highScoreClassic = s;
+            app->bestGameClassic = gameId;
             store.setInt(MyApp::KEY_HIGH_SCORE_CLASSIC.key, s);
+            store.setInt(MyApp::KEY_BEST_GAME_CLASSIC.key, gameId);
             GameHelper::submitScore(s, config::LEADERBOARD_CLASSIC);
         }
     }
+}
+
+bool NewPlay::isNewBest() const {
+    const MyApp* app = MyApp::getInstance();
+    const int s = app->currentScore;
+    const bool timing = gameMode == MODE_TIMING;
+    const int high = timing ? app->highScoreTiming : app->highScoreClassic;
+    const int holder = timing ? app->bestGameTiming : app->bestGameClassic;
+    return s > 0 && (s > high || (s == high && holder != 0 && holder == gameId));
 }

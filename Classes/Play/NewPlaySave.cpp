@@ -63,15 +63,14 @@ void NewPlay::loadGame(eng::Node* layer) {
     const eng::KeyValueStore& store = eng::KeyValueStore::instance();
     // The stored values are outside input too: each is kept to its range, so
     // that a damaged store cannot make a level without a target.
-    level = std::clamp(store.getInt(keys.level, savedgame::MIN_LEVEL), savedgame::MIN_LEVEL,
-                       savedgame::MAX_LEVEL);
+    level = savedgame::storedLevel(keys);
     calculateExpPass();
     const float fresh = gameMode == MODE_TIMING ? static_cast<float>(expPass / 2) : 0.f;
     const float exp = store.getFloat(keys.exp, fresh);
     levelExp = std::isfinite(exp) ? std::clamp(static_cast<double>(exp), 0.0, static_cast<double>(expPass))
                                   : static_cast<double>(fresh);
     MyApp* app = MyApp::getInstance();
-    app->currentScore = std::max(0, store.getInt(keys.score, 0));
+    app->currentScore = savedgame::storedScore(keys);
     displayScore = app->currentScore;
     // A game saved before games had numbers (or a damaged one) counts as new.
     gameId = store.getInt(keys.game, 0);

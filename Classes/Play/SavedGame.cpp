@@ -10,6 +10,14 @@ namespace savedgame {
 
 const Keys& keysFor(int mode) { return mode == MODE_TIMING ? TIMING : CLASSIC; }
 
+int storedLevel(const Keys& keys) {
+    return std::clamp(eng::KeyValueStore::instance().getInt(keys.level, MIN_LEVEL), MIN_LEVEL, MAX_LEVEL);
+}
+
+int storedScore(const Keys& keys) {
+    return std::max(0, eng::KeyValueStore::instance().getInt(keys.score, 0));
+}
+
 int newGameId() {
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
     // A damaged count starts again from 1 rather than giving 0 or a number

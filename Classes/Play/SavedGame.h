@@ -54,6 +54,11 @@ const Keys& keysFor(int mode);
 constexpr int MIN_LEVEL = 1;
 constexpr int MAX_LEVEL = 99999;
 
+// The saved level and score of a mode, as a resume takes them up (each
+// kept to its range).
+int storedLevel(const Keys& keys);
+int storedScore(const Keys& keys);
+
 constexpr size_t BOARD_BYTES = 2 * board::ROWS * board::COLS;
 
 // One cell of a saved board.

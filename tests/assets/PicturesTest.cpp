@@ -13,6 +13,7 @@
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "Canvas.h"
+#include "DrawGems.h"
 #include "Pictures.h"
 
 namespace {
@@ -236,6 +237,44 @@ TEST_F(PicturesTest, GemsAreSolidAndEachHasItsOwnShape) {
             for (int k = 0; k < 72; ++k) diff += std::fabs(profiles[a][k] - profiles[b][k]) / 72;
             EXPECT_GT(diff, 0.03) << "gems " << a << " and " << b << " have nearly the same outline";
         }
+}
+
+TEST_F(PicturesTest, EveryBombWearsABadgeThatReadsOnItsColour) {
+    // Each colour's bomb over its own gem, over the board's dark blue, as
+    // the board shows it: the badge's middle is dark and its ring white,
+    // whatever the gem under it (the rim alone, in the gem's own colour,
+    // left a bomb of the pale star hard to tell from the star).
+    const Picture& gems = pic("play/diamond_pices.png");
+    const Picture& bombs = pic("play/border.png");
+    ASSERT_EQ(gems.width, GEM_CELL * GEM_COLOURS);
+    ASSERT_EQ(bombs.width, GEM_CELL * GEM_COLOURS);
+    auto over = [](const Picture& p, int x, int y, const double under[3], double out[3]) {
+        const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        const double a = q[3] / 255.0;
+        for (int c = 0; c < 3; ++c) out[c] = q[c] * a + under[c] * (1 - a);
+    };
+    for (int t = 0; t < GEM_COLOURS; ++t) {
+        SCOPED_TRACE(t);
+        int core = 0, darkCore = 0, ring = 0, whiteRing = 0;
+        for (int y = 0; y < GEM_CELL; ++y)
+            for (int x = 0; x < GEM_CELL; ++x) {
+                const double d = std::hypot(x + 0.5 - BOMB_BADGE_X, y + 0.5 - BOMB_BADGE_Y);
+                const bool inCore = d < BOMB_BADGE_R * 0.6;
+                const bool inRing = d > BOMB_BADGE_R + 0.6 && d < BOMB_BADGE_R + BOMB_BADGE_RING - 0.6;
+                if (!inCore && !inRing) continue;
+                const double board[3] = {20, 30, 70};
+                double gem[3], shown[3];
+                over(gems, t * GEM_CELL + x, y, board, gem);
+                over(bombs, t * GEM_CELL + x, y, gem, shown);
+                const double lum = 0.3 * shown[0] + 0.59 * shown[1] + 0.11 * shown[2];
+                if (inCore) ++core, darkCore += lum < 70 ? 1 : 0;
+                if (inRing) ++ring, whiteRing += lum > 215 ? 1 : 0;
+            }
+        ASSERT_GT(core, 0);
+        ASSERT_GT(ring, 0);
+        EXPECT_GE(darkCore * 4, core * 3) << "the badge's middle is dark (but for its shine)";
+        EXPECT_GE(whiteRing * 10, ring * 8) << "its ring is white";
+    }
 }
 
 TEST_F(PicturesTest, LightningFramesJoinAtTheirEnds) {

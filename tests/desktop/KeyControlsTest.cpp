@@ -25,6 +25,7 @@
 #include "engine/platform/Files.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/HitTest.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/Slider.h"
 #include "tests/support/PlayHarness.h"
@@ -279,6 +280,28 @@ TEST_F(Keys, AFocusedSliderMovesATenthAKey) {
     press(R);
     press(R);
     EXPECT_NEAR(play->effectSlider->getValue(), std::min(1.f, std::max(0.f, before - 0.1f) + 0.2f), 0.01f);
+
+    // The ring goes round the whole groove, its rounded ends (at 65 and 650)
+    // and the thumb at either end of it, not across them.
+    for (float value : {1.f, 0.f}) {
+        SCOPED_TRACE(value);
+        play->effectSlider->setValue(value);
+        step(1);
+        ASSERT_TRUE(ringShows());
+        const eng::Rect ring = eng::worldBoxOf(controls_->focus().ring());
+        eng::Rect thumb;
+        for (eng::Node* child : play->effectSlider->getChildren()) {
+            const eng::Rect b = eng::worldBoxOf(child);
+            if (b.size.width < 100.f) thumb = b;
+        }
+        ASSERT_GT(thumb.size.width, 0.f);
+        EXPECT_LT(ring.minX(), 65.f);
+        EXPECT_GT(ring.maxX(), 650.f);
+        EXPECT_LE(ring.minX(), thumb.minX());
+        EXPECT_GE(ring.maxX(), thumb.maxX());
+        EXPECT_LE(ring.minY(), thumb.minY());
+        EXPECT_GE(ring.maxY(), thumb.maxY());
+    }
 }
 
 TEST_F(Keys, TheMenusButtonsInOrderAndEnterStartsTheFocusedMode) {

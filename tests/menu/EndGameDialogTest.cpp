@@ -6,6 +6,8 @@
 #include "Menu/EndGameDialog.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/HitTest.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -29,6 +31,34 @@ TEST_P(EndGameScoreTest, ShowsTheScoreItIsGiven) {
     EXPECT_EQ(d->getScoreLabel()->getString(), GetParam().shown);
     EXPECT_EQ(d->getChildByTag(EndGameDialog::TAG_SCORE), d->getScoreLabel());
     EXPECT_FALSE(d->isBackCancel());
+}
+
+TEST_F(AppTest, TheTitleAndTheScoreStandOverTheMiddleOfTheBox) {
+    EndGameDialog* d = EndGameDialog::create(0, 1234, nullptr);
+    const eng::Sprite* box = nullptr;
+    const eng::Label* title = nullptr;
+    for (eng::Node* child : d->getChildren()) {
+        if (auto* s = dynamic_cast<eng::Sprite*>(child); s && !box) box = s;
+        if (auto* l = dynamic_cast<eng::Label*>(child); l && l->getString() == "GAME OVER") title = l;
+    }
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(title, nullptr);
+    const float middle = eng::worldBoxOf(box).midX();
+    EXPECT_NEAR(eng::worldBoxOf(title).midX(), middle, 0.5f);
+    EXPECT_NEAR(eng::worldBoxOf(d->getScoreLabel()).midX(), middle, 0.5f);
+    // And the line of a new best, over the title.
+    EXPECT_FALSE(d->showsNewBest());
+    d->showNewBest();
+    d->showNewBest();
+    ASSERT_TRUE(d->showsNewBest());
+    int lines = 0;
+    for (eng::Node* child : d->getChildren())
+        if (auto* l = dynamic_cast<eng::Label*>(child); l && l->getString() == EndGameDialog::NEW_BEST_TEXT) {
+            ++lines;
+            EXPECT_NEAR(eng::worldBoxOf(l).midX(), middle, 0.5f);
+            EXPECT_GT(l->getPositionY(), title->getPositionY());
+        }
+    EXPECT_EQ(lines, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, EndGameScoreTest,

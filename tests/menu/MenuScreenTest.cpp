@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "App/BaseDialog.h"
+#include "App/Extras.h"
 #include "App/GameConfig.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
@@ -552,6 +553,65 @@ TEST_F(MenuTest, TheOpenPanelCoversTheStripAndTakesTheTapsOverIt) {
     step(15 + SLIDE_FRAMES);
     EXPECT_EQ(menu->getAppStrip()->getLocalZOrder(), 100);
     EXPECT_TRUE(menu->getAppTable()->isTouchEnabled());
+}
+
+TEST_F(MenuTest, AfterThePanelClosesItsHandleStaysOutOfTheSeeThroughStrip) {
+    leaveSavedGame(MODE_CLASSIC);
+    setApps(FIVE_APPS);
+    showMenu();
+    step(SLIDE_FRAMES * 2);
+    ASSERT_TRUE(menu->getAppStrip()->isVisible());
+    tap(eng::Vec2(360.f, 740.f));
+    step(SLIDE_FRAMES);
+    tapOn(menu->getPanelCloseButton());
+    step(SLIDE_FRAMES);
+    ASSERT_EQ(menu->getPanelState(), MenuScreen::PANEL_CLOSED);
+    EXPECT_FALSE(menu->getPanelSecondButton()->isVisible()) << "it would show through the strip's icons";
+    // The list emptied, the strip goes: the handle is out again.
+    setApps({});
+    menu->updateTbView();
+    EXPECT_TRUE(menu->getPanelSecondButton()->isVisible());
+}
+
+TEST_F(MenuTest, ThePanelSaysWhatResumeTakesUp) {
+    struct Case {
+        const char* name;
+        int mode;
+        int level, score;  // stored; -1 for none
+        bool shown;        // the desktop's additions
+        const char* says;  // "" for no line
+    };
+    const Case cases[] = {
+        {"a classic game", MODE_CLASSIC, 3, 1200, true, "CLASSIC   Lv.3   Score: 1200"},
+        {"a timed game, nothing but the flag stored", MODE_TIMING, -1, -1, true, "TIMING   Lv.1   Score: 0"},
+        {"damaged values, as the resume reads them", MODE_TIMING, -4, -30, true, "TIMING   Lv.1   Score: 0"},
+        {"on the phone's panel", MODE_CLASSIC, 3, 1200, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        extras::setShown(c.shown);
+        eng::KeyValueStore& store = eng::KeyValueStore::instance();
+        const savedgame::Keys& keys = savedgame::keysFor(c.mode);
+        store.remove(keys.level);
+        store.remove(keys.score);
+        if (c.level != -1) store.setInt(keys.level, c.level);
+        if (c.score != -1) store.setInt(keys.score, c.score);
+        leaveSavedGame(c.mode);
+        showMenu();
+        tap(c.mode == MODE_TIMING ? eng::Vec2(360.f, 580.f) : eng::Vec2(360.f, 740.f));
+        step(SLIDE_FRAMES);
+        ASSERT_EQ(menu->getPanelState(), MenuScreen::PANEL_OPEN);
+        const eng::Label* note = menu->getResumeNote();
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisible(), *c.says != '\0');
+        if (*c.says) {
+            EXPECT_EQ(note->getString(), c.says);
+        }
+        // It stands over Resume, on the panel.
+        EXPECT_GT(note->getPositionY(), panelButton(MenuScreen::TAG_RESUME)->getPositionY());
+        app->clearAll();
+    }
+    extras::setShown(false);
 }
 
 TEST_F(MenuTest, AnIconWithAnAddressShowsItsPictureInsideItsBox) {

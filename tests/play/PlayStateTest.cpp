@@ -5,6 +5,7 @@
 
 #include "AdvGame/AdvHelper.h"
 #include "App/Dialog.h"
+#include "App/Extras.h"
 #include "App/MyApp.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
@@ -133,6 +134,46 @@ TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
     }
     step(40);
     EXPECT_FALSE(play->lightBar->isVisible());
+}
+
+TEST_F(PlayState, TheGameOverDialogSaysWhenTheScoreIsANewBest) {
+    // With the desktop's additions shown (its main shows them); the phone
+    // game's dialog has no such line.
+    struct Case {
+        const char* name;
+        bool shown;
+        int best;      // the stored high score of the mode
+        bool ownBest;  // set by this very game, left and resumed since
+        int score;
+        bool says;
+    };
+    const Case cases[] = {
+        {"better than the best", true, 400, false, 420, true},
+        {"below the best", true, 500, false, 420, false},
+        {"equal to another game's best", true, 420, false, 420, false},
+        {"the best this game set when it was left", true, 420, true, 420, true},
+        {"a first game of zero", true, 0, false, 0, false},
+        {"better, on the phone's dialog", false, 400, false, 420, false},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) freshApp();
+        first = false;
+        extras::setShown(c.shown);
+        startWith(STUCK_BOARD);
+        play->plusPlayUsed = true;
+        app->highScoreClassic = c.best;
+        app->bestGameClassic = c.ownBest ? play->gameId : play->gameId + 100;
+        app->currentScore = c.score;
+        step(1);
+        ASSERT_TRUE(stepUntil([this]() { return gameOverDialog() != nullptr; }, 200));
+        EXPECT_EQ(gameOverDialog()->showsNewBest(), c.says);
+        if (c.score > c.best) {
+            EXPECT_EQ(app->bestGameClassic, play->gameId) << "this game holds the best now";
+        }
+    }
+    extras::setShown(false);
 }
 
 TEST_F(PlayState, MenuAfterGameOverLeavesTheScreen) {

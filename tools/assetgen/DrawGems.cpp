@@ -420,6 +420,61 @@ void drawGemStrip(Canvas& c) {
 
 void drawColourGem(Canvas& c) { drawGem(c.cr(), -1, 0, 0); }
 
+namespace {
+
+// The bomb's badge: a little black bomb with a lit fuse, ringed in white,
+// the same on every colour. The charged rim is drawn in the gem's own colour
+// and is lost on the pale ones (a bomb of the white star looked like a plain
+// star); the badge is dark where the gems are bright and bright where they
+// are dark, so a bomb reads at a glance whatever its colour.
+void drawBombBadge(Canvas& cell, double x, double y) {
+    cairo_t* cr = cell.cr();
+    constexpr double R = BOMB_BADGE_R;
+    // A soft dark shadow, so that the white ring holds on the palest gems.
+    paint::softDot(cr, x + 1.2, y + 1.6, R + 6, Colour{0, 0, 0, 0.55});
+    cairo_arc(cr, x, y, R + BOMB_BADGE_RING, 0, 2 * M_PI);
+    paint::source(cr, Colour{1, 1, 1, 0.97});
+    cairo_fill(cr);
+    cairo_arc(cr, x, y, R, 0, 2 * M_PI);
+    paint::radial2(cr, x - R * 0.4, y - R * 0.4, 0.5, x, y, R,
+                   {{0, Colour::hex(0x6A6478)}, {0.55, Colour::hex(0x24202E)}, {1, Colour::hex(0x0C0A12)}});
+    cairo_fill(cr);
+    // The shine on its shoulder.
+    cairo_save(cr);
+    cairo_translate(cr, x - R * 0.38, y - R * 0.42);
+    cairo_scale(cr, 1.0, 0.65);
+    cairo_arc(cr, 0, 0, R * 0.3, 0, 2 * M_PI);
+    cairo_restore(cr);
+    paint::source(cr, Colour{1, 1, 1, 0.75});
+    cairo_fill(cr);
+    // The fuse's cap and the fuse, curling up to the right, lit at its tip.
+    const double capX = x + R * 0.62, capY = y - R * 0.62;
+    cairo_save(cr);
+    cairo_translate(cr, capX, capY);
+    cairo_rotate(cr, M_PI / 4);
+    paint::roundedRect(cr, -3.2, -2.4, 6.4, 4.8, 1.2);
+    cairo_restore(cr);
+    paint::source(cr, Colour::hex(0x8A8494));
+    cairo_fill_preserve(cr);
+    paint::source(cr, Colour{1, 1, 1, 0.97});
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const double tipX = capX + 6.5, tipY = capY - 6.0;
+    cairo_move_to(cr, capX + 1.5, capY - 1.5);
+    cairo_curve_to(cr, capX + 5.5, capY - 2.0, capX + 3.0, capY - 6.5, tipX, tipY);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    paint::source(cr, Colour{1, 1, 1, 0.97});
+    cairo_set_line_width(cr, 3.4);
+    cairo_stroke_preserve(cr);
+    paint::source(cr, Colour::hex(0xC8A064));
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    paint::softDot(cr, tipX, tipY, 7.5, Colour::hex(0xFFB030, 0.9));
+    paint::sparkle(cr, tipX, tipY, 6.5, Colour::hex(0xFFF2B0));
+}
+
+}  // namespace
+
 void drawBorderStrip(Canvas& c) {
     for (int t = 0; t < GEM_COLOURS; ++t) {
         Canvas cell(GEM_CELL, GEM_CELL);
@@ -456,6 +511,8 @@ void drawBorderStrip(Canvas& c) {
             const Pt p = farthestToward(dense, mid, a);
             paint::sparkle(cell.cr(), p.x, p.y, 7, pal.light.lighter(0.5));
         }
+        // The badge in the top-right corner, over the gem's edge.
+        drawBombBadge(cell, BOMB_BADGE_X, BOMB_BADGE_Y);
         c.paint(cell, t * GEM_CELL, 0);
     }
 }
