@@ -432,22 +432,9 @@ SDL_Texture* SdlRenderer::alphaTwin(SDL_Texture* tex) {
     int w = 0, h = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
     SDL_Texture* twin =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!twin) {
-        logError("Renderer: no %d x %d copy with alpha of a picture (%s); it fades darker", w, h,
-                 SDL_GetError());
-        return tex;
-    }
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, twin);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, previous);
-    // The target's clip, which the switch of target dropped.
+        drawnCopy(tex, nullptr, SDL_PIXELFORMAT_ARGB8888, w, h, 0xffffffffu, "copy with alpha of a picture");
+    if (!twin) return tex;  // it fades darker
+    // The render target's clip, which the change of target dropped.
     applyClip();
     SDL_SetTextureBlendMode(twin, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(twin, SDL_ScaleModeLinear);

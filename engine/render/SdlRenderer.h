@@ -227,6 +227,12 @@ private:
     // The copy for a call, made now if needed; null (and a log line) when
     // SDL cannot make it.
     SDL_Texture* copyFor(const Item& item);
+    // A new target of `w` x `h` pixels in `format`, holding the region
+    // `from` (null: all) of `source` drawn over it whole, tinted by `rgba`
+    // (red in the low byte); SDL's current target is kept. Null, and a log
+    // line naming `what`, when SDL cannot make or draw it.
+    SDL_Texture* drawnCopy(SDL_Texture* source, const SDL_Rect* from, uint32_t format, int w, int h,
+                           uint32_t rgba, const char* what);
     void trimScaledCopies();
     void releaseScaledCopies();
     // Software back end: the copy with an alpha channel of a picture kept

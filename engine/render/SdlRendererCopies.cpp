@@ -112,37 +112,43 @@ SDL_Texture* SdlRenderer::copyFor(const Item& item) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface) format = surface->format->format;
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
-    if (!t) {
-        logError("Renderer: no %d x %d scaled copy: %s; the picture is left out", key.w, key.h,
-                 SDL_GetError());
-        return nullptr;
-    }
     // SDL scales (and tints) the picture once, here, instead of in every
     // frame that shows it.
+    const SDL_Rect from{key.sx, key.sy, key.sw, key.sh};
+    SDL_Texture* t = drawnCopy(source, &from, format, key.w, key.h, key.rgba, "scaled copy");
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    const ScaledCopy copy{t, static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4, recordedFrames_};
+    copyBytes_ += copy.bytes;
+    copies_.emplace(key, copy);
+    return t;
+}
+
+SDL_Texture* SdlRenderer::drawnCopy(SDL_Texture* source, const SDL_Rect* from, uint32_t format, int w, int h,
+                                    uint32_t rgba, const char* what) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) {
+        logError("Renderer: no %d x %d %s: %s", w, h, what, SDL_GetError());
+        return nullptr;
+    }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, static_cast<Uint8>(key.rgba), static_cast<Uint8>(key.rgba >> 8),
-                           static_cast<Uint8>(key.rgba >> 16));
-    SDL_SetTextureAlphaMod(source, static_cast<Uint8>(key.rgba >> 24));
-    const SDL_Rect from{key.sx, key.sy, key.sw, key.sh};
-    const int drawn = SDL_RenderCopy(renderer_, source, &from, nullptr);
+    SDL_SetTextureColorMod(source, static_cast<Uint8>(rgba), static_cast<Uint8>(rgba >> 8),
+                           static_cast<Uint8>(rgba >> 16));
+    SDL_SetTextureAlphaMod(source, static_cast<Uint8>(rgba >> 24));
+    const int drawn = SDL_RenderCopy(renderer_, source, from, nullptr);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(renderer_, previous);
     sdlClip_ = UNKNOWN_CLIP;  // SDL has a clip of its own for each target
     if (drawn != 0) {
-        logError("Renderer: a scaled copy could not be drawn: %s", SDL_GetError());
+        logError("Renderer: a %s could not be drawn: %s", what, SDL_GetError());
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    const ScaledCopy copy{t, static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4, recordedFrames_};
-    copyBytes_ += copy.bytes;
-    copies_.emplace(key, copy);
     return t;
 }
 

@@ -239,12 +239,13 @@ int linesStarting(const std::string& path, const std::string& start) {
     return n;
 }
 
-// The built game on the test's desktop, its log in a file.
+// The built game on the test's desktop, its log in a file. An option that
+// begins with '@' names a file in the run's own folder ("@trace.jsonl").
 class GameProcess {
 public:
-    GameProcess(const std::vector<std::string>& options) : dir_(test::makeTempDir()) {
+    explicit GameProcess(const std::vector<std::string>& options) : dir_(test::makeTempDir()) {
         std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", dir_ + "data", "--verbose"};
-        args.insert(args.end(), options.begin(), options.end());
+        for (const std::string& o : options) args.push_back(o.rfind('@', 0) == 0 ? path(o.substr(1)) : o);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -346,67 +347,30 @@ TEST_F(DesktopWindowTest, TheGamePausesByKeyAndByFocusLossUnderACoverThatIsDrawn
 TEST_F(DesktopWindowTest, TheBotInAWindowPlaysOnWhenAnotherWindowTakesTheFocus) {
     startDesktop(true);
     if (HasFatalFailure()) return;
-    const std::string dir = test::makeTempDir();
-    const std::string trace = dir + "trace.jsonl", log = dir + "game.log";
+    GameProcess game({"--autoplay", "--mode", "timing", "--seed", "5", "--trace", "@trace.jsonl"});
+    const std::string trace = game.path("trace.jsonl");
     const std::string move = "{\"kind\":\"move\"";
-    pid_t game = -1;
-    {
-        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", dir + "data", "--autoplay",
-                                         "--mode",    "timing",     "--seed",     "5",
-                                         "--trace",   trace,        "--verbose"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(posix_spawn(&game, argv[0], &files, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&files);
-    }
     // Waits on the bot's own word, its trace, for `n` moves (or the game's end).
     auto movesReach = [&](int n, int seconds) {
-        for (int i = 0; i < seconds * 50 && linesStarting(trace, move) < n; ++i) {
-            if (waitpid(game, nullptr, WNOHANG) == game) {
-                game = -1;
-                break;
-            }
+        for (int i = 0; i < seconds * 50 && linesStarting(trace, move) < n && game.running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
         return linesStarting(trace, move);
     };
     const int first = movesReach(2, 60);
-    EXPECT_GE(first, 2) << "the bot plays in its window\n" << test::readText(log);
+    EXPECT_GE(first, 2) << "the bot plays in its window\n" << test::readText(game.log());
 
-    // Another program's window opens and takes the focus, as a window
-    // manager gives it a new window.
+    // Another program's window opens and takes the focus.
     Display* x = desk.x();
     const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 10, 10, 300, 300, 0, 0, 0xffffff);
     XMapRaised(x, other);
-    XSync(x, False);
-    Window focused = 0;
-    for (int i = 0; i < 500 && focused != other; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(x, other, &a) && a.map_state == IsViewable)
-            XSetInputFocus(x, other, RevertToParent, CurrentTime);
-        XSync(x, False);
-        int revert = 0;
-        XGetInputFocus(x, &focused, &revert);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(focused, other) << "the other window has the focus";
+    EXPECT_TRUE(focusOn(x, other)) << "the other window has the focus";
     const int taken = linesStarting(trace, move);
     const int later = movesReach(taken + 3, 60);
     EXPECT_GE(later, taken + 3) << "the bot stopped when its window lost the focus";
-    if (game > 0) {
-        kill(game, SIGTERM);
-        waitpid(game, nullptr, 0);
-    }
-    const std::string text = test::readText(log);
+    game.end();
+    const std::string text = test::readText(game.log());
     EXPECT_NE(text.find("autoplay"), std::string::npos) << text;
     EXPECT_EQ(text.find("app: background"), std::string::npos) << "the run paused:\n" << text;
-    test::removeTree(dir);
 }
 
 }  // namespace

@@ -408,16 +408,13 @@ TEST_F(RendererComparisonTest, ParticlesAsTheyMove) {
     expectSamePictures("particles", build, {12, 40, 90});
 }
 
-// The level-complete change of background: the next picture waits under the
-// old one, which ripples in a grid while it fades away.
-Build backgroundChange(std::function<eng::Texture*()> oldPicture, std::function<eng::Texture*()> newPicture,
+// The level-complete change of background: what comes next waits under the
+// old picture, which ripples in a grid while it fades away (or either).
+Build backgroundChange(std::function<eng::Texture*()> oldPicture, std::function<eng::Node*()> next,
                        bool ripple, bool fade) {
     return [=]() -> std::function<void(int)> {
         eng::Scene* s = Engine::instance().runningScene();
-        Sprite* next = Sprite::createWithTexture(newPicture());
-        next->setPosition(360.f, 600.f);
-        next->setScale(1.5f);
-        s->addChild(next, 0);
+        s->addChild(next(), 0);
         eng::GridNode* grid = eng::GridNode::create();
         Sprite* old = Sprite::createWithTexture(oldPicture());
         old->setPosition(360.f, 600.f);
@@ -432,34 +429,34 @@ Build backgroundChange(std::function<eng::Texture*()> oldPicture, std::function<
     };
 }
 
+// A background as the game shows it: centred, half as large again.
+Sprite* backgroundSprite(eng::Texture* t) {
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(360.f, 600.f);
+    s->setScale(1.5f);
+    return s;
+}
+
 eng::Texture* playBackground(int k) { return MySprite::getTexttureCacle(ResId::IMG_PLAY_BG_FIRST + k); }
 
 TEST_F(RendererComparisonTest, TheGridRipplesWithoutCracks) {
     // Over a plain colour, so that a crack between the grid's tiles shows.
-    const Build build = [&]() -> std::function<void(int)> {
-        scene()->addChild(eng::ColorLayer::create(Color4B(255, 0, 255, 255)));
-        eng::GridNode* grid = eng::GridNode::create();
-        Sprite* old = Sprite::createWithTexture(playBackground(0));
-        old->setPosition(360.f, 600.f);
-        old->setScale(1.5f);
-        grid->addChild(old);
-        scene()->addChild(grid, 1);
-        grid->runAction(
-            eng::RippleAction::create(2.f, eng::Size(200.f, 200.f), board::SCREEN_CENTRE, 500.f, 5, 460.f));
-        return {};
-    };
-    expectSamePictures("ripple", build, {15, 45, 75, 105});
+    expectSamePictures(
+        "ripple",
+        backgroundChange([] { return playBackground(0); },
+                         [] { return eng::ColorLayer::create(Color4B(255, 0, 255, 255)); }, true, false),
+        {15, 45, 75, 105});
 }
 
 TEST_F(RendererComparisonTest, OnePictureCrossFadesIntoTheNext) {
-    expectSamePictures(
-        "cross-fade",
-        backgroundChange([] { return playBackground(1); }, [] { return playBackground(2); }, false, true),
-        {30, 60, 90});
-    expectSamePictures(
-        "ripple-and-fade",
-        backgroundChange([] { return playBackground(3); }, [] { return playBackground(4); }, true, true),
-        {30, 60, 90});
+    expectSamePictures("cross-fade",
+                       backgroundChange([] { return playBackground(1); },
+                                        [] { return backgroundSprite(playBackground(2)); }, false, true),
+                       {30, 60, 90});
+    expectSamePictures("ripple-and-fade",
+                       backgroundChange([] { return playBackground(3); },
+                                        [] { return backgroundSprite(playBackground(4)); }, true, true),
+                       {30, 60, 90});
 }
 
 // The real game: the play screen with its hint, and the change of
