@@ -83,6 +83,13 @@ const Setting SETTINGS[] = {
     {"countAdsShowwithdate", Kind::Int},       // the daily total
     {"sadsshow", Kind::Text},                  // "00,00,0000"
     {"KEY_REQUEST_GET_LIST_PAP", Kind::Bool},  // false
+    // The desktop's own: which game each saved game is, the last number
+    // given, and which game holds each mode's best score (0: none known).
+    {"gameIddiabase", Kind::Int},              // 0: a new number is given
+    {"gameIddiatime", Kind::Int},              // 0: a new number is given
+    {"lastGameId", Kind::Int},                 // 0
+    {"bestGameBase", Kind::Int},               // 0
+    {"bestGameTiming", Kind::Int},             // 0
 };
 // clang-format on
 
@@ -668,7 +675,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"( "scorePlaydiabase": 4321, "mHightScoreBase": 100, "mHightScoreTiming": 8000,)"
             R"( "vmusicapp": 0.5, "veffapp": 0.25, "countMyshowads": 6, "idxShowFull": "3,1",)"
             R"( "idxShowNative": "4,2", "totalAdsShowwithdate": 7, "deltatimeshowgift": 20000,)"
-            R"( "countAdsShowwithdate": 3, "sadsshow": "01,00,0100", "KEY_REQUEST_GET_LIST_PAP": true})",
+            R"( "countAdsShowwithdate": 3, "sadsshow": "01,00,0100", "KEY_REQUEST_GET_LIST_PAP": true,)"
+            R"( "gameIddiabase": 5, "lastGameId": 9})",
             {"MyApp: music 0.50, effects 0.25, best scores 100 (classic) and 8000 (timing), 6 launches "
              "before",
              "AdvHelper: networks 3,1 (native 4,2), 7 rewarded videos a day 20000 ms apart, 7 left today",
@@ -687,7 +695,11 @@ INSTANTIATE_TEST_SUITE_P(
                             {"idxShowNative", "\"4,2\""},
                             {"totalAdsShowwithdate", "7"},
                             {"deltatimeshowgift", "20000"},
-                            {"countAdsShowwithdate", "7"}})},
+                            {"countAdsShowwithdate", "7"},
+                            // The same game, kept under its number, now holding the best.
+                            {"gameIddiabase", "5"},
+                            {"lastGameId", "9"},
+                            {"bestGameBase", "5"}})},
         // Only the flag: the level, its experience and the score read as
         // their defaults and are stored so; a score of 0 is no best score.
         SavedCase{"ClassicWithOnlyItsFlag",
@@ -701,7 +713,10 @@ INSTANTIATE_TEST_SUITE_P(
                   afterLaunch(1, {{"isresumebasicdia", "true"},
                                   {"totalleveldiabase", "1"},
                                   {"totalExpdiabase", "0"},
-                                  {"scorePlaydiabase", "0"}})},
+                                  {"scorePlaydiabase", "0"},
+                                  // A game kept without a number gets the first one.
+                                  {"gameIddiabase", "1"},
+                                  {"lastGameId", "1"}})},
         // The same for a timing game; the best score stored stays, the
         // game's being lower.
         SavedCase{"TimingWithEveryValueStored",
@@ -718,7 +733,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"totalleveldiatime", "4"},
                                   {"totaltimingdiatime", "2500.5"},
                                   {"scorePlaydiatime", "77"},
-                                  {"mHightScoreTiming", "9000"}})},
+                                  {"mHightScoreTiming", "9000"},
+                                  {"gameIddiatime", "1"},
+                                  {"lastGameId", "1"}})},
         // A timing game's clock without a stored value starts at half the
         // level's target: 1000 of 2000 at level 1.
         SavedCase{"TimingWithOnlyItsFlag",
@@ -732,7 +749,9 @@ INSTANTIATE_TEST_SUITE_P(
                   afterLaunch(3, {{"isResumeTimingdia", "true"},
                                   {"totalleveldiatime", "1"},
                                   {"totaltimingdiatime", "1000"},
-                                  {"scorePlaydiatime", "0"}})},
+                                  {"scorePlaydiatime", "0"},
+                                  {"gameIddiatime", "1"},
+                                  {"lastGameId", "1"}})},
         // A board file without its flag is no game to take up: the mode's
         // button deals a new one, which the close keeps.
         SavedCase{"ClassicWithoutItsFlag",
@@ -746,7 +765,9 @@ INSTANTIATE_TEST_SUITE_P(
                   afterLaunch(1, {{"isresumebasicdia", "true"},
                                   {"totalleveldiabase", "1"},
                                   {"totalExpdiabase", "0"},
-                                  {"scorePlaydiabase", "0"}})}),
+                                  {"scorePlaydiabase", "0"},
+                                  {"gameIddiabase", "1"},
+                                  {"lastGameId", "1"}})}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // The board as the game holds it once it has taken the file up: the bot's
