@@ -1,20 +1,16 @@
 #include "desktop/AtomicFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Files.h"
 
-bool AtomicFile::read(const std::string& path, std::string& out) {
+eng::ReadResult AtomicFile::read(const std::string& path, std::string& out) {
     // Only a regular file, and only as much as a small file of ours can hold:
     // a FIFO or a device in its place is logged and read as missing.
     std::vector<uint8_t> bytes;
-    if (eng::Files::readFile(path, bytes, eng::Files::MAX_DATA_BYTES) != eng::ReadResult::Ok) return false;
+    const eng::ReadResult result = eng::Files::readFile(path, bytes, eng::Files::MAX_DATA_BYTES);
     out.assign(bytes.begin(), bytes.end());
-    return true;
+    return result;
 }
 
 bool AtomicFile::write(const std::string& path, const std::string& data) {
@@ -22,10 +18,11 @@ bool AtomicFile::write(const std::string& path, const std::string& data) {
 }
 
 void AtomicFile::keepAside(const std::string& path) {
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        eng::logError("%s is damaged; kept as %s and read as empty", path.c_str(), aside.c_str());
+    if (eng::Files::keepCorruptCopy(path)) {
+        eng::logError("%s is damaged; kept as %s.bad and read as empty", path.c_str(), path.c_str());
     } else {
-        eng::logError("%s is damaged and read as empty (%s)", path.c_str(), std::strerror(errno));
+        eng::Files::keepOff(path);
+        eng::logError("%s is damaged and could not be moved aside; read as empty and left alone this run",
+                      path.c_str());
     }
 }

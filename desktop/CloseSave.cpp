@@ -4,6 +4,8 @@
 #include "Play/NewPlay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/KeyValueStore.h"
 
 namespace closesave {
 
@@ -24,7 +26,16 @@ Outcome keepGame() {
         play->calculateExpPass();
         play->levelExp = play->gameMode == MODE_TIMING ? play->expPass / 2 : 0;
     }
-    play->saveGame();
+    const bool board = play->saveGame();
+    const bool stored = eng::KeyValueStore::instance().saveChanges();
+    if (!board || !stored) {
+        eng::logError("close: the game could not be saved for resuming (%s could not be written to %s)",
+                      !board && !stored ? "the board and the settings"
+                      : !board          ? "the board"
+                                        : "the settings",
+                      eng::Files::writablePath().c_str());
+        return Outcome::NotSaved;
+    }
     eng::logInfo("close: the game is saved for resuming (level %d, score %d)", play->level,
                  app->currentScore);
     return Outcome::Saved;

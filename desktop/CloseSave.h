@@ -12,10 +12,12 @@ namespace closesave {
 enum class Outcome {
     NoGame,    // no play screen is current
     Recorded,  // the game was over: its result recorded, nothing saved
-    Saved,     // recorded and saved for resuming
+    Saved,     // recorded and saved for resuming: the board and the settings are on the disk
+    NotSaved,  // recorded, but the board or the settings could not be written
 };
 
-// Acts on the running app's current play screen, if there is one.
+// Acts on the running app's current play screen, if there is one, and writes
+// the settings at once: a game is reported saved only once it is.
 Outcome keepGame();
 
 }  // namespace closesave

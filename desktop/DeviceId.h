@@ -11,7 +11,8 @@ public:
     static constexpr size_t LENGTH = 32;
 
     // The id kept in `folder` (ending in '/'); a missing or damaged file gets
-    // a new id. When it cannot be stored the id holds for this run only.
+    // a new id (the damaged one kept aside). When the file cannot be read or
+    // the id cannot be stored, the new id holds for this run only.
     static std::string get(const std::string& folder);
     static bool isWellFormed(const std::string& id);
 };

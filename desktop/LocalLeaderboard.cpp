@@ -45,7 +45,22 @@ const std::vector<LocalLeaderboard::Entry>& LocalLeaderboard::top(const std::str
 void LocalLeaderboard::load() {
     boards_.clear();
     std::string text;
-    if (!AtomicFile::read(path_, text)) return;
+    switch (AtomicFile::read(path_, text)) {
+        case eng::ReadResult::Ok:
+            break;
+        case eng::ReadResult::Missing:
+        case eng::ReadResult::NotAFile:
+            return;  // no scores yet (a FIFO or a device in its place was logged)
+        case eng::ReadResult::Failed:
+            // The scores may all be there, only out of reach: the file is
+            // left alone, and this run's scores are kept in memory.
+            eng::logError("leaderboard: %s cannot be read; this run's scores are kept in memory only",
+                          path_.c_str());
+            return;
+        case eng::ReadResult::TooLarge:
+            AtomicFile::keepAside(path_);
+            return;
+    }
     rapidjson::Document doc;
     // Iterative: a file nested absurdly deep cannot overflow the stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());

@@ -2,8 +2,9 @@
 // with when they were made and which game made them, kept in the writable
 // folder ("leaderboard.json", replaced whole on each change). One row per
 // game: a game that submits again (left, resumed and bettered) updates its
-// own row. A damaged file is kept aside and the boards start empty; nothing
-// else is lost.
+// own row. A damaged file is kept aside (rotated like the settings' copies)
+// and the boards start empty; a file that cannot be read is left alone, the
+// run's scores kept in memory; nothing else is lost.
 #pragma once
 
 #include <cstdint>

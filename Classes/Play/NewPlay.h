@@ -110,8 +110,9 @@ public:
     // be written, the old file then stays whole.
     bool saveBoard();
     // The board, then the level, its experience and the score, and the
-    // resume flag set.
-    void saveGame();
+    // resume flag set. False when the board could not be written (the values
+    // are stored all the same; they reach the disk with the store's write).
+    bool saveGame();
     // The level, experience and score, then the board from the file, its
     // gems added to `layer`, invisible until the opening reveals them. A
     // missing or damaged file gives one fresh deal instead.

@@ -35,18 +35,13 @@ bool NewPlay::saveBoard() {
         }
     }
     const auto bytes = savedgame::encode(cells);
-    const std::string path = boardPath(gameMode);
-    // Replaced in one step: a crash or a full disk leaves the old board whole.
-    if (!eng::Files::writeAtomic(path, bytes.data(), bytes.size())) {
-        eng::logError("NewPlay: the board could not be saved to %s; the last saved board stays",
-                      path.c_str());
-        return false;
-    }
-    return true;
+    // Replaced in one step: a crash or a full disk leaves the old board whole
+    // (the writer says once why it could not be saved).
+    return eng::Files::writeAtomic(boardPath(gameMode), bytes.data(), bytes.size());
 }
 
-void NewPlay::saveGame() {
-    saveBoard();
+bool NewPlay::saveGame() {
+    const bool boardSaved = saveBoard();
     // The values and the flag are stored even when the board was not: a
     // resume then deals a fresh board at the saved level.
     const savedgame::Keys& keys = savedgame::keysFor(gameMode);
@@ -56,6 +51,7 @@ void NewPlay::saveGame() {
     store.setInt(keys.score, MyApp::getInstance()->currentScore);
     store.setInt(keys.game, gameId);
     store.setBool(keys.resumable, true);
+    return boardSaved;
 }
 
 void NewPlay::loadGame(eng::Node* layer) {
@@ -76,11 +72,35 @@ void NewPlay::loadGame(eng::Node* layer) {
     gameId = store.getInt(keys.game, 0);
     if (gameId <= 0) gameId = savedgame::newGameId();
 
+    // A data file, read at its real path (never among the resources). One
+    // that cannot be read is not saved over (Files keeps it off); one far
+    // too large to be a board is kept aside as damaged.
     const std::string path = boardPath(gameMode);
     std::vector<uint8_t> bytes;
     savedgame::Board cells;
-    std::string why = "missing or unreadable";
-    if (!eng::Files::readAll(path, bytes, BOARD_FILE_CAP) || !savedgame::decode(bytes, cells, why)) {
+    std::string why;
+    switch (eng::Files::readFile(path, bytes, BOARD_FILE_CAP)) {
+        case eng::ReadResult::Ok:
+            break;
+        case eng::ReadResult::Missing:
+            why = "missing";
+            break;
+        case eng::ReadResult::NotAFile:
+            why = "not a file";
+            break;
+        case eng::ReadResult::Failed:
+            why = "it cannot be read; it is left as it is";
+            break;
+        case eng::ReadResult::TooLarge:
+            if (eng::Files::keepCorruptCopy(path)) {
+                why = "far too large for a board; kept as .bad";
+            } else {
+                why = "far too large for a board; left as it is";
+                eng::Files::keepOff(path);
+            }
+            break;
+    }
+    if (!why.empty() || !savedgame::decode(bytes, cells, why)) {
         eng::logError("NewPlay: saved board %s not used (%s); dealing a fresh board at level %d",
                       path.c_str(), why.c_str(), level);
         reFreshBoard(layer);

@@ -1,5 +1,6 @@
 #include "engine/platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -28,9 +31,34 @@ std::atomic<uint64_t> g_reads{0};
 std::atomic<uint64_t> g_writes{0};
 std::atomic<Files::WriteStep> g_failWriteAt{Files::WriteStep::None};
 
+// What the writes know of the files they replace, guarded by g_saveMutex:
+// the files kept off, each failing file with its cause (its errno, or one of
+// the causes below), and who hears of the failing records.
+constexpr int CAUSE_KEPT_OFF = -1;
+constexpr int CAUSE_NO_FOLDER = -2;
+struct Failing {
+    int cause = 0;
+    bool record = false;
+};
+std::mutex g_saveMutex;
+std::set<std::string> g_keptOff;
+std::map<std::string, Failing> g_failing;
+size_t g_failingRecords = 0;
+Files::SaveProblemListener g_saveListener;
+std::atomic<uint64_t> g_tempCount{0};
+
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// `dir` made absolute against the working directory, its "." and ".."
+// steps taken; as it is when the working directory is unknown.
+std::string absoluteFolder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+    if (ec) return withSlash(dir);
+    return withSlash(abs.lexically_normal().string());
 }
 
 bool isDirectory(const std::string& path) {
@@ -58,8 +86,13 @@ std::string defaultWritablePath() {
     if (xdg && xdg[0] == '/') return withSlash(xdg) + folder + "/";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return withSlash(home) + ".local/share/" + folder + "/";
-    const std::string here = "./" + folder + "-data/";
-    logError("Files: neither XDG_DATA_HOME nor HOME is set; writing into %s", here.c_str());
+    const std::string here = absoluteFolder("./" + folder + "-data/");
+    const char* xdgSays = !xdg || !*xdg ? "XDG_DATA_HOME is not set" : "XDG_DATA_HOME is relative";
+    if (!home || !*home) {
+        logError("Files: %s and HOME is not set; writing into %s", xdgSays, here.c_str());
+    } else {
+        logError("Files: %s and HOME is relative ('%s'); writing into %s", xdgSays, home, here.c_str());
+    }
     return here;
 }
 }  // namespace
@@ -81,8 +114,9 @@ std::string Files::fullPath(const std::string& path) {
 }
 
 void Files::setWritablePath(const std::string& dir) {
+    const std::string absolute = absoluteFolder(dir.empty() ? std::string("./") : dir);
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_writable = withSlash(dir.empty() ? std::string("./") : dir);
+    g_writable = absolute;
     g_writableMade = false;
 }
 
@@ -144,7 +178,23 @@ const char* kindOf(mode_t mode) {
 }
 }  // namespace
 
+namespace {
+ReadResult readRegularFile(const std::string& full, std::vector<uint8_t>& out, size_t maxBytes);
+}  // namespace
+
 ReadResult Files::readFile(const std::string& full, std::vector<uint8_t>& out, size_t maxBytes) {
+    const ReadResult result = readRegularFile(full, out, maxBytes);
+    if (result == ReadResult::Failed) {
+        keepOff(full);
+    } else if (result == ReadResult::Ok || result == ReadResult::Missing) {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        g_keptOff.erase(full);
+    }
+    return result;
+}
+
+namespace {
+ReadResult readRegularFile(const std::string& full, std::vector<uint8_t>& out, size_t maxBytes) {
     out.clear();
     // Looked at before it is opened: opening a device can already do
     // something, and opening a FIFO waits for a writer.
@@ -204,6 +254,7 @@ ReadResult Files::readFile(const std::string& full, std::vector<uint8_t>& out, s
     if (result != ReadResult::Ok) out.clear();
     return result;
 }
+}  // namespace
 
 bool Files::isRegularFile(const std::string& path) {
     if (path.empty()) return false;
@@ -247,20 +298,100 @@ bool failsAt(Files::WriteStep step) {
 
 }  // namespace
 
-bool Files::writeAtomic(const std::string& path, const void* data, size_t size) {
-    ENG_ASSERT(!path.empty() && path.back() != '/', "writeAtomic needs a file path");
+namespace {
+
+// The longest file name the usual file systems take (NAME_MAX); a temporary
+// name keeps at most this much of the real one, so it always fits.
+constexpr size_t TEMP_BASE_KEEP = 120;
+const char* const TEMP_MARK = ".tmp-";
+
+std::string describeCause(int cause) {
+    if (cause == CAUSE_KEPT_OFF) return "it could not be read, so it is not saved over";
+    if (cause == CAUSE_NO_FOLDER) return "its folder cannot be made";
+    return std::strerror(cause);
+}
+
+// A write to `path` failed for `cause`: logged when it is the file's first
+// failure or a new cause; the first failing record tells the listener.
+void noteFailure(const std::string& path, int cause, bool record) {
+    Files::SaveProblemListener listener;
+    bool tell = false, logIt = false;
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        auto it = g_failing.find(path);
+        if (it == g_failing.end()) {
+            g_failing[path] = Failing{cause, record};
+            logIt = true;
+            if (record && g_failingRecords++ == 0) tell = true;
+        } else if (it->second.cause != cause) {
+            it->second.cause = cause;
+            logIt = true;
+        }
+        if (tell) listener = g_saveListener;
+    }
+    if (logIt) {
+        logError("Files: cannot save %s: %s; the previous file is kept", path.c_str(),
+                 describeCause(cause).c_str());
+    } else {
+        logDebug("Files: %s still cannot be saved: %s", path.c_str(), describeCause(cause).c_str());
+    }
+    if (tell && listener) listener(true, directoryOf(path));
+}
+
+// A write to `path` worked: a failure it had is over.
+void noteSuccess(const std::string& path) {
+    Files::SaveProblemListener listener;
+    bool tell = false;
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        auto it = g_failing.find(path);
+        if (it == g_failing.end()) return;
+        if (it->second.record && --g_failingRecords == 0) tell = true;
+        g_failing.erase(it);
+        if (tell) listener = g_saveListener;
+    }
+    logInfo("Files: %s is saved again", path.c_str());
+    if (tell && listener) listener(false, directoryOf(path));
+}
+
+// A new file of this write's own beside `path`, made exclusively (never
+// through a link or over a FIFO left under its name); -1 with errno set.
+int openTemporary(const std::string& path, std::string& tmp) {
     const std::string dir = directoryOf(path);
-    createDirectory(dir);
-    // Same folder, so the rename never crosses file systems. Whatever is left
-    // under the name from an earlier crash (a file, a link, a FIFO) goes
-    // first, and the new one is made fresh, never written through a link.
-    const std::string tmp = path + ".tmp";
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
-        logError("Files: cannot remove the leftover %s: %s", tmp.c_str(), std::strerror(errno));
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.size() > TEMP_BASE_KEEP) base.resize(TEMP_BASE_KEEP);
+    const std::string stem = dir + "." + base + TEMP_MARK + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = stem + std::to_string(++g_tempCount);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Files::writeAtomic(const std::string& path, const void* data, size_t size, WriteKind kind) {
+    ENG_ASSERT(!path.empty() && path.back() != '/', "writeAtomic needs a file path");
+    const bool record = kind == WriteKind::Record;
+    if (isKeptOff(path)) {
+        noteFailure(path, CAUSE_KEPT_OFF, record);
+        return false;
+    }
+    const std::string dir = directoryOf(path);
+    if (!isDirectory(dir)) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (!isDirectory(dir)) {
+            noteFailure(path, CAUSE_NO_FOLDER, record);
+            return false;
+        }
+    }
+    std::string tmp;
+    const int fd = openTemporary(path, tmp);
     if (fd < 0) {
-        logError("Files: cannot write %s: %s; %s is kept as it was", tmp.c_str(), std::strerror(errno),
-                 path.c_str());
+        noteFailure(path, errno, record);
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -272,7 +403,7 @@ bool Files::writeAtomic(const std::string& path, const void* data, size_t size) 
     } else {
         ok = writeAll(fd, bytes, size);
     }
-    ok = ok && !failsAt(WriteStep::Sync) && ::fsync(fd) == 0;
+    ok = ok && !failsAt(WriteStep::Sync) && (!record || ::fsync(fd) == 0);
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -283,18 +414,107 @@ bool Files::writeAtomic(const std::string& path, const void* data, size_t size) 
         err = errno;
     }
     if (!ok) {
-        logError("Files: cannot save %s: %s; the previous file is kept", path.c_str(), std::strerror(err));
         ::unlink(tmp.c_str());
+        noteFailure(path, err, record);
         return false;
     }
     ++g_writes;
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    if (record) {
+        // Make the rename itself durable.
+        const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    noteSuccess(path);
+    return true;
+}
+
+void Files::keepOff(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_saveMutex);
+    g_keptOff.insert(path);
+}
+
+bool Files::isKeptOff(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_saveMutex);
+    return g_keptOff.count(path) != 0;
+}
+
+bool Files::keepCorruptCopy(const std::string& path) {
+    // Newest first: "<name>.bad", then ".bad.2" and on; the oldest beyond the
+    // bound goes. A copy is never renamed over another one.
+    const auto copyName = [&](int n) { return path + (n == 1 ? ".bad" : ".bad." + std::to_string(n)); };
+    const auto present = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0;
+    };
+    const std::string oldest = copyName(MAX_CORRUPT_COPIES);
+    if (present(oldest) && std::remove(oldest.c_str()) != 0)
+        logError("Files: cannot remove the oldest damaged copy %s: %s", oldest.c_str(), std::strerror(errno));
+    for (int n = MAX_CORRUPT_COPIES - 1; n >= 1; --n) {
+        const std::string from = copyName(n), to = copyName(n + 1);
+        if (present(from) && !present(to) && std::rename(from.c_str(), to.c_str()) != 0)
+            logError("Files: cannot move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+    }
+    const std::string bad = copyName(1);
+    if (present(bad)) {
+        logError("Files: %s could not make room for another damaged copy", path.c_str());
+        return false;
+    }
+    if (std::rename(path.c_str(), bad.c_str()) != 0) {
+        logError("Files: cannot move %s to %s: %s", path.c_str(), bad.c_str(), std::strerror(errno));
+        return false;
     }
     return true;
+}
+
+void Files::setSaveProblemListener(SaveProblemListener listener) {
+    std::lock_guard<std::mutex> lock(g_saveMutex);
+    g_saveListener = std::move(listener);
+}
+
+size_t Files::failingSaves() {
+    std::lock_guard<std::mutex> lock(g_saveMutex);
+    return g_failingRecords;
+}
+
+void Files::forgetSaveState() {
+    std::lock_guard<std::mutex> lock(g_saveMutex);
+    g_keptOff.clear();
+    g_failing.clear();
+    g_failingRecords = 0;
+}
+
+bool Files::isTemporaryName(const std::string& name) {
+    // ".<name>.tmp-<digits>-<digits>"
+    if (name.size() < 2 || name[0] != '.') return false;
+    const size_t mark = name.rfind(TEMP_MARK);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string tail = name.substr(mark + std::strlen(TEMP_MARK));
+    const size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (i != dash && !std::isdigit(static_cast<unsigned char>(tail[i]))) return false;
+    return true;
+}
+
+int Files::removeLeftoverTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    const std::string folder = withSlash(dir);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!isTemporaryName(name)) continue;
+        // unlink never follows a link: whatever the name holds goes, nothing else.
+        if (::unlink((folder + name).c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    if (removed > 0)
+        logInfo("Files: %d temporary file%s left by an earlier run removed from %s", removed,
+                removed == 1 ? "" : "s", folder.c_str());
+    return removed;
 }
 
 void Files::failNextWriteAt(WriteStep step) { g_failWriteAt = step; }

@@ -3,7 +3,6 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
@@ -545,36 +544,6 @@ void KeyValueStore::changed() {
 
 bool KeyValueStore::saveChanges() { return !dirty_ || flush(); }
 
-bool KeyValueStore::keepCorruptCopy() {
-    // Newest first: "<name>.bad", then ".bad.2" and on; the oldest beyond the
-    // bound goes. A copy is never renamed over another one.
-    const auto copyName = [&](int n) { return path_ + (n == 1 ? ".bad" : ".bad." + std::to_string(n)); };
-    const auto present = [](const std::string& p) {
-        struct stat st {};
-        return ::lstat(p.c_str(), &st) == 0;
-    };
-    const std::string oldest = copyName(MAX_CORRUPT_COPIES);
-    if (present(oldest) && std::remove(oldest.c_str()) != 0)
-        logError("KeyValueStore: cannot remove the oldest corrupt copy %s: %s", oldest.c_str(),
-                 std::strerror(errno));
-    for (int n = MAX_CORRUPT_COPIES - 1; n >= 1; --n) {
-        const std::string from = copyName(n), to = copyName(n + 1);
-        if (present(from) && !present(to) && std::rename(from.c_str(), to.c_str()) != 0)
-            logError("KeyValueStore: cannot move %s to %s: %s", from.c_str(), to.c_str(),
-                     std::strerror(errno));
-    }
-    const std::string bad = copyName(1);
-    if (present(bad)) {
-        logError("KeyValueStore: %s could not make room for another corrupt copy", path_.c_str());
-        return false;
-    }
-    if (std::rename(path_.c_str(), bad.c_str()) != 0) {
-        logError("KeyValueStore: cannot move %s to %s: %s", path_.c_str(), bad.c_str(), std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 void KeyValueStore::load() {
     entries_.clear();
     dirty_ = false;
@@ -609,7 +578,7 @@ void KeyValueStore::load() {
         read == ReadResult::TooLarge ? ParseResult::Corrupt : parse(text, entries_, error);
     if (parsed != ParseResult::Ok) {
         entries_.clear();
-        if (keepCorruptCopy()) {
+        if (Files::keepCorruptCopy(path_)) {
             logError("KeyValueStore: %s is corrupt (%s); kept as %s.bad, starting empty", path_.c_str(),
                      error.c_str(), path_.c_str());
         } else {

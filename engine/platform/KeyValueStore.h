@@ -24,6 +24,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/platform/Files.h"
+
 namespace eng {
 
 class KeyValueStore {
@@ -31,7 +33,7 @@ public:
     // A settings file larger than this is not ours (or is damaged): corrupt.
     static constexpr size_t MAX_FILE_BYTES = size_t(1) << 20;
     // Corrupt copies kept beside the file, newest first.
-    static constexpr int MAX_CORRUPT_COPIES = 5;
+    static constexpr int MAX_CORRUPT_COPIES = Files::MAX_CORRUPT_COPIES;
 
     // The process-wide store, at Files::writablePath() + "UserDefault.json".
     static KeyValueStore& instance();
@@ -111,8 +113,6 @@ private:
     void load();
     void set(const std::string& key, Value v);
     void changed();
-    // Moves a corrupt file aside under a name of its own; false when it stays.
-    bool keepCorruptCopy();
 };
 
 }  // namespace eng

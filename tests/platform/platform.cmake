@@ -10,4 +10,5 @@ zafirel_test(platform_tests LABEL platform
     platform/DesktopStandInsTest.cpp
     platform/RewardedVideoTest.cpp
     platform/LeaderboardGameTest.cpp
+    platform/StoredFilesTest.cpp
   LIBS play_harness autoplay desktop_platform desktop_controls SDL2::SDL2)

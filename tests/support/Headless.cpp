@@ -39,6 +39,16 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::vector<std::string> temporaryFilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (eng::Files::isTemporaryName(name)) names.push_back(name);
+    }
+    return names;
+}
+
 void HeadlessTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -47,6 +57,8 @@ void HeadlessTest::SetUp() {
     eng::Clock::drive(1'700'000'000'000LL);
     eng::Random::seed(12345);
     eng::Files::setResourceRoot(ZAFIREL_RESOURCES_DIR);
+    // What earlier tests' files left (kept off, failing to save) is theirs.
+    eng::Files::forgetSaveState();
     dataDir_ = makeTempDir();
     eng::Files::setWritablePath(dataDir_);
     eng::KeyValueStore::openAt(dataDir_ + "UserDefault.json");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -44,5 +45,8 @@ std::string makeTempDir();
 // A whole file as text ("" when it cannot be read), and a file made of `text`.
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
+// The names in `dir` that are temporary files of a save (none is left once
+// a save has ended, whether it worked or not).
+std::vector<std::string> temporaryFilesIn(const std::string& dir);
 
 }  // namespace test

@@ -147,7 +147,7 @@ TEST_F(FilesTest, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
         Files::failNextWriteAt(step);
         EXPECT_FALSE(Files::writeAtomic(path, after.data(), after.size()));
         EXPECT_EQ(test::readText(path), before);
-        EXPECT_FALSE(Files::exists(path + ".tmp"));
+        EXPECT_TRUE(test::temporaryFilesIn(dataDir() + "sub/").empty());
         EXPECT_EQ(Files::writeCount(), writes);
         EXPECT_TRUE(log.mentions("the previous file is kept"));
     }
@@ -155,22 +155,59 @@ TEST_F(FilesTest, ASaveThatFailsAtAnyStepLeavesTheOldFileWhole) {
     EXPECT_EQ(test::readText(path), after);
 }
 
-TEST_F(FilesTest, WhateverALostSaveLeftUnderTheTemporaryNameIsReplacedNotFollowed) {
+TEST_F(FilesTest, EachSaveWritesATemporaryFileOfItsOwnNeverThroughWhatLiesThere) {
     const std::string path = dataDir() + "saved.json";
     const std::string victim = dataDir() + "victim.txt";
     test::writeText(victim, "untouched");
     const std::string text = "{}\n";
-    // A link planted under the temporary name is not written through, and a
-    // FIFO there does not block the save.
+    // Links and FIFOs planted under the name a save used to take, and under
+    // the temporary names this process takes next (each test runs in a
+    // process of its own), are neither written through nor waited on; the
+    // save takes a name nobody holds.
     ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
-    EXPECT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
-    EXPECT_EQ(test::readText(victim), "untouched");
-    ASSERT_EQ(::mkfifo((path + ".tmp").c_str(), 0644), 0);
-    EXPECT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
-    EXPECT_EQ(test::readText(path), text);
+    for (int n = 1; n <= 40; ++n) {
+        const std::string next =
+            dataDir() + ".saved.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        if (n % 2)
+            ::symlink(victim.c_str(), next.c_str());
+        else
+            ::mkfifo(next.c_str(), 0644);
+    }
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(Files::writeAtomic(path, text.data(), text.size()));
+        EXPECT_EQ(test::readText(victim), "untouched");
+        EXPECT_EQ(test::readText(path), text);
+    }
     struct stat st {};
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+    // What is left under temporary names goes with the next run's clearing,
+    // links removed, never followed; nothing else in the folder is touched.
+    EXPECT_GE(Files::removeLeftoverTemporaries(dataDir()), 20);
+    EXPECT_TRUE(test::temporaryFilesIn(dataDir()).empty());
+    EXPECT_EQ(test::readText(victim), "untouched");
+    EXPECT_EQ(test::readText(path), text);
+    EXPECT_EQ(::lstat((path + ".tmp").c_str(), &st), 0) << "not a temporary name of ours";
+}
+
+TEST_F(FilesTest, TemporaryNamesAreTold) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".UserDefault.json.tmp-123-4", true},
+        {".a.tmp-1-1", true},
+        {"UserDefault.json.tmp-123-4", false},
+        {"UserDefault.json.tmp", false},
+        {".UserDefault.json.tmp-123", false},
+        {".UserDefault.json.tmp-12x-4", false},
+        {".tmp-1-2", false},
+        {"UserDefault.json.bad.2", false},
+        {".UserDefault.json.tmp--4", false},
+        {".x.tmp-1-", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Files::isTemporaryName(c.name), c.temporary) << c.name;
 }
 
 }  // namespace

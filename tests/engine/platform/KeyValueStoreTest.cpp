@@ -51,7 +51,7 @@ TEST_F(KeyValueStoreTest, ValuesSurviveARestart) {
     EXPECT_FALSE(reopened.has("gone"));
     EXPECT_FALSE(reopened.has("broken"));
     EXPECT_EQ(reopened.getString("absent", "dflt"), "dflt");
-    EXPECT_FALSE(Files::exists(path + ".tmp"));
+    EXPECT_TRUE(test::temporaryFilesIn(dataDir()).empty());
 }
 
 TEST_F(KeyValueStoreTest, CrashBeforeTheRenameKeepsTheOldFile) {
@@ -59,16 +59,22 @@ TEST_F(KeyValueStoreTest, CrashBeforeTheRenameKeepsTheOldFile) {
     store.setInt("level", 4);
     store.saveChanges();
     const std::string saved = readFile(path);
-    // A save that died after writing half of its temporary file.
-    writeFile(path + ".tmp", "{\"level\": 5, \"sco");
+    // A run killed after writing half of its temporary file.
+    const std::string leftover = dataDir() + ".settings.json.tmp-99999-1";
+    ASSERT_TRUE(Files::isTemporaryName(".settings.json.tmp-99999-1"));
+    writeFile(leftover, "{\"level\": 5, \"sco");
     KeyValueStore afterCrash(path);
     EXPECT_EQ(afterCrash.getInt("level"), 4);
     EXPECT_EQ(readFile(path), saved);
-    // The next save replaces the leftover and completes.
+    // The next save completes beside the leftover, which the next run that
+    // holds the folder clears away.
     afterCrash.setInt("level", 6);
     afterCrash.saveChanges();
     EXPECT_EQ(KeyValueStore(path).getInt("level"), 6);
-    EXPECT_FALSE(Files::exists(path + ".tmp"));
+    EXPECT_EQ(test::temporaryFilesIn(dataDir()).size(), 1u);
+    EXPECT_EQ(Files::removeLeftoverTemporaries(dataDir()), 1);
+    EXPECT_TRUE(test::temporaryFilesIn(dataDir()).empty());
+    EXPECT_EQ(KeyValueStore(path).getInt("level"), 6);
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsKeptAsBadAndReadsEmpty) {
