@@ -31,18 +31,23 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/TextureCache.h"
 
 namespace {
 
-constexpr int EXIT_USAGE = 2;
+// Exit statuses, one per cause (README, "Exit statuses"); the frame loop's
+// own (no display, the display lost, no window) are eng::LoopStatus.
 // The bot's run ended because the game stopped moving.
 constexpr int EXIT_STALLED = 1;
+constexpr int EXIT_USAGE = 2;
 // The bot's run was cut short (a signal, the window closed) before its games
 // were played: a script must not take its summary for a whole run.
 constexpr int EXIT_INTERRUPTED = 3;
+// Another run of the game holds the data folder.
+constexpr int EXIT_ALREADY_RUNNING = 6;
 constexpr long long MAX_GAMES = 1000000;
 // Unpaced bot runs give every frame exactly this by default: the frames of a
 // 60 Hz window, where the 0.02 s play tick runs every other frame.
@@ -338,6 +343,30 @@ void writeReport(const std::string& path, const std::string& line) {
     if (!written || !closed) eng::logError("--report: %s could not be written", path.c_str());
 }
 
+// One run at a time on a data folder, before anything of it is read: a
+// second one would save its own memory over the first one's files. False
+// when another run holds it (said in one line, and in a message box when
+// there is a display to show one on).
+bool holdDataFolder(eng::FolderLock& lock, const std::string& folder, bool headless) {
+    switch (lock.acquire(folder)) {
+        case eng::FolderLock::Result::Held:
+            // Nobody else writes here now: what a killed run left half
+            // written is nobody's.
+            eng::Files::removeLeftoverTemporaries(folder);
+            return true;
+        case eng::FolderLock::Result::Busy: {
+            std::string held = "the game is already running on " + folder;
+            if (lock.holder() > 0) held += " (process " + std::to_string(lock.holder()) + ")";
+            std::fprintf(stderr, "zafirel: %s\n", held.c_str());
+            if (!headless) eng::showMessageBox(APP_TITLE, std::string(APP_TITLE) + " is already running.");
+            return false;
+        }
+        case eng::FolderLock::Result::Unlockable:
+            break;  // said; the run goes on without it
+    }
+    return true;
+}
+
 uint64_t seedFromClock() {
     return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
@@ -363,6 +392,11 @@ int main(int argc, char** argv) {
     }
 
     eng::setLogVerbose(o.verbose);
+    // The data folder before anything else: a second run on it stops here.
+    if (!o.dataDir.empty()) eng::Files::setWritablePath(o.dataDir);
+    const std::string writable = eng::Files::writablePath();
+    eng::FolderLock folderLock;
+    if (!holdDataFolder(folderLock, writable, o.loop.headless)) return EXIT_ALREADY_RUNNING;
     PromoUrls::setPromoBase(o.promoUrl);
     PromoUrls::setSwitchBase(o.switchUrl);
     eng::logInfo("promotion service %s, list switch %s", PromoUrls::promoBase().c_str(),
@@ -388,8 +422,6 @@ int main(int argc, char** argv) {
         eng::Files::setResourceRoot(o.resources);
     else if (const std::string own = installpaths::resourcesFor(installpaths::programPath()); !own.empty())
         eng::Files::setResourceRoot(own);
-    if (!o.dataDir.empty()) eng::Files::setWritablePath(o.dataDir);
-    const std::string writable = eng::Files::writablePath();
     eng::logInfo("resources %s, data %s", eng::Files::resourceRoot().c_str(), writable.c_str());
     eng::KeyValueStore::openAt(writable + "UserDefault.json");
     DesktopPlatform::Options platform;

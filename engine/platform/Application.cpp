@@ -739,6 +739,19 @@ int Loop::run() {
 
 }  // namespace
 
+bool showMessageBox(const std::string& title, const std::string& text) {
+    // Without a display to reach there is nothing to show it on; SDL would
+    // only probe its drivers to find that out.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) return false;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) != 0) {
+        logDebug("Application: no message box: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 int runApplication(AppDelegate& delegate, const LoopOptions& options) {
     Loop loop(delegate, options);
     return loop.run();

@@ -54,4 +54,8 @@ struct LoopOptions {
 // frames until Engine::end() or maxFrames. Returns the process exit status.
 int runApplication(AppDelegate& delegate, const LoopOptions& options);
 
+// A message box with one button, shown when a display can be reached (it
+// waits for the player); false when none could be shown.
+bool showMessageBox(const std::string& title, const std::string& text);
+
 }  // namespace eng

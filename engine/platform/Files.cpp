@@ -499,18 +499,35 @@ bool Files::isTemporaryName(const std::string& name) {
     return true;
 }
 
-int Files::removeLeftoverTemporaries(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
+namespace {
+// The temporary files in `folder` (ending in '/'), and in its folders too
+// while `depth` lasts; links are removed, never followed.
+int removeTemporariesIn(const std::string& folder, int depth) {
+    DIR* d = ::opendir(folder.c_str());
     if (!d) return 0;
     int removed = 0;
-    const std::string folder = withSlash(dir);
+    std::vector<std::string> below;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!isTemporaryName(name)) continue;
-        // unlink never follows a link: whatever the name holds goes, nothing else.
-        if (::unlink((folder + name).c_str()) == 0) ++removed;
+        if (name == "." || name == "..") continue;
+        if (Files::isTemporaryName(name)) {
+            if (::unlink((folder + name).c_str()) == 0) ++removed;
+            continue;
+        }
+        struct stat st {};
+        if (depth > 0 && ::lstat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            below.push_back(folder + name + "/");
     }
     ::closedir(d);
+    for (const std::string& sub : below) removed += removeTemporariesIn(sub, depth - 1);
+    return removed;
+}
+}  // namespace
+
+int Files::removeLeftoverTemporaries(const std::string& dir) {
+    // The folder and the caches in it.
+    const std::string folder = withSlash(dir);
+    const int removed = removeTemporariesIn(folder, 1);
     if (removed > 0)
         logInfo("Files: %d temporary file%s left by an earlier run removed from %s", removed,
                 removed == 1 ? "" : "s", folder.c_str());

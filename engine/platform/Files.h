@@ -113,8 +113,9 @@ public:
 
     // Whether a file name is one of writeAtomic's temporary names
     // (".<name>.tmp-<process>-<count>"), and the removal of those left in
-    // `dir` by a run that was killed mid-write. Only while no other run
-    // writes there (the folder's lock is held). Returns how many went.
+    // `dir` and the folders in it (the caches) by a run that was killed
+    // mid-write. Only while no other run writes there (the folder's lock is
+    // held). Returns how many went.
     static bool isTemporaryName(const std::string& name);
     static int removeLeftoverTemporaries(const std::string& dir);
 

@@ -5,6 +5,7 @@ list(APPEND ENGINE_SOURCES
   platform/HttpClient.cpp
   platform/KeyValueStore.cpp
   platform/Files.cpp
+  platform/FolderLock.cpp
   platform/Image.cpp
   platform/TextureCache.cpp
   platform/Gamepad.cpp

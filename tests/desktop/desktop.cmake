@@ -6,6 +6,12 @@ zafirel_test(desktop_command_line_tests LABEL app TIMEOUT 300
 target_compile_definitions(desktop_command_line_tests PRIVATE ZAFIREL_EXE="$<TARGET_FILE:zafirel>")
 add_dependencies(desktop_command_line_tests zafirel)
 
+# The data folder: where a relative one lies, and one run at a time on it.
+zafirel_test(desktop_data_folder_tests LABEL app TIMEOUT 300
+  SOURCES
+    desktop/DataFolderTest.cpp
+  LIBS game_process)
+
 # `cmake --install` into a temporary prefix: the menu entry, the metainfo,
 # the icons and the installed program started headless from there.
 add_test(NAME DesktopInstall.IntoAFreshPrefixAndMoved
