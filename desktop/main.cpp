@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,8 @@ constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_INTERRUPTED = 3;
 // Another run of the game holds the data folder.
 constexpr int EXIT_ALREADY_RUNNING = 6;
+// The run went well, but its --report could not be written.
+constexpr int EXIT_REPORT_NOT_WRITTEN = 7;
 constexpr long long MAX_GAMES = 1000000;
 // Unpaced bot runs give every frame exactly this by default: the frames of a
 // 60 Hz window, where the 0.02 s play tick runs every other frame.
@@ -95,7 +98,10 @@ const char* const USAGE =
     "  --version              the game's version\n"
     "A value that begins with '-' is given as --option=value.\n"
     "Exit status: 0 done, 1 the bot's games stalled, 2 a bad command line,\n"
-    "3 the bot's run was cut short before its games were played.\n";
+    "3 the bot's run was cut short before its games were played, 4 no display\n"
+    "could be opened, 5 the display went away (the game was kept), 6 the game is\n"
+    "already running on this data folder, 7 the --report could not be written,\n"
+    "8 no window could be made on the display.\n";
 
 struct Options {
     std::string dataDir;
@@ -177,6 +183,16 @@ bool parseFrameStep(const std::string& text, double& out) {
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Why a report could never be written at `path` (a folder, or a folder that
+// is not there), or "" when it may be: said before the run, not after it.
+std::string reportPathProblem(const std::string& path) {
+    if (isDirectory(path)) return "--report: " + path + " is a folder";
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (!isDirectory(folder)) return "--report: no such folder: " + folder;
+    return std::string();
 }
 
 // Fills `o`; on a bad command line, `error` says why in one line.
@@ -276,6 +292,10 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             (arg == "--promo-url" ? o.promoUrl : o.switchUrl) = v;
         } else if (arg == "--report") {
             if (!takeValue(o.reportPath)) return false;
+            if (const std::string problem = reportPathProblem(o.reportPath); !problem.empty()) {
+                error = problem;
+                return false;
+            }
         } else if (arg == "--trace") {
             if (!takeValue(o.tracePath)) return false;
         } else if (arg == "--frame-step") {
@@ -330,17 +350,24 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-// Writes the bot's summary line to `path`; a failure is logged and the run's
-// result stands.
-void writeReport(const std::string& path, const std::string& line) {
+// Writes the bot's summary line to `path` (a file, or a pipe or a device a
+// script named); false, logged, when it did not all get there.
+bool writeReport(const std::string& path, const std::string& line) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {
         eng::logError("--report: %s could not be opened: %s", path.c_str(), std::strerror(errno));
-        return;
+        return false;
     }
     const bool written = std::fputs(line.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
+    const bool flushed = std::fflush(f) == 0;
+    const int err = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) eng::logError("--report: %s could not be written", path.c_str());
+    if (!written || !flushed || !closed) {
+        eng::logError("--report: %s could not be written: %s", path.c_str(),
+                      std::strerror(closed ? err : errno));
+        return false;
+    }
+    return true;
 }
 
 // One run at a time on a data folder, before anything of it is read: a
@@ -376,6 +403,9 @@ uint64_t seedFromClock() {
 int main(int argc, char** argv) {
     // First of all: the window, the writable folder and the user agent are named after it.
     eng::setAppName(APP_TITLE, APP_FOLDER);
+    // A reader of the log (or of the report on stdout) that goes away must
+    // not end the game: writes to it fail and are dropped.
+    std::signal(SIGPIPE, SIG_IGN);
     Options o;
     std::string error;
     if (!parse(argc, argv, o, error)) {
@@ -473,6 +503,12 @@ int main(int argc, char** argv) {
     eng::RefPtr<KeyControls> keys(KeyControls::create());
     keys->start();
 
+    // The X server dying under the window: kept as a closed window keeps it.
+    o.loop.displayLost = [] {
+        closesave::keepGame();
+        eng::KeyValueStore::instance().saveChanges();
+    };
+
     DesktopDelegate app;
     const auto began = std::chrono::steady_clock::now();
     int status = eng::runApplication(app, o.loop);
@@ -490,7 +526,7 @@ int main(int argc, char** argv) {
         const std::string summary = bot->summaryJson(seed, wallSeconds);
         std::printf("%s\n", summary.c_str());
         std::fflush(stdout);
-        if (!o.reportPath.empty()) writeReport(o.reportPath, summary);
+        const bool reported = o.reportPath.empty() || writeReport(o.reportPath, summary);
         if (status == 0 && bot->isStalled()) status = EXIT_STALLED;
         const bool frameCapReached =
             o.loop.maxFrames > 0 &&
@@ -500,6 +536,8 @@ int main(int argc, char** argv) {
                           o.games);
             status = EXIT_INTERRUPTED;
         }
+        // The run's own cause first; a good run whose report is lost says so.
+        if (status == 0 && !reported) status = EXIT_REPORT_NOT_WRITTEN;
     }
     if (bot) bot->stop();
     bot.reset();

@@ -5,7 +5,7 @@ ZAFIREL_PACKAGES="build-essential cmake ninja-build pkg-config \
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev \
 rapidjson-dev libtinyxml2-dev libcairo2-dev libmp3lame-dev \
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev openjdk-17-jdk-headless \
-xvfb xauth imagemagick fonts-liberation2 fonts-bebas-neue fonts-leckerli-one \
+xvfb xauth xfonts-base imagemagick fonts-liberation2 fonts-bebas-neue fonts-leckerli-one \
 clang clang-format libclang-rt-14-dev time git xdg-utils desktop-file-utils appstream xdotool \
 openbox libx11-dev"
 

@@ -1,5 +1,6 @@
 #include "AdvGame/PromoUrls.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "Util/StringUtil.h"
@@ -35,6 +36,37 @@ bool choose(std::string& choice, const std::string& url) {
     return true;
 }
 
+// The authority of an address, "[user@]host[:port]": a host (a name, an
+// address, or an IPv6 address in brackets) and, when a ':' follows it, a
+// port from 1 to 65535 in digits.
+bool validAuthority(const std::string& authority) {
+    const size_t at = authority.rfind('@');
+    const std::string hostPort = at == std::string::npos ? authority : authority.substr(at + 1);
+    std::string rest;
+    if (!hostPort.empty() && hostPort[0] == '[') {
+        const size_t close = hostPort.find(']');
+        if (close == std::string::npos || close == 1) return false;
+        for (size_t i = 1; i < close; ++i) {
+            const char c = hostPort[i];
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        }
+        rest = hostPort.substr(close + 1);
+    } else {
+        const size_t colon = hostPort.find(':');
+        const std::string host = hostPort.substr(0, colon);
+        if (host.empty() || host.find_first_of("[]@") != std::string::npos) return false;
+        rest = colon == std::string::npos ? std::string() : hostPort.substr(colon);
+    }
+    if (rest.empty()) return true;
+    if (rest[0] != ':' || rest.size() < 2 || rest.size() > 6) return false;
+    long port = 0;
+    for (size_t i = 1; i < rest.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+        port = port * 10 + (rest[i] - '0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
 }  // namespace
 
 std::string PromoUrls::normalisedBase(const std::string& url) {
@@ -54,6 +86,10 @@ std::string PromoUrls::normalisedBase(const std::string& url) {
     std::string base = url;
     while (base.size() > hostAt && base.back() == '/') base.pop_back();
     if (base.size() == hostAt || base[hostAt] == '/') return std::string();  // no host
+    const size_t pathAt = base.find('/', hostAt);
+    if (!validAuthority(
+            base.substr(hostAt, pathAt == std::string::npos ? std::string::npos : pathAt - hostAt)))
+        return std::string();
     return base;
 }
 

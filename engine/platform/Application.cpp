@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/DisplayConnection.h"
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/WindowFit.h"
@@ -43,7 +44,8 @@ public:
     int run();
 
 private:
-    bool openView();
+    // LOOP_DONE, or why no view could be made.
+    int openView();
     // The window and the renderer that suits this machine (or the one asked
     // for); null after a log line when neither can be made.
     std::unique_ptr<SdlRenderer> openWindow();
@@ -107,7 +109,7 @@ private:
     const char* stillWhy_ = "";
 };
 
-bool Loop::openView() {
+int Loop::openView() {
     Engine& engine = Engine::instance();
     if (options_.headless) {
         // No window may ever open in a headless run, whatever SDL would pick.
@@ -120,18 +122,23 @@ bool Loop::openView() {
         engine.setRenderer(std::make_unique<NullRenderer>());
         engine.setFrameSize(engine.designSize());
         logInfo("Application: headless");
-        return true;
+        return LOOP_DONE;
     }
     sdlSystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
     const uint64_t began = SDL_GetPerformanceCounter();
-    if (SDL_InitSubSystem(sdlSystems_) != 0) {
-        logError("Application: no display (%s); use --headless to run without a window", SDL_GetError());
+    std::string why;
+    if (!display::open(sdlSystems_, why)) {
+        logError("Application: no display could be opened (%s); use --headless to run without a window",
+                 why.c_str());
         sdlSystems_ = 0;
-        return false;
+        return LOOP_NO_DISPLAY;
     }
     const uint64_t connected = SDL_GetPerformanceCounter();
     std::unique_ptr<SdlRenderer> renderer = openWindow();
-    if (!renderer) return false;
+    if (!renderer) return LOOP_NO_WINDOW;
+    // From here on the window is the game's only view: if the display dies
+    // under it, the game is kept before the process ends.
+    display::whenLost(options_.displayLost, LOOP_DISPLAY_LOST);
     // Where the time to the window goes, for anyone measuring the start.
     const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     logDebug("Application: the display connected in %.1f ms, the window and its renderer made in %.1f ms",
@@ -145,7 +152,7 @@ bool Loop::openView() {
     engine.setRenderer(std::move(renderer));
     if (options_.fullscreen) setFullscreen(true);
     updateFrameSize();
-    return true;
+    return LOOP_DONE;
 }
 
 SDL_Window* Loop::makeWindow(uint32_t flags) {
@@ -597,15 +604,18 @@ void Loop::writeLastFrame() {
 }
 
 int Loop::run() {
-    if (!openView()) {
+    // A closed terminal ends the run as SIGTERM does (SDL turns SIGINT and
+    // SIGTERM into a quit).
+    display::watchHangUp();
+    if (const int status = openView(); status != LOOP_DONE) {
         closeView();
-        return 1;
+        return status;
     }
     Engine& engine = Engine::instance();
     if (!delegate_.applicationDidFinishLaunching()) {
         logInfo("Application: the game chose not to start");
         closeView();
-        return 1;
+        return LOOP_NOT_STARTED;
     }
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -627,6 +637,10 @@ int Loop::run() {
         // costs.
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
+        if (display::hangUp() && !engine.isEnded()) {
+            logInfo("Application: hang-up (the terminal closed); the run ends");
+            engine.end();
+        }
         if (engine.isEnded()) break;
         if (resizedAt_ != 0 && SDL_GetTicks() - resizedAt_ >= RESIZE_SETTLE_MS) snapBack();
 
@@ -734,7 +748,7 @@ int Loop::run() {
         logInfo("Application: %lld frames (%lld late, the longest %.1f ms)", frames, late, longest);
     }
     closeView();
-    return 0;
+    return LOOP_DONE;
 }
 
 }  // namespace

@@ -48,10 +48,31 @@ struct LoopOptions {
     // The player changed the window: its size (without the fullscreen) and
     // whether it is fullscreen, for keeping them to the next run.
     std::function<void(int width, int height, bool fullscreen)> windowChanged;
+    // The display went away under the window (the X server died): the last
+    // chance to keep what matters, on the frame thread, before the process
+    // ends with LOOP_DISPLAY_LOST. Nothing of the display may be used in it.
+    std::function<void()> displayLost;
+};
+
+// The loop's exit statuses; the program adds its own causes (1 to 3, 6 and
+// 7 in the desktop shell; README lists them all).
+enum LoopStatus : int {
+    LOOP_DONE = 0,
+    // Not headless, and no display could be opened: SDL's drivers that show
+    // nothing (offscreen, dummy) are not taken unless SDL_VIDEODRIVER names them.
+    LOOP_NO_DISPLAY = 4,
+    // The display went away during the run (after displayLost).
+    LOOP_DISPLAY_LOST = 5,
+    // A display, but no window or renderer could be made on it.
+    LOOP_NO_WINDOW = 8,
+    // The game's launch answered false.
+    LOOP_NOT_STARTED = 9,
 };
 
 // Creates the view, calls delegate.applicationDidFinishLaunching(), then runs
-// frames until Engine::end() or maxFrames. Returns the process exit status.
+// frames until Engine::end() or maxFrames. Returns the process exit status, a
+// LoopStatus. SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run
+// as a closed window does.
 int runApplication(AppDelegate& delegate, const LoopOptions& options);
 
 // A message box with one button, shown when a display can be reached (it

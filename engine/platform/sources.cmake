@@ -1,6 +1,7 @@
 # Sources of engine/platform, relative to engine/.
 list(APPEND ENGINE_SOURCES
   platform/AppName.cpp
+  platform/DisplayConnection.cpp
   platform/Audio.cpp
   platform/HttpClient.cpp
   platform/KeyValueStore.cpp

@@ -27,14 +27,22 @@ TEST_P(BaseTextTest, OnlyWebAddressesWithoutQueriesAreBases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BaseTextTest,
-    ::testing::Values(BaseCase{"http://127.0.0.1:7982", "http://127.0.0.1:7982"},
-                      BaseCase{"http://127.0.0.1:7982/", "http://127.0.0.1:7982"},
-                      BaseCase{"HTTPS://promo.example.com/api//", "HTTPS://promo.example.com/api"},
-                      BaseCase{"https://h", "https://h"}, BaseCase{"", ""}, BaseCase{"127.0.0.1:7982", ""},
-                      BaseCase{"ftp://h/", ""}, BaseCase{"file:///etc/passwd", ""}, BaseCase{"http://", ""},
-                      BaseCase{"http:///path", ""}, BaseCase{"http://h/?a=1", ""},
-                      BaseCase{"http://h/#x", ""}, BaseCase{"http://h /x", ""}, BaseCase{"http://h\n/x", ""},
-                      BaseCase{"javascript:alert(1)", ""}));
+    ::testing::Values(
+        BaseCase{"http://127.0.0.1:7982", "http://127.0.0.1:7982"},
+        BaseCase{"http://127.0.0.1:7982/", "http://127.0.0.1:7982"},
+        BaseCase{"HTTPS://promo.example.com/api//", "HTTPS://promo.example.com/api"},
+        BaseCase{"https://h", "https://h"}, BaseCase{"", ""}, BaseCase{"127.0.0.1:7982", ""},
+        BaseCase{"ftp://h/", ""}, BaseCase{"file:///etc/passwd", ""}, BaseCase{"http://", ""},
+        BaseCase{"http:///path", ""}, BaseCase{"http://h/?a=1", ""}, BaseCase{"http://h/#x", ""},
+        BaseCase{"http://h /x", ""}, BaseCase{"http://h\n/x", ""}, BaseCase{"javascript:alert(1)", ""},
+        // The port, when there is one, is a port.
+        BaseCase{"http://[::1]:8080/x/", "http://[::1]:8080/x"}, BaseCase{"http://[::1]", "http://[::1]"},
+        BaseCase{"http://h:65535", "http://h:65535"}, BaseCase{"http://user@h:1", "http://user@h:1"},
+        BaseCase{"http://h:99999", ""}, BaseCase{"http://h:-1", ""}, BaseCase{"http://[::1", ""},
+        BaseCase{"http://h:", ""}, BaseCase{"http://h:0", ""}, BaseCase{"http://h:65536", ""},
+        BaseCase{"http://h:80x", ""}, BaseCase{"http://[::1]x:80", ""}, BaseCase{"http://[]:80", ""},
+        BaseCase{"http://[g::1]:80", ""}, BaseCase{"http://user@:80", ""}, BaseCase{"http://h:8:8", ""},
+        BaseCase{"http://h:000080", ""}));
 
 class BaseChoiceTest : public ::testing::Test {
 protected:

@@ -1,29 +1,24 @@
 // The built game's command line as a hostile tester types it, and the run's
 // end by a signal: an option's value is never the next option, a number is
-// digits and nothing else (both refused with one line and status 2); SIGTERM
-// and SIGINT end a run cleanly with the settings saved, and a bot run cut
-// short says so with status 3 after printing its summary; a signal during a
-// game keeps the game for resuming.
-#include <fcntl.h>
+// digits and nothing else, an address is http(s) with a port that is one, a
+// report goes to a file that can be (all refused with one line and status
+// 2); SIGTERM, SIGINT and SIGHUP (the terminal closed) end a run cleanly with
+// the settings saved, and a bot run cut short says so with status 3 after
+// printing its summary; a signal during a game keeps the game for resuming;
+// a log nobody reads any more does not end the game; without a display the
+// game says so and ends with status 4, never running where nobody sees it.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/Headless.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,61 +32,19 @@ struct GameRun {
 // Runs the game with `args` in a data folder of its own. When `signal` is
 // set, it is sent once `startLine` has shown on stderr (the game is running).
 GameRun runGame(const std::vector<std::string>& args, const std::string& dataDir, int signal = 0,
-                const std::string& startLine = "") {
-    std::vector<std::string> argv{ZAFIREL_EXE, "--data-dir", dataDir};
+                const std::string& startLine = "", const test::GameProcess::Env& env = {}) {
+    std::vector<std::string> argv{"--data-dir", dataDir};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    int outPipe[2], errPipe[2];
     GameRun run;
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, ZAFIREL_EXE, &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    if (spawned != 0) return run;
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool signalled = signal == 0;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::poll(fds, 2, 200) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n <= 0) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-                continue;
-            }
-            (i == 0 ? run.out : run.err).append(buf, static_cast<size_t>(n));
-        }
-        if (!signalled && run.err.find(startLine) != std::string::npos) {
-            run.sawStart = true;
-            ::kill(pid, signal);
-            signalled = true;
-        }
+    test::GameProcess game;
+    if (!game.start(argv, env)) return run;
+    if (signal != 0) {
+        run.sawStart = game.waitFor(startLine);
+        if (run.sawStart) game.signal(signal);
     }
-    if (open > 0) ::kill(pid, SIGKILL);  // hung: the test fails on the status
-    for (pollfd& f : fds)
-        if (f.fd >= 0) ::close(f.fd);
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = game.wait();
+    run.out = game.out;
+    run.err = game.err;
     return run;
 }
 
@@ -170,7 +123,7 @@ TEST_F(CommandLineTest, FifosAndDevicesInTheDataFolderNeitherBlockNorStopTheGame
 }
 
 TEST_F(CommandLineTest, ASignalEndsARunCleanlyWithTheSettingsSaved) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         const GameRun run = runGame({"--headless", "--seed", "3"}, dataDir, signal, "-> MenuScreen");
         ASSERT_TRUE(run.sawStart) << run.err;
@@ -181,16 +134,20 @@ TEST_F(CommandLineTest, ASignalEndsARunCleanlyWithTheSettingsSaved) {
 }
 
 TEST_F(CommandLineTest, ASignalDuringAGameKeepsTheGameForResuming) {
-    const GameRun run = runGame({"--headless", "--seed", "3", "--mode", "classic"}, dataDir, SIGTERM,
-                                "screen: MenuScreen -> NewPlay");
-    ASSERT_TRUE(run.sawStart) << run.err;
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("close: the game is saved for resuming"), std::string::npos) << run.err;
-    const std::string saved = test::readText(dataDir + "UserDefault.json");
-    EXPECT_NE(saved.find("\"isresumebasicdia\": true"), std::string::npos) << saved;
-    struct stat st {};
-    ASSERT_EQ(::stat((dataDir + "databasicgame.dat").c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 128);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        test::removeTree(dataDir);
+        const GameRun run = runGame({"--headless", "--seed", "3", "--mode", "classic"}, dataDir, signal,
+                                    "screen: MenuScreen -> NewPlay");
+        ASSERT_TRUE(run.sawStart) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("close: the game is saved for resuming"), std::string::npos) << run.err;
+        const std::string saved = test::readText(dataDir + "UserDefault.json");
+        EXPECT_NE(saved.find("\"isresumebasicdia\": true"), std::string::npos) << saved;
+        struct stat st {};
+        ASSERT_EQ(::stat((dataDir + "databasicgame.dat").c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 128);
+    }
     // A run that only ran out of frames was not closed: nothing is kept.
     const std::string other = test::makeTempDir();
     const GameRun capped =
@@ -202,7 +159,7 @@ TEST_F(CommandLineTest, ASignalDuringAGameKeepsTheGameForResuming) {
 }
 
 TEST_F(CommandLineTest, ABotRunCutShortSaysSoAfterItsSummary) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         const GameRun run = runGame({"--headless", "--autoplay", "--games", "100000", "--seed", "5"}, dataDir,
                                     signal, "screen: MenuScreen -> NewPlay");
@@ -215,6 +172,117 @@ TEST_F(CommandLineTest, ABotRunCutShortSaysSoAfterItsSummary) {
     const GameRun capped =
         runGame({"--headless", "--autoplay", "--games", "100000", "--frames", "300"}, dataDir);
     EXPECT_EQ(capped.status, 0) << capped.err;
+}
+
+TEST_F(CommandLineTest, AReaderOfTheLogThatGoesAwayDoesNotEndTheGame) {
+    // Both pipes close while the bot's first game is on; every line it logs
+    // after that (each game's end, the summary on stdout) meets a pipe
+    // nobody reads. It plays its games to the end all the same, and its
+    // report (a file) says so.
+    const std::string report = dataDir + "report.json";
+    test::GameProcess game;
+    ASSERT_TRUE(game.start({"--data-dir", dataDir, "--headless", "--autoplay", "--games", "5", "--seed", "5",
+                            "--report", report}));
+    ASSERT_TRUE(game.waitFor("screen: MenuScreen -> NewPlay")) << game.err;
+    game.closeOutput();
+    EXPECT_EQ(game.wait(), 0) << "the run was ended by signal " << game.termSignal;
+    const std::string summary = test::readText(report);
+    EXPECT_NE(summary.find("\"games_finished\":5"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\"finished\":true"), std::string::npos) << summary;
+}
+
+TEST_F(CommandLineTest, WithoutADisplayTheGameSaysSoAndNeverRunsUnseen) {
+    // A display number nothing listens on.
+    int free = 250;
+    while (::access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) == 0) ++free;
+    const std::string dead = ":" + std::to_string(free);
+    struct Case {
+        const char* name;
+        std::optional<std::string> display;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", std::nullopt, "(DISPLAY is not set)"},
+        {"DISPLAY empty", std::string(), "(DISPLAY is empty)"},
+        {"DISPLAY garbage", std::string("no such display!"),
+         "(DISPLAY 'no such display!' cannot be reached)"},
+        {"a dead server", dead, "(DISPLAY '" + dead + "' cannot be reached)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::GameProcess::Env env = {
+            {"DISPLAY", c.display}, {"SDL_VIDEODRIVER", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        const GameRun run = runGame({"--frames", "120", "--seed", "3"}, dataDir, 0, "", env);
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_NE(run.err.find("error: Application: no display could be opened " + c.said), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("Renderer:"), std::string::npos) << "no window was made anywhere";
+        EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos) << "one line, no driver's noise";
+        EXPECT_EQ(run.err.find("MyApp: launch"), std::string::npos);
+    }
+    // Headless needs none; a driver asked for by name is taken as asked.
+    const test::GameProcess::Env noDisplay = {{"DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+    EXPECT_EQ(runGame({"--headless", "--frames", "30"}, dataDir, 0, "", noDisplay).status, 0);
+    const GameRun offscreen =
+        runGame({"--frames", "30"}, dataDir, 0, "",
+                {{"DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::string("offscreen")}});
+    EXPECT_EQ(offscreen.status, 0) << offscreen.err;
+}
+
+TEST_F(CommandLineTest, EachWayARunEndsHasAStatusOfItsOwn) {
+    // The statuses this suite and the others see, each from its one cause:
+    // 0 done, 1 stalled (AutoplayProcess), 2 usage, 3 cut short, 4 no display,
+    // 5 the display lost (DisplayLost), 6 already running (DataFolder), 7 a
+    // report not written; here the report's ways to fail.
+    struct Case {
+        const char* name;
+        std::string report;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a folder", dataDir, 2, "zafirel: --report: "},
+        {"a missing folder", dataDir + "no/such/folder/report.json", 2,
+         "zafirel: --report: no such folder: "},
+        {"a full device", "/dev/full", 7,
+         "--report: /dev/full could not be written: No space left on device"},
+        {"a file", dataDir + "report.json", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameRun run = runGame(
+            {"--headless", "--autoplay", "--frames", "300", "--seed", "4", "--report", c.report}, dataDir);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(test::readText(c.report), run.out);
+        }
+    }
+}
+
+TEST_F(CommandLineTest, ServiceAddressesAreHttpWithAPortThatIsOne) {
+    struct Case {
+        const char* url;
+        bool taken;
+    };
+    // Each text's verdict is PromoUrlsTest's; here the ones a tester typed.
+    const Case cases[] = {
+        {"http://127.0.0.1:7982", true}, {"http://[::1]:8080/x", true}, {"http://127.0.0.1:99999", false},
+        {"http://127.0.0.1:-1", false},  {"http://[::1", false},
+    };
+    for (const Case& c : cases) {
+        for (const char* option : {"--promo-url", "--switch-url"}) {
+            SCOPED_TRACE(std::string(option) + " " + c.url);
+            const GameRun run =
+                runGame({"--headless", "--frames", "1", std::string(option) + "=" + c.url}, dataDir);
+            EXPECT_EQ(run.status, c.taken ? 0 : 2) << run.err;
+            if (!c.taken) {
+                EXPECT_NE(run.err.find(std::string("zafirel: ") + option + " wants an http:// or https://"),
+                          std::string::npos)
+                    << run.err;
+            }
+        }
+    }
 }
 
 }  // namespace

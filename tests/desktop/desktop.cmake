@@ -2,9 +2,8 @@
 # The built game's command line and how a run ends on a signal.
 zafirel_test(desktop_command_line_tests LABEL app TIMEOUT 300
   SOURCES
-    desktop/CommandLineTest.cpp)
-target_compile_definitions(desktop_command_line_tests PRIVATE ZAFIREL_EXE="$<TARGET_FILE:zafirel>")
-add_dependencies(desktop_command_line_tests zafirel)
+    desktop/CommandLineTest.cpp
+  LIBS game_process)
 
 # The data folder: where a relative one lies, and one run at a time on it.
 zafirel_test(desktop_data_folder_tests LABEL app TIMEOUT 300

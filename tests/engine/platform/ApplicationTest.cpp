@@ -75,14 +75,14 @@ TEST_F(ApplicationTest, TheGameEndsTheLoopOrRefusesToStart) {
     ending.onFrame = [](int frame) {
         if (frame == 3) Engine::instance().end();
     };
-    EXPECT_EQ(eng::runApplication(ending, headless(-1, false, 0.02f)), 0);
+    EXPECT_EQ(eng::runApplication(ending, headless(-1, false, 0.02f)), eng::LOOP_DONE);
     EXPECT_EQ(ending.steps.size(), 3u);
 
     Engine::instance().reset();
     Engine::instance().runWithScene(eng::Scene::create());
     Game refusing;
     refusing.launch = false;
-    EXPECT_EQ(eng::runApplication(refusing, headless(10, false, 0.02f)), 1);
+    EXPECT_EQ(eng::runApplication(refusing, headless(10, false, 0.02f)), eng::LOOP_NOT_STARTED);
     EXPECT_EQ(refusing.launches, 1);
     EXPECT_TRUE(refusing.steps.empty());
 }
