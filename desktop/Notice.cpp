@@ -1,5 +1,7 @@
 #include "desktop/Notice.h"
 
+#include <algorithm>
+
 #include "App/ResIds.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Engine.h"
@@ -16,7 +18,7 @@ constexpr float CENTRE_Y = 150.f;
 constexpr float FADE_SECONDS = 0.4f;
 }  // namespace
 
-eng::Node* Notice::show(const std::string& text) {
+eng::Node* Notice::show(const std::string& text, float seconds) {
     eng::Scene* scene = eng::Engine::instance().runningScene();
     if (!scene) return nullptr;
     scene->removeChildByTag(TAG, true);
@@ -32,7 +34,7 @@ eng::Node* Notice::show(const std::string& text) {
     notice->addChild(box);
     notice->addChild(label, 1);
     notice->setPosition(eng::Vec2(CENTRE_X, CENTRE_Y));
-    notice->runAction(eng::Sequence::create(eng::Delay::create(SECONDS - FADE_SECONDS),
+    notice->runAction(eng::Sequence::create(eng::Delay::create(std::max(seconds - FADE_SECONDS, 0.f)),
                                             eng::FadeOut::create(FADE_SECONDS),
                                             eng::Call::create([](eng::Node* n) { n->removeFromParent(); })));
     scene->addChild(notice, Z, TAG);

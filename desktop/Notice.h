@@ -16,7 +16,7 @@ public:
     static constexpr int Z = 100000;
     static constexpr float SECONDS = 2.f;
 
-    // Shown on the running scene; null when there is none. Not owned: the
-    // scene holds it until it has faded.
-    static eng::Node* show(const std::string& text);
+    // Shown on the running scene for `seconds`; null when there is none. Not
+    // owned: the scene holds it until it has faded.
+    static eng::Node* show(const std::string& text, float seconds = SECONDS);
 };

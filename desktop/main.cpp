@@ -23,6 +23,7 @@
 #include "desktop/DesktopPlatform.h"
 #include "desktop/InstallPaths.h"
 #include "desktop/KeyControls.h"
+#include "desktop/SaveNotice.h"
 #include "desktop/WindowState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -453,6 +454,8 @@ int main(int argc, char** argv) {
     else if (const std::string own = installpaths::resourcesFor(installpaths::programPath()); !own.empty())
         eng::Files::setResourceRoot(own);
     eng::logInfo("resources %s, data %s", eng::Files::resourceRoot().c_str(), writable.c_str());
+    // From the first write on, the player hears when progress cannot be saved.
+    SaveNotice::install();
     eng::KeyValueStore::openAt(writable + "UserDefault.json");
     DesktopPlatform::Options platform;
     platform.folder = writable;
@@ -544,6 +547,7 @@ int main(int argc, char** argv) {
     keys->stop();
     keys.reset();
     DesktopPlatform::uninstall();
+    SaveNotice::uninstall();
 
     // The picture-download worker first: it hands requests to the HTTP client.
     ManagerImageLoader::destroy();

@@ -29,7 +29,11 @@ std::string g_writable;
 bool g_writableMade = false;
 std::atomic<uint64_t> g_reads{0};
 std::atomic<uint64_t> g_writes{0};
-std::atomic<Files::WriteStep> g_failWriteAt{Files::WriteStep::None};
+// The step tests asked writes to fail at, and for how many more writes (-1:
+// until asked otherwise), guarded by g_failMutex.
+std::mutex g_failMutex;
+Files::WriteStep g_failWriteAt = Files::WriteStep::None;
+int g_failWritesLeft = 0;
 
 // What the writes know of the files they replace, guarded by g_saveMutex:
 // the files kept off, each failing file with its cause (its errno, or one of
@@ -288,10 +292,11 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// The step a test asked to fail at, once.
+// The step a test asked to fail at, for as many writes as it asked.
 bool failsAt(Files::WriteStep step) {
-    Files::WriteStep expected = step;
-    if (!g_failWriteAt.compare_exchange_strong(expected, Files::WriteStep::None)) return false;
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    if (g_failWriteAt != step || g_failWritesLeft == 0) return false;
+    if (g_failWritesLeft > 0 && --g_failWritesLeft == 0) g_failWriteAt = Files::WriteStep::None;
     errno = step == Files::WriteStep::Write ? ENOSPC : step == Files::WriteStep::Sync ? EIO : EROFS;
     return true;
 }
@@ -480,10 +485,13 @@ size_t Files::failingSaves() {
 }
 
 void Files::forgetSaveState() {
-    std::lock_guard<std::mutex> lock(g_saveMutex);
-    g_keptOff.clear();
-    g_failing.clear();
-    g_failingRecords = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        g_keptOff.clear();
+        g_failing.clear();
+        g_failingRecords = 0;
+    }
+    failWritesAt(WriteStep::None, 0);
 }
 
 bool Files::isTemporaryName(const std::string& name) {
@@ -534,7 +542,13 @@ int Files::removeLeftoverTemporaries(const std::string& dir) {
     return removed;
 }
 
-void Files::failNextWriteAt(WriteStep step) { g_failWriteAt = step; }
+void Files::failNextWriteAt(WriteStep step) { failWritesAt(step, 1); }
+
+void Files::failWritesAt(WriteStep step, int count) {
+    std::lock_guard<std::mutex> lock(g_failMutex);
+    g_failWriteAt = count == 0 ? WriteStep::None : step;
+    g_failWritesLeft = count;
+}
 
 bool Files::createDirectory(const std::string& dir) {
     if (dir.empty()) return false;

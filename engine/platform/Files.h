@@ -108,7 +108,8 @@ public:
     using SaveProblemListener = std::function<void(bool failing, const std::string& folder)>;
     static void setSaveProblemListener(SaveProblemListener listener);
     static size_t failingSaves();
-    // Forgets the files kept off and the failing ones (tests start afresh).
+    // Forgets the files kept off, the failing ones and the failures asked
+    // for below (tests start afresh).
     static void forgetSaveState();
 
     // Whether a file name is one of writeAtomic's temporary names
@@ -130,6 +131,8 @@ public:
     // disk (Write), a dying device (Sync) or a read-only folder (Rename) would.
     enum class WriteStep { None, Write, Sync, Rename };
     static void failNextWriteAt(WriteStep step);
+    // ... every one of the next `count` writes (-1: until called again).
+    static void failWritesAt(WriteStep step, int count);
 };
 
 // The device language code ("en" unless the environment's LANG says otherwise).

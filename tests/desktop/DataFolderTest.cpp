@@ -3,8 +3,11 @@
 // working directory, and never one among the resources; and one run at a
 // time holds a data folder, a second one saying so and leaving the first
 // one's files alone, whatever mode it runs in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -188,6 +191,83 @@ TEST_F(DataFolder, ASecondRunOnTheFolderSaysSoAndLeavesTheFirstOnesFilesAlone) {
     EXPECT_TRUE(test::temporaryFilesIn(data).empty());
     EXPECT_TRUE(test::temporaryFilesIn(data + "imgadv/").empty());
     EXPECT_NE(test::readText(data + "UserDefault.json").find("\"countMyshowads\": 2"), std::string::npos);
+}
+
+// A folder nothing new can be made in, for as long as it lives: mode 0555,
+// or for root, whom modes do not stop, the file system's immutable flag.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& dir) : dir_(dir) {
+        if (::geteuid() != 0) {
+            made_ = ::chmod(dir.c_str(), 0555) == 0;
+        } else {
+            made_ = setImmutable(true);
+        }
+        const std::string probe = dir + "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            made_ = false;
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (::geteuid() != 0)
+            ::chmod(dir_.c_str(), 0755);
+        else
+            setImmutable(false);
+    }
+    bool made() const { return made_; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return ok;
+    }
+    std::string dir_;
+    bool made_ = false;
+};
+
+TEST_F(DataFolder, AReadOnlyFolderIsSaidOncePerFileAndAGameIsNeverSaidSavedWhenItIsNot) {
+    const std::string data = root + "data/";
+    // A folder the game has used before: its settings, and a game kept.
+    ASSERT_EQ(test::runToEnd({"--headless", "--frames", "30", "--data-dir", data}).status, 0);
+    const std::string settings = test::readText(data + "UserDefault.json");
+    ReadOnlyFolder readOnly(data);
+    if (!readOnly.made()) GTEST_SKIP() << "no folder here can be made read-only (mode 0555, immutable flag)";
+
+    test::GameProcess game;
+    ASSERT_TRUE(game.start({"--headless", "--seed", "3", "--mode", "classic", "--data-dir", data}));
+    ASSERT_TRUE(game.waitFor("screen: MenuScreen -> NewPlay")) << game.err;
+    // The game plays on; its opening and its banners change the settings.
+    ASSERT_TRUE(game.waitFor("ads: no banner")) << game.err;
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait(), 0) << game.err;
+    std::vector<std::string> errors;
+    size_t from = 0;
+    for (size_t at = game.err.find("error: "); at != std::string::npos; at = game.err.find("error: ", from)) {
+        from = game.err.find('\n', at);
+        errors.push_back(game.err.substr(at, from - at));
+    }
+    for (const char* file : {"UserDefault.json", "databasicgame.dat"}) {
+        const std::string line = "error: Files: cannot save " + data + file + ": ";
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& e) { return e.rfind(line, 0) == 0; }),
+                  1)
+            << file << "\n"
+            << game.err;
+    }
+    EXPECT_LE(errors.size(), 5u) << game.err;
+    EXPECT_NE(game.err.find("saves: progress cannot be saved in " + data), std::string::npos) << game.err;
+    EXPECT_EQ(game.err.find("close: the game is saved"), std::string::npos) << game.err;
+    EXPECT_NE(game.err.find("close: the game could not be saved for resuming"), std::string::npos)
+        << game.err;
+    EXPECT_EQ(test::readText(data + "UserDefault.json"), settings) << "nothing half written";
 }
 
 }  // namespace

@@ -11,4 +11,5 @@ zafirel_test(platform_tests LABEL platform
     platform/RewardedVideoTest.cpp
     platform/LeaderboardGameTest.cpp
     platform/StoredFilesTest.cpp
+    platform/SaveNoticeTest.cpp
   LIBS play_harness autoplay desktop_platform desktop_controls SDL2::SDL2)
