@@ -189,23 +189,12 @@ bool ImageLoader::isPictureData(const std::vector<uint8_t>& b) {
 }
 
 bool ImageLoader::writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    // ".png" becomes ".tmp": the temporary name is no longer than the real one.
-    const size_t ext = std::strlen(EXTENSION);
-    const bool png = path.size() > ext && path.compare(path.size() - ext, ext, EXTENSION) == 0;
-    const std::string temp = (png ? path.substr(0, path.size() - ext) : path) + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        eng::logError("ImageLoader: cannot write %s", temp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        eng::logError("ImageLoader: cannot store %s", path.c_str());
-        std::remove(temp.c_str());
-    }
-    return ok;
+    // The settings' recipe without the flushes: a temporary file of this
+    // write's own, made exclusively and never through a link, so a FIFO
+    // planted in the cache cannot hold the frame loop and a link cannot turn
+    // the write onto a file outside it; then renamed over the real name.
+    // The writer says once why a file could not be stored.
+    return eng::Files::writeAtomic(path, bytes.data(), bytes.size(), eng::Files::WriteKind::Cache);
 }
 
 void ImageLoader::discardCacheFile(const std::string& path) {

@@ -72,7 +72,8 @@ public:
     // whether downloaded bytes start like a picture the engine decodes (a
     // captive portal's page or a server's error text does not);
     static bool isPictureData(const std::vector<uint8_t>& bytes);
-    // writes `bytes` beside `path` and renames them over it, so that a cache
+    // writes `bytes` beside `path` (under a temporary name of this write's
+    // own, never through a link) and renames them over it, so that a cache
     // never holds half a file under a real name; false (logged) on failure;
     static bool writeCacheFile(const std::string& path, const std::vector<uint8_t>& bytes);
     // deletes a cached file that does not decode, so that its URL is fetched

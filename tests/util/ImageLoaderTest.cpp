@@ -2,6 +2,8 @@
 // download queue, against a loopback server: what is downloaded, what is
 // cached, which sprite changes and which must not, and shutdown mid-download.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "AdvGame/ImageAdvLoader.h"
 #include "App/MySprite.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
@@ -301,7 +304,7 @@ TEST_F(ImageLoaderTest, WhatIsNotAPictureLeavesTheSpriteAndTheCacheAsTheyWere) {
         EXPECT_FLOAT_EQ(s->getScaleX(), 1.f);
         EXPECT_EQ(failures, 1);
         EXPECT_FALSE(fileExists(cached)) << "nothing stays cached";
-        EXPECT_FALSE(fileExists(cached.substr(0, cached.size() - 4) + ".tmp"));
+        EXPECT_TRUE(test::temporaryFilesIn(cached.substr(0, cached.rfind('/') + 1)).empty());
 
         // The next request for the URL downloads again and shows the picture.
         server_.serve(c.path, png);
@@ -313,6 +316,67 @@ TEST_F(ImageLoaderTest, WhatIsNotAPictureLeavesTheSpriteAndTheCacheAsTheyWere) {
         EXPECT_EQ(sizeOf(s).width, 24.f);
         EXPECT_FLOAT_EQ(s->getScaleX(), 2.f);
         EXPECT_TRUE(fileExists(cached));
+    }
+}
+
+// Either cache, the menu's icons or the cross-promotion's picture: FIFOs and
+// links planted under the temporary names a write used to take, and under
+// the ones it takes next, neither hold the frame loop (a FIFO opened for
+// writing waits for a reader for ever) nor lead the write to a file outside
+// the cache.
+TEST_F(ImageLoaderTest, PlantsInEitherCacheNeitherHoldTheFrameNorLeadTheWriteOutside) {
+    const std::string png = pngBytes(12, 6);
+    const std::string outside = dataDir() + "outside.txt";
+    struct Case {
+        const char* name;
+        bool promotion;  // the cross-promotion's cache, else the icons'
+        bool fifo;       // else a link to the outside file
+    };
+    const Case cases[] = {
+        {"icons, a FIFO", false, true},
+        {"icons, a link", false, false},
+        {"promotion, a FIFO", true, true},
+        {"promotion, a link", true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeText(outside, "22 bytes of my own txt");
+        const std::string path = "/pic" + std::to_string(++n) + ".png";
+        server_.serve(path, png);
+        const std::string url = server_.url(path);
+        const std::string cached = c.promotion ? ImageAdvLoader::getFullPathFromUrl(url, true)
+                                               : ImageLoader::getFullPathFromUrl(url, true);
+        const std::string folder = cached.substr(0, cached.rfind('/') + 1);
+        const std::string name = cached.substr(folder.size());
+        std::vector<std::string> plants = {cached.substr(0, cached.size() - 4) + ".tmp", cached + ".tmp"};
+        for (int k = 1; k <= 20; ++k)
+            plants.push_back(folder + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(k));
+        for (const std::string& p : plants) {
+            ASSERT_EQ(c.fifo ? ::mkfifo(p.c_str(), 0644) : ::symlink(outside.c_str(), p.c_str()), 0) << p;
+        }
+
+        bool shown = false;
+        if (c.promotion) {
+            ImageAdvLoader::loadImage(url, nullptr, [&](const char*) { shown = true; });
+            ASSERT_TRUE(settle([&] { return shown; })) << "the frame loop went on and the picture came";
+        } else {
+            Sprite* s = sprite();
+            ImageLoader::loadImage(url, s, 24.f, 24.f, ImageLoader::SCALE_FIT);
+            ASSERT_TRUE(idle());
+            shown = s->getTexture() != nullptr;
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(test::readText(outside), "22 bytes of my own txt");
+        EXPECT_EQ(test::readText(cached), png);
+        struct stat st {};
+        ASSERT_EQ(::lstat(cached.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        for (const std::string& p : plants) {
+            EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+            EXPECT_TRUE(c.fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)) << "left as it was: " << p;
+        }
     }
 }
 
