@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <list>
+#include <memory>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -16,7 +18,7 @@ namespace eng {
 namespace {
 
 // How long the worker sleeps in the socket wait before it looks at the stop
-// flag and the read time-out again.
+// flag, the time-outs and new requests again (new requests also wake it).
 constexpr int POLL_MS = 50;
 constexpr long MAX_REDIRECTS = 5;
 
@@ -29,30 +31,31 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One transfer's state, shared by libcurl's callbacks and the worker loop.
 struct Transfer {
+    std::string url;
+    HttpClient::Callback done;
     CURL* easy = nullptr;
-    std::vector<uint8_t>* body = nullptr;  // not owned: the response being filled
+    HttpResponse response;
     size_t cap = 0;
     long readMs = 0;
-    std::mutex* lock = nullptr;      // not owned: the client's mutex, guarding *stopping
-    const bool* stopping = nullptr;  // not owned: the client's stop flag
+    long totalMs = 0;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    SteadyClock::time_point started = SteadyClock::now();
     SteadyClock::time_point lastData = SteadyClock::now();
     bool overCap = false;
     bool stalled = false;
-    bool cancelled = false;
+    bool overDeadline = false;
 
     void gotData() { lastData = SteadyClock::now(); }
 
-    // True when the transfer must end now: shut down, or silent for too long.
+    // True when the transfer must end now: silent for too long, or past its
+    // overall deadline.
     bool mustAbort() {
-        {
-            std::lock_guard<std::mutex> guard(*lock);
-            if (*stopping) cancelled = true;
-        }
-        if (cancelled) return true;
+        const auto now = SteadyClock::now();
+        if (now - started > std::chrono::milliseconds(totalMs)) overDeadline = true;
+        if (overDeadline) return true;
         // Silence counts only once connected; the connect time-out covers the rest.
         curl_off_t connectedUs = 0;
         curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedUs);
-        const auto now = SteadyClock::now();
         if (connectedUs == 0) {
             lastData = now;
             return false;
@@ -66,12 +69,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     t->gotData();
-    if (t->body->size() + n > t->cap) {
+    if (t->response.body.size() + n > t->cap) {
         // Returning less than we were given makes libcurl fail the transfer.
         t->overCap = true;
         return 0;
     }
-    t->body->insert(t->body->end(), data, data + n);
+    t->response.body.insert(t->response.body.end(), data, data + n);
     return n;
 }
 
@@ -96,32 +99,30 @@ HttpResponse failure(const std::string& why) {
     return r;
 }
 
-// Runs one GET on `multi` to the end (or until aborted) and fills the response.
-HttpResponse perform(CURLM* multi, const std::string& url, long connectMs, long readMs, size_t cap,
-                     std::mutex& lock, const bool& stopping) {
-    HttpResponse response;
+// A new transfer for `url` on its own easy handle; null when libcurl has none.
+std::unique_ptr<Transfer> prepare(std::string url, HttpClient::Callback done, long connectMs, long readMs,
+                                  long totalMs, size_t cap) {
+    auto t = std::make_unique<Transfer>();
+    t->url = std::move(url);
+    t->done = std::move(done);
+    t->cap = cap;
+    t->readMs = std::max(1L, readMs);
+    t->totalMs = std::max(1L, totalMs);
     CURL* easy = curl_easy_init();
-    if (!easy) return failure("cannot create a transfer");
-
-    Transfer t;
-    t.easy = easy;
-    t.body = &response.body;
-    t.cap = cap;
-    t.readMs = std::max(1L, readMs);
-    t.lock = &lock;
-    t.stopping = &stopping;
-
-    char errorText[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    if (!easy) return t;
+    t->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, connectMs));
-    // libcurl's own low-speed limit counts whole seconds and samples coarsely
-    // (a steady trickle can read as a silent second under load): it stays as a
-    // backstop two seconds behind, the millisecond check is ours (mustAbort).
+    // libcurl's own limits count whole seconds and sample coarsely (a steady
+    // trickle can read as a silent second under load): they stay as
+    // backstops two seconds behind; the millisecond checks are ours
+    // (mustAbort).
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, (readMs + 999) / 1000 + 2);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs + 2000);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     // Addresses come from replies of remote servers: never let one reach a file
@@ -136,59 +137,38 @@ HttpResponse perform(CURLM* multi, const std::string& url, long connectMs, long 
     const std::string agent = appTitle();
     if (!agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    return t;
+}
 
-    CURLcode result = CURLE_OK;
-    bool finished = false;
-    std::string multiError;
-    curl_multi_add_handle(multi, easy);
-    for (;;) {
-        int running = 0;
-        CURLMcode mc = curl_multi_perform(multi, &running);
-        if (mc != CURLM_OK) {
-            multiError = curl_multi_strerror(mc);
-            break;
-        }
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
-                result = msg->data.result;
-                finished = true;
-            }
-        }
-        if (finished || running == 0) break;
-        // libcurl calls the progress callback only when it gets to run; check
-        // here too, so a silent socket cannot keep us past the stop or the time-out.
-        if (t.mustAbort()) break;
-        curl_multi_poll(multi, nullptr, 0, POLL_MS, nullptr);
-    }
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-
-    if (t.cancelled) {
+// The transfer's end: `result` is libcurl's (CURLE_OK when it finished by
+// itself), `cancelled` when the client shut down under it.
+void finishTransfer(Transfer& t, bool finished, CURLcode result, bool cancelled) {
+    HttpResponse& response = t.response;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    if (cancelled) {
         response.error = "cancelled: the client shut down";
+    } else if (t.overDeadline) {
+        response.error = "overall time-out: the reply took more than " + std::to_string(t.totalMs) + " ms";
     } else if (t.stalled) {
-        response.error = "read time-out: no data for " + std::to_string(readMs) + " ms";
+        response.error = "read time-out: no data for " + std::to_string(t.readMs) + " ms";
     } else if (t.overCap) {
-        response.error = "body larger than " + std::to_string(cap) + " bytes";
-    } else if (!multiError.empty()) {
-        response.error = multiError;
+        response.error = "body larger than " + std::to_string(t.cap) + " bytes";
     } else if (!finished) {
         response.error = "transfer ended without a result";
     } else if (result != CURLE_OK) {
-        response.error = errorText[0] ? errorText : curl_easy_strerror(result);
+        response.error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
     } else if (response.status != 200) {
         response.error = "status " + std::to_string(response.status);
     }
     response.succeeded = response.error.empty();
     if (t.overCap) response.body.clear();
-    return response;
 }
 
 }  // namespace
@@ -210,6 +190,8 @@ void HttpClient::get(const std::string& url, Callback done) {
             queue_.push_back(Request{url, std::move(done)});
             ensureWorker();
             cv_.notify_one();
+            // A worker waiting on its sockets takes the request at once.
+            if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
             return;
         }
     }
@@ -217,10 +199,11 @@ void HttpClient::get(const std::string& url, Callback done) {
     deliver(std::move(done), failure("the client is shutting down"));
 }
 
-void HttpClient::setTimeouts(long connectMs, long readMs) {
+void HttpClient::setTimeouts(long connectMs, long readMs, long totalMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     connectMs_ = connectMs;
     readMs_ = readMs;
+    totalMs_ = totalMs;
 }
 
 void HttpClient::setMaxBodyBytes(size_t n) {
@@ -229,6 +212,11 @@ void HttpClient::setMaxBodyBytes(size_t n) {
 }
 
 void HttpClient::shutdown() { stopWorker(true); }
+
+size_t HttpClient::runningCount() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return running_;
+}
 
 // Called with mutex_ held.
 void HttpClient::ensureWorker() {
@@ -268,28 +256,67 @@ void HttpClient::workerLoop() {
         std::lock_guard<std::mutex> guard(mutex_);
         multi_ = multi;
     }
-    for (;;) {
-        Request request;
-        long connectMs = 0, readMs = 0;
-        size_t cap = 0;
+    std::list<std::unique_ptr<Transfer>> active;
+    // Ends a transfer and hands its response to the frame thread.
+    auto complete = [&](std::list<std::unique_ptr<Transfer>>::iterator it, bool finished, CURLcode result,
+                        bool cancelled) {
+        Transfer& t = **it;
+        finishTransfer(t, finished, result, cancelled);
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        if (!t.response.succeeded && !g_exiting)
+            logInfo("HTTP GET %s failed: %s", t.url.c_str(), t.response.error.c_str());
+        deliver(std::move(t.done), std::move(t.response));
+        active.erase(it);
+    };
+    bool stopping = false;
+    while (!stopping) {
         {
             std::unique_lock<std::mutex> guard(mutex_);
-            cv_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
-            request = std::move(queue_.front());
-            queue_.pop_front();
-            connectMs = connectMs_;
-            readMs = readMs_;
-            cap = maxBody_;
+            if (active.empty()) cv_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+            stopping = stopping_;
+            // Every waiting request goes out now, up to the bound.
+            while (!stopping && !queue_.empty() && active.size() < MAX_AT_ONCE) {
+                Request request = std::move(queue_.front());
+                queue_.pop_front();
+                std::unique_ptr<Transfer> t = prepare(std::move(request.url), std::move(request.done),
+                                                      connectMs_, readMs_, totalMs_, maxBody_);
+                if (!multi || !t->easy) {
+                    if (t->easy) curl_easy_cleanup(t->easy);
+                    deliver(std::move(t->done), failure("cannot create a transfer"));
+                    continue;
+                }
+                curl_multi_add_handle(multi, t->easy);
+                active.push_back(std::move(t));
+            }
+            running_ = active.size();
         }
-        HttpResponse response = multi ? perform(multi, request.url, connectMs, readMs, cap, mutex_, stopping_)
-                                      : failure("cannot create a transfer");
-        if (!response.succeeded && !g_exiting) {
-            logInfo("HTTP GET %s failed: %s", request.url.c_str(), response.error.c_str());
+        if (stopping) break;
+        int runningHandles = 0;
+        const CURLMcode mc = curl_multi_perform(multi, &runningHandles);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = std::find_if(active.begin(), active.end(), [&](const std::unique_ptr<Transfer>& t) {
+                return t->easy == msg->easy_handle;
+            });
+            if (it != active.end()) complete(it, true, msg->data.result, false);
         }
-        deliver(std::move(request.done), std::move(response));
+        // libcurl calls the progress callback only when it gets to run; look
+        // here too, so a silent socket cannot keep a transfer past its
+        // time-outs; and a multi handle that broke ends them all.
+        for (auto it = active.begin(); it != active.end();) {
+            auto next = std::next(it);
+            if (mc != CURLM_OK || (*it)->mustAbort()) complete(it, false, CURLE_OK, false);
+            it = next;
+        }
+        if (mc != CURLM_OK) logError("HTTP: the transfers broke: %s", curl_multi_strerror(mc));
+        if (!active.empty()) curl_multi_poll(multi, nullptr, 0, POLL_MS, nullptr);
     }
+    // Shutting down: what still runs ends as cancelled.
+    while (!active.empty()) complete(active.begin(), false, CURLE_OK, true);
     std::lock_guard<std::mutex> guard(mutex_);
+    running_ = 0;
     multi_ = nullptr;
     if (multi) curl_multi_cleanup(multi);
 }

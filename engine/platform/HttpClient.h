@@ -1,6 +1,10 @@
-// HTTP GET on libcurl, on one worker thread. Completions run on the frame
-// thread (through Engine::performInMainThread). Connect time-out 15 s, read
-// time-out 30 s (no byte for 30 s); bodies over the cap fail.
+// HTTP GET on libcurl, on one worker thread that runs every request at once
+// (up to MAX_AT_ONCE; more wait their turn in order), so that a slow reply
+// never holds up another: the service's short text replies go out while a
+// picture downloads. Completions run on the frame thread (through
+// Engine::performInMainThread). Connect time-out 15 s, read time-out 30 s
+// (no byte for 30 s), and an overall deadline of 60 s for the whole reply,
+// so that a reply that trickles for ever still ends; bodies over the cap fail.
 #pragma once
 
 #include <condition_variable>
@@ -28,12 +32,21 @@ public:
     // Any thread.
     void get(const std::string& url, Callback done);
 
-    // Time-outs in milliseconds (tests shorten them).
-    void setTimeouts(long connectMs, long readMs);
+    static constexpr long DEFAULT_CONNECT_MS = 15000;
+    static constexpr long DEFAULT_READ_MS = 30000;
+    static constexpr long DEFAULT_TOTAL_MS = 60000;
+    // Transfers running at once; the rest queue in order.
+    static constexpr size_t MAX_AT_ONCE = 8;
+
+    // Time-outs in milliseconds (tests shorten them); they hold for the
+    // requests sent from then on.
+    void setTimeouts(long connectMs, long readMs, long totalMs = DEFAULT_TOTAL_MS);
     void setMaxBodyBytes(size_t n);
-    // Stops the worker: queued requests complete as failures, a running one is
-    // aborted within a fraction of a second.
+    // Stops the worker: queued requests complete as failures, running ones
+    // are aborted within a fraction of a second.
     void shutdown();
+    // Transfers running now (tests).
+    size_t runningCount();
 
 private:
     HttpClient() = default;
@@ -47,9 +60,10 @@ private:
     std::deque<Request> queue_;
     std::thread worker_;
     std::mutex shutdownMutex_;  // one shutdown at a time, so the worker is joined once
-    void* multi_ = nullptr;     // CURLM* of the running transfer, woken by shutdown
+    void* multi_ = nullptr;     // CURLM* of the worker, woken by new requests and by shutdown
     bool stopping_ = false;
-    long connectMs_ = 15000, readMs_ = 30000;
+    size_t running_ = 0;
+    long connectMs_ = DEFAULT_CONNECT_MS, readMs_ = DEFAULT_READ_MS, totalMs_ = DEFAULT_TOTAL_MS;
     size_t maxBody_ = 16u * 1024u * 1024u;
     void workerLoop();
     void ensureWorker();

@@ -6,9 +6,16 @@
 #include <string>
 #include <thread>
 
+#include "AdvGame/ImageAdvLoader.h"
 #include "Util/DataLoader.h"
+#include "Util/ImageLoader.h"
+#include "Util/ManagerImageLoader.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
+#include "tests/support/PngBytes.h"
 #include "tests/util/ContentServer.h"
 
 namespace {
@@ -26,6 +33,9 @@ struct Outcome {
 class DataLoaderTest : public test::HeadlessTest {
 protected:
     void TearDown() override {
+        ManagerImageLoader::destroy();
+        ImageAdvLoader::cancelAll();
+        server_.releaseAll();
         eng::HttpClient::instance().shutdown();
         HeadlessTest::TearDown();
     }
@@ -89,6 +99,37 @@ TEST_F(DataLoaderTest, OneCompletionPerRequestOnTheFrameThread) {
         EXPECT_EQ(out.text, cases[i].text);
         EXPECT_EQ(out.thread, std::this_thread::get_id());
     }
+}
+
+// The service's text requests (the offer, the list's switch, the list) go out
+// at once, whatever pictures are still downloading: neither the icons' queue
+// nor the cross-promotion's picture holds them up.
+TEST_F(DataLoaderTest, TextRequestsGoOutAtOnceWhilePicturesAreSlow) {
+    server_.serve("/icon.png", test::pngBytes(8, 8));
+    server_.serve("/offer.png", test::pngBytes(8, 8));
+    server_.serve("/getfreecoin", R"({"list":[]})", 200, "application/json");
+    server_.serve("/checkenablepayment", R"({"status":1})", 200, "application/json");
+    server_.serve("/getadfull", R"({"linkimage":""})", 200, "application/json");
+    server_.hold("/icon.png");
+    server_.hold("/offer.png");
+    eng::RefPtr<eng::Sprite> icon(eng::Sprite::create());
+    eng::Engine::instance().runningScene()->addChild(icon.get());
+    ImageLoader::loadImage(server_.url("/icon.png"), icon.get(), 110.f, 110.f, ImageLoader::SCALE_FIT);
+    bool offerShown = false;
+    ImageAdvLoader::loadImage(server_.url("/offer.png"), nullptr, [&](const char*) { offerShown = true; });
+    ASSERT_TRUE(server_.waitForHits("/icon.png"));
+    ASSERT_TRUE(server_.waitForHits("/offer.png"));
+
+    Outcome list, sw, offer;
+    load(server_.url("/getfreecoin"), list);
+    load(server_.url("/checkenablepayment"), sw);
+    load(server_.url("/getadfull"), offer);
+    ASSERT_TRUE(settle()) << "the replies waited behind the pictures";
+    EXPECT_EQ(list.text, R"({"list":[]})");
+    EXPECT_EQ(sw.text, R"({"status":1})");
+    EXPECT_EQ(offer.text, R"({"linkimage":""})");
+    EXPECT_FALSE(offerShown) << "the pictures are still held";
+    EXPECT_GE(server_.mostAtOnce(), 3) << "a text reply was served while both pictures were held";
 }
 
 TEST_F(DataLoaderTest, EmptyCallbacksCompleteSilentlyAndFreeTheLoader) {

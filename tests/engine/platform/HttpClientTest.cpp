@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -91,6 +92,13 @@ public:
                 return sink.write("t", 1);
             });
         });
+        // A reply that never ends: a byte every 100 ms, for as long as anyone reads.
+        server_.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t sent, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(milliseconds(100));
+                return sent < 1000 && sink.write("e", 1);
+            });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(milliseconds(1));
@@ -149,7 +157,7 @@ protected:
     void TearDown() override {
         // Before the engine resets: nothing of this test may complete later.
         HttpClient::instance().shutdown();
-        HttpClient::instance().setTimeouts(DEFAULT_CONNECT_MS, DEFAULT_READ_MS);
+        HttpClient::instance().setTimeouts(DEFAULT_CONNECT_MS, DEFAULT_READ_MS, HttpClient::DEFAULT_TOTAL_MS);
         HttpClient::instance().setMaxBodyBytes(DEFAULT_CAP);
         eng::setLogSink({});
         HeadlessTest::TearDown();
@@ -291,6 +299,37 @@ TEST_F(HttpClientTest, SlowButSteadyReplyIsNotATimeout) {
     EXPECT_EQ(text(out.response), "tttttttttt");
 }
 
+TEST_F(HttpClientTest, AReplyThatNeverEndsMeetsTheOverallDeadline) {
+    // Never silent for the read time-out, so only the deadline ends it.
+    HttpClient::instance().setTimeouts(2000, 400, 1000);
+    const auto start = SteadyClock::now();
+    const Outcome out = fetch(server_.url("/endless"));
+    const auto took = SteadyClock::now() - start;
+    EXPECT_FALSE(out.response.succeeded);
+    EXPECT_THAT(out.response.error, ::testing::HasSubstr("overall time-out"));
+    EXPECT_GE(took, milliseconds(1000));
+    EXPECT_LT(took, milliseconds(3000)) << "the deadline did not end it";
+    EXPECT_TRUE(out.response.body.empty() || out.response.body.size() < 30u);
+}
+
+TEST_F(HttpClientTest, ASlowReplyHoldsUpNoOtherRequest) {
+    Outcome slow, quick, later;
+    request(server_.url("/stall"), slow);
+    ASSERT_TRUE(server_.waitForStall());
+    request(server_.url("/ok"), quick);
+    ASSERT_TRUE(stepFor([&] { return quick.called; }, milliseconds(5000)));
+    EXPECT_TRUE(quick.response.succeeded);
+    EXPECT_FALSE(slow.called) << "still waiting for its reply";
+    // Sent from another thread while the slow one waits: out at once too.
+    std::thread other([&] { request(server_.url("/ok"), later); });
+    other.join();
+    ASSERT_TRUE(stepFor([&] { return later.called; }, milliseconds(5000)));
+    EXPECT_TRUE(later.response.succeeded);
+    server_.release();
+    ASSERT_TRUE(stepFor([&] { return slow.called; }));
+    EXPECT_EQ(text(slow.response), "late");
+}
+
 TEST_F(HttpClientTest, BodyOverTheCapFailsAndLogs) {
     HttpClient::instance().setMaxBodyBytes(1000);
     const Outcome atCap = fetch(server_.url("/bytes?n=1000"));
@@ -346,21 +385,26 @@ TEST_F(HttpClientTest, ManyThreadsEachRequestCompletesOnce) {
     }
 }
 
-TEST_F(HttpClientTest, ShutdownWhileARequestHangsReturnsPromptly) {
-    Outcome hanging, queued;
-    request(server_.url("/stall"), hanging);
-    request(server_.url("/ok"), queued);
-    ASSERT_TRUE(server_.waitForStall());
+TEST_F(HttpClientTest, ShutdownWhileRequestsHangReturnsPromptly) {
+    // As many hanging as run at once, and one more waiting its turn.
+    std::vector<Outcome> outs(HttpClient::MAX_AT_ONCE + 1);
+    for (Outcome& o : outs) request(server_.url("/stall"), o);
+    ASSERT_TRUE(server_.waitForStall(static_cast<int>(HttpClient::MAX_AT_ONCE)));
+    EXPECT_EQ(HttpClient::instance().runningCount(), HttpClient::MAX_AT_ONCE);
 
     const auto start = SteadyClock::now();
     HttpClient::instance().shutdown();
     EXPECT_LT(SteadyClock::now() - start, milliseconds(1000));
 
-    // Both still hear back, as failures.
-    ASSERT_TRUE(stepFor([&] { return hanging.called && queued.called; }, milliseconds(1000)));
-    EXPECT_FALSE(hanging.response.succeeded);
-    EXPECT_FALSE(queued.response.succeeded);
-    EXPECT_EQ(server_.served(), 0);
+    // Every one still hears back, as a failure.
+    ASSERT_TRUE(stepFor(
+        [&] { return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.called; }); },
+        milliseconds(1000)));
+    for (const Outcome& o : outs) {
+        EXPECT_EQ(o.calls, 1);
+        EXPECT_FALSE(o.response.succeeded);
+        EXPECT_THAT(o.response.error, ::testing::HasSubstr("cancelled"));
+    }
 
     // The client starts again on the next request.
     server_.release();
