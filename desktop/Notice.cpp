@@ -16,6 +16,8 @@ constexpr float PAD_Y = 16.f;
 constexpr float CENTRE_X = 360.f;
 constexpr float CENTRE_Y = 150.f;
 constexpr float FADE_SECONDS = 0.4f;
+// A longer text (a folder's path) wraps at this width.
+constexpr float MAX_WIDTH = 640.f;
 }  // namespace
 
 eng::Node* Notice::show(const std::string& text, float seconds) {
@@ -24,6 +26,10 @@ eng::Node* Notice::show(const std::string& text, float seconds) {
     scene->removeChildByTag(TAG, true);
 
     eng::Label* label = eng::Label::create(text, ResId::FONT_ARIAL, FONT_SIZE);
+    if (label->getContentSize().width > MAX_WIDTH) {
+        label->setMaxLineWidth(MAX_WIDTH);
+        label->setAlignment(eng::TextHAlign::Center, eng::TextVAlign::Center);
+    }
     const eng::Size size = label->getContentSize();
     eng::ShapeNode* box = eng::ShapeNode::create();
     const float w = size.width / 2.f + PAD_X;

@@ -21,6 +21,7 @@
 #include "engine/actions/Action.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
@@ -77,6 +78,11 @@ const eng::Vec2 TABLE_AT(20.f, 5.f);
 const eng::Size CELL_SIZE(200.f, 150.f);
 constexpr float CELL_FONT_SIZE = 28.f;
 constexpr float CELL_NAME_WIDTH = 190.f;
+// A cell shows a line or two of its name: the service's names are cut to
+// this many characters before they are laid out, and the label holds two
+// lines (one of a million characters once took gigabytes and froze the menu).
+constexpr size_t CELL_NAME_CHARS = 32;
+constexpr float CELL_NAME_HEIGHT = 64.f;
 const eng::Vec2 CELL_NAME_AT(100.f, 35.f);
 const eng::Vec2 CELL_ICON_AT(100.f, 40.f);
 constexpr float ICON_BOX = 110.f;
@@ -114,6 +120,13 @@ eng::Label* caption(const char* text, const eng::Vec2& at) {
     eng::Label* l = eng::Label::create(text, ResId::FONT_ARIAL, FONT_SIZE);
     l->setPosition(at);
     return l;
+}
+
+// An app's name as its cell shows it: cut, with an ellipsis, when too long.
+std::string shownName(const PapModel* app) {
+    if (!app) return std::string();
+    const std::string cut = eng::utf8::prefix(app->name, CELL_NAME_CHARS);
+    return cut.size() < app->name.size() ? cut + "\u2026" : cut;
 }
 
 }  // namespace
@@ -438,7 +451,7 @@ eng::TableViewCell* MenuScreen::tableCellAtIndex(eng::TableView* table, long idx
     // The list may have shrunk since the table counted it: such a cell shows
     // nothing until the table is reloaded.
     const PapModel* app = appAt(idx);
-    const std::string name = app ? app->name : std::string();
+    const std::string name = shownName(app);
 
     if (eng::TableViewCell* cell = table->dequeueCell()) {
         auto* label = dynamic_cast<eng::Label*>(cell->getChildByTag(CELL_NAME_TAG));
@@ -453,7 +466,7 @@ eng::TableViewCell* MenuScreen::tableCellAtIndex(eng::TableView* table, long idx
     eng::Label* label = eng::Label::create(name, ResId::FONT_ARIAL, CELL_FONT_SIZE);
     Util::reScaleSprite(label);
     label->setAnchorPoint(eng::Vec2(0.5f, 1.f));
-    label->setMaxLineWidth(CELL_NAME_WIDTH);
+    label->setDimensions(CELL_NAME_WIDTH, CELL_NAME_HEIGHT);
     label->setAlignment(eng::TextHAlign::Center, eng::TextVAlign::Top);
     label->setPosition(CELL_NAME_AT);
     cell->addChild(label, 0, CELL_NAME_TAG);

@@ -82,4 +82,10 @@ std::string valid(const std::string& s, bool* changed) {
     return out;
 }
 
+std::string prefix(const std::string& s, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; n < count && i < s.size(); ++n) decode(s, i);
+    return s.substr(0, i);
+}
+
 }  // namespace eng::utf8

@@ -19,5 +19,7 @@ void append(std::string& out, char32_t cp);
 // `s` as valid UTF-8: each byte that is not text becomes U+FFFD. `changed`
 // (when given) says whether any did.
 std::string valid(const std::string& s, bool* changed = nullptr);
+// The first `count` characters of `s` (as decode() reads them), whole.
+std::string prefix(const std::string& s, size_t count);
 
 }  // namespace eng::utf8

@@ -72,13 +72,32 @@ std::vector<std::string> splitOn(const std::string& s, char sep) {
     return parts;
 }
 
+// The longest start of `s` no wider than `maxWidth`, cut between characters.
+std::string fitWidth(TTF_Font* font, const std::string& s, int maxWidth) {
+    if (textWidth(font, s) <= maxWidth) return s;
+    // The boundaries of the characters, then a binary search among them.
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < s.size(); i += utf8Length(s, i)) ends.push_back(i + utf8Length(s, i));
+    size_t lo = 0, hi = ends.size();  // the first `lo` characters fit, `hi` do not
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        if (textWidth(font, s.substr(0, ends[mid - 1])) <= maxWidth)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo == 0 ? std::string() : s.substr(0, ends[lo - 1]);
+}
+
 // Greedy wrap of one paragraph at spaces; a word wider than the whole line
-// is cut between characters so that nothing runs out of the box.
-void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth,
+// is cut between characters so that nothing runs out of the box. Stops once
+// `out` holds `maxLines` lines.
+void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, size_t maxLines,
                    std::vector<std::string>& out) {
     std::string line;
     bool started = false;
     for (const std::string& word : splitOn(paragraph, ' ')) {
+        if (out.size() >= maxLines) return;
         std::string candidate = started ? line + " " + word : word;
         if (textWidth(font, candidate) <= maxWidth) {
             line = std::move(candidate);
@@ -99,6 +118,7 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth,
             std::string next = piece + word.substr(i, n);
             if (!piece.empty() && textWidth(font, next) > maxWidth) {
                 out.push_back(piece);
+                if (out.size() >= maxLines) return;
                 piece = word.substr(i, n);
             } else {
                 piece = std::move(next);
@@ -108,8 +128,23 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth,
         line = piece;
         started = true;
     }
-    out.push_back(line);
+    if (out.size() < maxLines) out.push_back(line);
 }
+
+// `s` cut to at most `bytes`, between characters.
+std::string cutText(const std::string& s, size_t bytes) {
+    if (s.size() <= bytes) return s;
+    size_t end = 0;
+    while (end < s.size()) {
+        const size_t next = end + utf8Length(s, end);
+        if (next > bytes) break;
+        end = next;
+    }
+    return s.substr(0, end);
+}
+
+// The largest picture a label makes: the screen, in design points.
+Size pictureCap() { return Engine::instance().designSize(); }
 
 }  // namespace
 
@@ -168,31 +203,49 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
 
 const std::vector<std::string>& Label::lines() const { return lines_; }
 
+Size Label::pictureSize() const {
+    if (!texture_) return Size();
+    return Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()));
+}
+
 int Label::fontPointSize() const { return std::max(1, static_cast<int>(std::lround(fontSize_))); }
 
 void Label::layoutLines() {
     lines_.clear();
     textSize_ = Size();
     TTF_Font* font = text_.empty() ? nullptr : cachedFont(font_, fontPointSize());
+    const Size cap = pictureCap();
     if (!text_.empty()) {
+        const std::string text = cutText(text_, MAX_TEXT_BYTES);
+        if (text.size() < text_.size())
+            logInfo("Label: a text of %zu bytes is cut to %zu before it is laid out", text_.size(),
+                    text.size());
         if (!font) {
-            lines_ = splitOn(text_, '\n');
+            lines_ = splitOn(text, '\n');
         } else {
-            const int limit = boxWidth_ > 0.f ? static_cast<int>(std::floor(boxWidth_)) : 0;
-            for (const std::string& paragraph : splitOn(text_, '\n')) {
+            // Only the lines the picture can hold, each no wider than it.
+            const int skip = std::max(1, TTF_FontLineSkip(font));
+            const float shownHeight = boxHeight_ > 0.f ? std::min(boxHeight_, cap.height) : cap.height;
+            const size_t maxLines =
+                static_cast<size_t>(std::ceil(shownHeight / static_cast<float>(skip))) + 1;
+            const int widthCap = static_cast<int>(std::floor(cap.width));
+            const int limit =
+                boxWidth_ > 0.f ? std::min(static_cast<int>(std::floor(boxWidth_)), widthCap) : 0;
+            for (const std::string& paragraph : splitOn(text, '\n')) {
+                if (lines_.size() >= maxLines) break;
                 if (limit > 0)
-                    wrapParagraph(font, paragraph, limit, lines_);
+                    wrapParagraph(font, paragraph, limit, maxLines, lines_);
                 else
-                    lines_.push_back(paragraph);
+                    lines_.push_back(fitWidth(font, paragraph, widthCap));
             }
             int widest = 0;
             for (const std::string& l : lines_) widest = std::max(widest, textWidth(font, l));
-            textSize_ = Size(static_cast<float>(widest),
-                             static_cast<float>(TTF_FontLineSkip(font) * static_cast<int>(lines_.size())));
+            textSize_ =
+                Size(static_cast<float>(widest), static_cast<float>(skip * static_cast<int>(lines_.size())));
         }
     }
-    setContentSize(Size(boxWidth_ > 0.f ? boxWidth_ : textSize_.width,
-                        boxHeight_ > 0.f ? boxHeight_ : textSize_.height));
+    setContentSize(Size(boxWidth_ > 0.f ? boxWidth_ : std::min(textSize_.width, cap.width),
+                        boxHeight_ > 0.f ? boxHeight_ : std::min(textSize_.height, cap.height)));
     dirty_ = true;
     Engine::markDirty();
 }
@@ -201,9 +254,11 @@ void Label::relayout() {
     if (!dirty_) return;
     dirty_ = false;
     texture_ = nullptr;
+    // Never more pixels than the screen shows, whatever the box says.
     const Size& content = getContentSize();
-    const int w = static_cast<int>(std::ceil(content.width));
-    const int h = static_cast<int>(std::ceil(content.height));
+    const Size cap = pictureCap();
+    const int w = static_cast<int>(std::ceil(std::min(content.width, cap.width)));
+    const int h = static_cast<int>(std::ceil(std::min(content.height, cap.height)));
     TTF_Font* font = text_.empty() ? nullptr : cachedFont(font_, fontPointSize());
     if (!font || w <= 0 || h <= 0) return;
 
@@ -275,8 +330,11 @@ void Label::draw(Renderer& r, const Affine& nodeToWorld, float opacity) const {
     const Color4B color(
         static_cast<uint8_t>(textColor_.r * tint.r / 255), static_cast<uint8_t>(textColor_.g * tint.g / 255),
         static_cast<uint8_t>(textColor_.b * tint.b / 255), static_cast<uint8_t>(std::lround(a)));
-    drawQuad(r, texture_.get(), BlendMode::Normal, nodeToWorld, Rect(0.f, 0.f, s.width, s.height), 0.f, 0.f,
-             1.f, 1.f, color);
+    // A box larger than the screen has a picture only as large as the screen.
+    const float w = std::min(s.width, static_cast<float>(texture_->width()));
+    const float h = std::min(s.height, static_cast<float>(texture_->height()));
+    drawQuad(r, texture_.get(), BlendMode::Normal, nodeToWorld, Rect(0.f, 0.f, w, h), 0.f, 0.f, 1.f, 1.f,
+             color);
 }
 
 }  // namespace eng

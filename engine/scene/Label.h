@@ -3,6 +3,12 @@
 // inside it and lines are aligned horizontally; with a box height the block is
 // aligned vertically inside it. The picture is rendered again only when the
 // text, colour, font or box changes. Anchor (0.5, 0.5).
+//
+// Text can come from outside (a service's reply): a label's picture is never
+// larger than the screen it is drawn on (the design size), and only what fits
+// in it is laid out; a line too wide is cut, lines past the bottom are left
+// out, and a text longer than MAX_TEXT_BYTES is cut before anything is
+// measured, so no text can cost more than one screen of pixels.
 #pragma once
 
 #include <string>
@@ -18,6 +24,9 @@ enum class TextVAlign { Top, Center, Bottom };
 
 class Label : public Node {
 public:
+    // More than any screen of text holds, at any size.
+    static constexpr size_t MAX_TEXT_BYTES = 64 * 1024;
+
     static Label* create(const std::string& text, const std::string& fontFile, float size);
     static Label* create(const std::string& text, const std::string& fontFile, float size, const Size& box,
                          TextHAlign h = TextHAlign::Center, TextVAlign v = TextVAlign::Center);
@@ -33,6 +42,8 @@ public:
     // The lines after wrapping (for tests) and how often the picture was made.
     const std::vector<std::string>& lines() const;
     int renderCount() const { return renderCount_; }
+    // The picture's size in pixels (0 x 0 before it is made or when empty).
+    Size pictureSize() const;
 
     void draw(Renderer& r, const Affine& nodeToWorld, float opacity) const override;
     void visit(Renderer& r, const Affine& parentToWorld, float parentOpacity) const override;

@@ -452,6 +452,39 @@ TEST_F(MenuTest, AListThatArrivesAfterTheDelayShowsOnArrivalAndAgainAfterAGame) 
     EXPECT_TRUE(menu->getAppStrip()->isVisible());
 }
 
+// A service's list may name an app with a million characters (the reply's
+// cap is a megabyte): its cell shows the start of it, cut with an ellipsis,
+// and its picture stays a cell's.
+TEST_F(MenuTest, ANameTooLongForItsCellIsCutBeforeItIsLaidOut) {
+    const std::string endless(1040000, 'M');
+    const std::string accents = std::string(40, 'e') + "\xC3\xA9\xC3\xA9";  // cut after 32 characters
+    setApps({{endless.c_str(), "", ""}, {accents.c_str(), "", ""}, {"Gem Rush", "", ""}});
+    showMenu();
+    menu->updateTbView();
+    step(SLIDE_FRAMES + 30);
+    ASSERT_TRUE(menu->getAppStrip()->isVisible());
+    struct Case {
+        long cell;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {0, std::string(32, 'M') + "\u2026"},
+        {1, std::string(32, 'e') + "\u2026"},
+        {2, "Gem Rush"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        eng::TableViewCell* cell = menu->getAppTable()->cellAtIndex(c.cell);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(nameOn(cell), c.shown);
+        auto* l = dynamic_cast<eng::Label*>(cell->getChildByTag(MenuScreen::CELL_NAME_TAG));
+        ASSERT_NE(l, nullptr);
+        EXPECT_LE(l->pictureSize().width, 190.f);
+        EXPECT_LE(l->pictureSize().height, 64.f) << "two lines at most";
+        EXPECT_LE(l->lines().size(), 3u) << "no more laid out than the label holds";
+    }
+}
+
 TEST_F(MenuTest, ReusedCellsShowTheirOwnEntry) {
     std::vector<App> apps = FIVE_APPS;
     apps.push_back({"Jewel Jam", "https://example.com/jam", ""});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "tests/support/SoftwareCanvas.h"
@@ -115,6 +116,44 @@ TEST_F(LabelTest, APictureIsMadeOnlyWhenTheTextOrBoxChanged) {
         step(1);
         EXPECT_EQ(l->renderCount(), c.renders) << c.change;
     }
+}
+
+// Text from outside, as long as a service's reply may make it: however much
+// of it there is, the picture is at most the screen (720 x 1200 design
+// points), and no more of it is laid out than the picture can hold.
+TEST_F(LabelTest, NoTextMakesAPictureLargerThanTheScreen) {
+    const eng::Size screen = eng::Engine::instance().designSize();
+    const std::string million(1040000, 'W');
+    std::string words;
+    while (words.size() < 200000) words += "Wide words ";
+    struct Case {
+        const char* name;
+        std::string text;
+        Size box;
+    };
+    const Case cases[] = {
+        {"a million characters on one line", million, Size()},
+        {"a million characters in a cell's width", million, Size(190.f, 0.f)},
+        {"words in a narrow box", words, Size(190.f, 0.f)},
+        {"a million lines", std::string(1000000, '\n') + "end", Size()},  // all shown ones empty
+        {"a box larger than the screen", "short", Size(5000.f, 9000.f)},
+        {"a million characters in a box", million, Size(300.f, 100.f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* l = Label::create(c.text, SANS, 28, c.box);
+        scene()->addChild(l);
+        step(1);
+        const Size picture = l->pictureSize();
+        EXPECT_LE(picture.width, screen.width);
+        EXPECT_LE(picture.height, screen.height);
+        EXPECT_LE(l->lines().size(), 1200u / 20u) << "only what the picture holds is laid out";
+        for (const std::string& line : l->lines()) EXPECT_LE(widthOf(line) * 28.f / 32.f, screen.width + 1.f);
+        l->removeFromParent();
+    }
+    // What fits is untouched.
+    Label* fits = Label::create("one two", SANS, 28, Size(190.f, 0.f));
+    EXPECT_EQ(fits->lines(), (std::vector<std::string>{"one two"}));
 }
 
 TEST_F(LabelTest, AMissingFontIsLoggedAndTheLabelStaysEmpty) {
