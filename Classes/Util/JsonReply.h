@@ -17,6 +17,8 @@
 namespace JsonReply {
 
 // False when `text` is null, is not JSON, or its top level is not an object.
+// A \u escape of half a surrogate pair without its other half reads as
+// U+FFFD, as in the settings file, and the rest of the reply stands.
 bool parseObject(const char* text, rapidjson::Document& doc);
 
 // The member `name` of `object` when `object` is an object and has it;

@@ -218,6 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                  200,
                  true,
                  {"", "", "", "", "Real"}},
+        // Half of a surrogate pair in one name costs that name's character, not the list.
+        ListCase{"ALoneSurrogateInOneName",
+                 R"({"list":[{"name":"Gem \ud800Rush"},{"name":"Star Link"}]})",
+                 200,
+                 true,
+                 {"Gem \xEF\xBF\xBDRush", "Star Link"}},
         ListCase{"ListIsAnObject", R"({"list":{"name":"Gem Rush"}})", 200, false, {}},
         ListCase{"ListIsNull", R"({"list":null})", 200, false, {}},
         ListCase{"NoList", R"({"apps":[]})", 200, false, {}},

@@ -5,7 +5,9 @@
 // process is given, to a closed port on this machine: nothing leaves it.
 // Promises:
 // - a reply is taken only when it is a JSON object, which RapidJSON's own
-//   strict reader, told the same, confirms;
+//   strict reader, told the same, confirms, once every \u escape of half a
+//   surrogate pair without its other half reads as U+FFFD (mended here apart
+//   from the game's own reader, which this checks);
 // - the offer's reply ends, whatever it holds, in exactly one request for a
 //   full-screen ad instead (there is no picture to be had), and leaves no
 //   loader behind;
@@ -17,7 +19,9 @@
 #include <rapidjson/reader.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +47,45 @@ namespace {
 
 // How long a refused connection's answer may take, in frames of a millisecond.
 constexpr int MAX_WAIT_FRAMES = 5000;
+
+// The value of \uXXXX at t[at], or -1 when there is no such escape there.
+int escapedUnit(const std::string& t, size_t at) {
+    if (at + 6 > t.size() || t[at] != '\\' || t[at + 1] != 'u') return -1;
+    for (size_t k = at + 2; k < at + 6; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(t[k]))) return -1;
+    return static_cast<int>(std::strtol(t.substr(at + 2, 4).c_str(), nullptr, 16));
+}
+
+// The reply as the game must read it: inside strings, each escaped half of a
+// surrogate pair that is not followed (a high half) or preceded (a low half)
+// by its other half becomes \uFFFD.
+std::string mendHalves(const std::string& t) {
+    std::string out;
+    bool inString = false;
+    bool lastWasHigh = false;  // the escape just copied was a high half kept for its pair
+    for (size_t i = 0; i < t.size();) {
+        if (!inString || t[i] != '\\') {
+            if (t[i] == '"') inString = !inString;
+            lastWasHigh = false;
+            out += t[i++];
+            continue;
+        }
+        const int unit = escapedUnit(t, i);
+        if (unit < 0) {  // any other escape: two characters as they are
+            out += t.substr(i, 2);
+            i += 2;
+            lastWasHigh = false;
+            continue;
+        }
+        const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+        const int next = escapedUnit(t, i + 6);
+        const bool paired = (high && next >= 0xDC00 && next < 0xE000) || (low && lastWasHigh);
+        out += (high || low) && !paired ? "\\uFFFD" : t.substr(i, 6);
+        lastWasHigh = high && paired;
+        i += 6;
+    }
+    return out;
+}
 
 // RapidJSON's strict reader: the text is JSON and its root an object.
 bool isObject(const std::string& text) {
@@ -70,10 +113,11 @@ void offer(const std::string& text) {
     FUZZ_REQUIRE(AdvHelper::calls().showFull == before + 1);
 }
 
-void listSwitch(const std::string& text) {
+void listSwitch(const std::string& reply) {
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
     store.setBool(MyApp::KEY_REQUEST_GET_LIST_PAP.key, false);
-    MyApp::getInstance()->parseCheckShowListPap(text.c_str());
+    MyApp::getInstance()->parseCheckShowListPap(reply.c_str());
+    const std::string text = mendHalves(reply);
     bool on = false;
     rapidjson::Document doc;
     if (isObject(text)) {
@@ -85,11 +129,12 @@ void listSwitch(const std::string& text) {
     settle();
 }
 
-void list(const std::string& text) {
+void list(const std::string& reply) {
     MyApp* app = MyApp::getInstance();
     std::vector<std::string> before;
     for (const eng::RefPtr<PapModel>& p : app->listPap) before.push_back(p->name);
-    app->parseGetListPap(text.c_str());
+    app->parseGetListPap(reply.c_str());
+    const std::string text = mendHalves(reply);
     std::vector<std::string> want = before;
     rapidjson::Document doc;
     if (isObject(text)) {

@@ -35,6 +35,48 @@ TEST(JsonReply, OnlyAnObjectAtTheTopIsAReply) {
     }
 }
 
+// Half of a surrogate pair escaped alone (a broken name in one app of a list)
+// reads as U+FFFD, as the settings file reads it, and the rest of the reply
+// stands; a whole pair, and what only looks like an escape, stay as they are.
+TEST(JsonReply, HalfOfASurrogatePairReadsAsTheReplacementCharacter) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        const char* text;  // the value of "name"
+        std::string read;
+    };
+    const Case cases[] = {
+        {"a lone high half", R"(\ud800)", fffd},
+        {"a lone low half", R"(a\uDC00b)", "a" + fffd + "b"},
+        {"two high halves", R"(\ud800\ud800)", fffd + fffd},
+        {"a high half before a letter", R"(\uD800\u0041)", fffd + "A"},
+        {"a low half before a high one", R"(\udc00\ud800)", fffd + fffd},
+        {"a whole pair", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+        {"a pair, then a lone high half", R"(\ud83d\ude00\ud83d)", "\xF0\x9F\x98\x80" + fffd},
+        {"an escaped backslash, then u", R"(\\ud800)", "\\ud800"},
+        {"a lone half after other escapes", R"(\"\n\ud800\t)", "\"\n" + fffd + "\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = std::string(R"({"list":[{"name":")") + c.text +
+                                  R"("},{"name":"Gem Rush"}],"status":1,"k\ud800":2})";
+        rapidjson::Document doc;
+        ASSERT_TRUE(JsonReply::parseObject(reply.c_str(), doc)) << reply;
+        const rapidjson::Value* list = JsonReply::array(doc, "list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Size(), 2u);
+        EXPECT_EQ(JsonReply::text((*list)[0], "name"), c.read);
+        EXPECT_EQ(JsonReply::text((*list)[1], "name"), "Gem Rush");
+        EXPECT_EQ(JsonReply::integer(doc, "status"), 1);
+        EXPECT_EQ(JsonReply::integer(doc, ("k" + fffd).c_str()), 2) << "in a key too";
+    }
+    // Anything else broken still breaks the reply.
+    for (const char* broken : {R"({"name":"\u12G4"})", R"({"name":"\ud800\u12"})", R"({"name":"\x"})"}) {
+        rapidjson::Document doc;
+        EXPECT_FALSE(JsonReply::parseObject(broken, doc)) << broken;
+    }
+}
+
 TEST(JsonReply, MembersOfAnotherTypeReadAsAbsent) {
     rapidjson::Document doc;
     ASSERT_TRUE(JsonReply::parseObject(
