@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "AdvGame/AdvDelegate.h"
 #include "Platform/FIRHelper.h"
@@ -108,6 +109,24 @@ std::vector<LateAnswer>& lateAnswers() {
     return *answers;
 }
 uint64_t nextAnswerId = 1;
+
+// The ids not of the app's that a list named, each logged once.
+std::vector<int>& unknownNetworksLogged() {
+    static auto* logged = new std::vector<int>();
+    return *logged;
+}
+
+// Whether `network` may be handed to the Java side; an id that is not the
+// app's is said once.
+bool handedOn(int network) {
+    if (AdvHelper::isAppNetwork(network)) return true;
+    std::vector<int>& logged = unknownNetworksLogged();
+    if (std::find(logged.begin(), logged.end(), network) == logged.end()) {
+        logged.push_back(network);
+        eng::logError("AdvHelper: network %d is not one of the app's; its turns are skipped", network);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -378,11 +397,15 @@ int AdvHelper::pickNetwork(std::vector<int>& list, unsigned int& pos) {
 
 bool AdvHelper::isOutOf(int network) { return network == _outOf[0] || network == _outOf[1]; }
 
+bool AdvHelper::isAppNetwork(int network) {
+    return std::find(std::begin(NETWORKS), std::end(NETWORKS), network) != std::end(NETWORKS);
+}
+
 void AdvHelper::preload(bool gift) {
     if (_listStepFull.empty() || _posStepFull >= _listStepFull.size()) return;
     const int network = _listStepFull[_posStepFull];
     // A network the requests skip is not worth loading either.
-    if (isOutOf(network)) return;
+    if (isOutOf(network) || !handedOn(network)) return;
     JavaCall::callVoid(gift ? JavaMethods::LOAD_GIFT_IF_NEED : JavaMethods::LOAD_FULL_IF_NEED, {network});
 }
 
@@ -404,7 +427,7 @@ void AdvHelper::request(bool gift, bool first, bool flag) {
             network = pickNetwork(_listStepFull, _posStepFull);
             ++tries;
         }
-        if (!isOutOf(network)) {
+        if (!isOutOf(network) && handedOn(network)) {
             eng::logInfo("AdvHelper: %s from network %d (try %u)", what, network, tries + 1);
             const JavaCall::Result r = gift ? JavaCall::callVoid(JavaMethods::SHOW_GIFT, {network})
                                             : JavaCall::callVoid(JavaMethods::SHOW_AD_FULL, {network, flag});
@@ -412,7 +435,7 @@ void AdvHelper::request(bool gift, bool first, bool flag) {
             if (r != JavaCall::Result::Called) answerLater(gift, STATE_FAILED, network);
             return;
         }
-        eng::logInfo("AdvHelper: network %d is skipped", network);
+        if (isOutOf(network)) eng::logInfo("AdvHelper: network %d is skipped", network);
         if (!(gift ? isNextGift(network) : isNextFull(network))) {
             answerLater(gift, STATE_FAILED, network);
             return;
@@ -423,10 +446,22 @@ void AdvHelper::request(bool gift, bool first, bool flag) {
 }
 
 void AdvHelper::retryNative() {
-    const int network = pickNetwork(_listStepNative, _posStepNative);
-    ++_countTryNative;
-    eng::logInfo("AdvHelper: native ad from network %d (try %u)", network, _countTryNative + 1);
-    JavaCall::callVoid(JavaMethods::SHOW_NATIVE, {network, 0});
+    // A network not of the app's fails its turn at once, in a loop, like
+    // the full-screen requests' skipped ones.
+    for (;;) {
+        const int network = pickNetwork(_listStepNative, _posStepNative);
+        ++_countTryNative;
+        if (handedOn(network)) {
+            eng::logInfo("AdvHelper: native ad from network %d (try %u)", network, _countTryNative + 1);
+            JavaCall::callVoid(JavaMethods::SHOW_NATIVE, {network, 0});
+            return;
+        }
+        if (!isNextNative(network)) {
+            _countTryNative = 0;
+            if (mNativeDelegate) mNativeDelegate->onShowNative(STATE_FAILED, network);
+            return;
+        }
+    }
 }
 
 // ---- tests ---------------------------------------------------------------------------------------
@@ -452,6 +487,7 @@ void AdvHelper::reset() {
     mNativeDelegate = nullptr;
     // Tasks already queued find nothing to deliver.
     lateAnswers().clear();
+    unknownNetworksLogged().clear();
     counts = CallCounts();
 }
 

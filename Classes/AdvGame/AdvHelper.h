@@ -39,6 +39,12 @@ public:
     static constexpr int STATE_FAILED_FORCE = 8;  // a full-screen failure whose retry passes true
     // The network of an answer that no network gave.
     static constexpr int NO_NETWORK = -1;
+    // The app's ad networks, the ids its Java side defines (the default
+    // lists and the fallback name them all). A step list comes from the
+    // remote settings: any other id in it has its turn fail at once, without
+    // a Java call, and is logged once.
+    static constexpr int NETWORKS[] = {0, 1, 2, 3};
+    static bool isAppNetwork(int network);
 
     // The scheduler's stored settings, each declared once with its default.
     struct TextKey {

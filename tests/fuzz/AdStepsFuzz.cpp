@@ -9,7 +9,8 @@
 // - what is stored reads back, at the next launch, as the same lists;
 // - over any list, a full-screen request and a rewarded one each reach
 //   their delegate exactly once, when every network fails, after asking each
-//   network of the list at most once, in the list's turn.
+//   network of the list at most once, in the list's turn, and only the
+//   app's own networks (0 to 3): no other id reaches the Java side.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -97,12 +98,12 @@ void frames(int n) {
 }
 
 // The networks a request of `list` asks, from `pos`, when each one fails:
-// every network once, in turn, but the ones every request skips (-1).
+// every network once, in turn, but those that are not the app's four.
 std::vector<int> expectedAsked(const std::vector<int>& list, unsigned int pos) {
     std::vector<int> out;
     for (size_t k = 0; k < list.size(); ++k) {
         const int network = list[(pos + k) % list.size()];
-        if (network != AdvHelper::NO_NETWORK) out.push_back(network);
+        if (network >= 0 && network <= 3) out.push_back(network);
     }
     return out;
 }
