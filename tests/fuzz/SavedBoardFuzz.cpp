@@ -10,8 +10,12 @@
 //   saved again at once it gives the same bytes back;
 // - a refused one leaves a fresh board to play; either way the level, the
 //   experience and the score start inside their ranges;
-// - then a hundred ticks of play keep one gem in every cell, every colour
-//   and special in range, and the count of busy gems true.
+// - then, the level's opening passed through in long frames (nothing on the
+//   board moves while it runs), PLAY_TICKS ticks of play keep one gem in
+//   every cell, every colour and special in range, and the count of busy
+//   gems true.
+// The opening is the one slow part of a resumed game: stepped at the play
+// tick it cost most of each input, and the fuzzer ran a few inputs a second.
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -41,8 +45,11 @@ namespace {
 constexpr size_t BYTES = savedgame::BOARD_BYTES;
 // A file much larger than a board is no board: the game does not read it.
 constexpr size_t LARGEST_FILE = 4096;
-constexpr int OPENING_TICKS = 600;
-constexpr int PLAY_TICKS = 100;
+// The opening's slides, growths and fades end in a dozen of these frames.
+constexpr float OPENING_FRAME = 0.25f;
+constexpr int OPENING_FRAMES = 40;
+// A swap's worth of play: a cascade the board was dealt, gems falling in.
+constexpr int PLAY_TICKS = 40;
 
 int32_t bigEndian(const uint8_t* p) {
     return static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
@@ -153,7 +160,9 @@ int fuzzSavedBoard(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(app->currentScore >= 0);
     requireSoundBoard(*play);
 
-    for (int i = 0; i < OPENING_TICKS && play->gameState == NewPlay::Start; ++i) engine.stepFrame(0.02f);
+    for (int i = 0; i < OPENING_FRAMES && play->gameState == NewPlay::Start; ++i) engine.stepFrame(OPENING_FRAME);
+    FUZZ_REQUIRE(play->gameState != NewPlay::Start);
+    requireSoundBoard(*play);
     for (int i = 0; i < PLAY_TICKS; ++i) {
         engine.stepFrame(0.02f);
         requireSoundBoard(*play);
