@@ -1,11 +1,10 @@
 #include "Util/JsonReply.h"
 
-#include <rapidjson/error/error.h>
-
 #include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace JsonReply {
 
@@ -13,18 +12,7 @@ namespace {
 
 // The value of the four hex digits at text[at], or -1.
 int hex4(const char* text, size_t at, size_t size) {
-    if (at + 4 > size) return -1;
-    int v = 0;
-    for (size_t k = at; k < at + 4; ++k) {
-        const char c = text[k];
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-        if (d < 0) return -1;
-        v = v * 16 + d;
-    }
-    return v;
+    return at > size ? -1 : eng::utf8::hex4(text + at, size - at);
 }
 
 bool isHigh(int v) { return v >= 0xD800 && v <= 0xDBFF; }
@@ -83,12 +71,15 @@ std::string withWholePairs(const char* text, size_t size, int& count) {
 
 bool parseObject(const char* text, rapidjson::Document& doc) {
     if (!text) return false;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text);
-    if (doc.HasParseError() && doc.GetParseError() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
-        // Half of a pair in one text must not cost the whole reply (a whole
-        // list for one app's name): read as the settings' reader reads it.
-        int halves = 0;
-        const std::string mended = withWholePairs(text, std::strlen(text), halves);
+    // Half of a pair in one text must not cost the whole reply (a whole list
+    // for one app's name), nor pass as bytes that are no UTF-8 (RapidJSON
+    // refuses a lone high half but takes a lone low one as it is): each
+    // reads as the settings' reader reads it.
+    int halves = 0;
+    const std::string mended = withWholePairs(text, std::strlen(text), halves);
+    if (halves == 0) {
+        doc.Parse<rapidjson::kParseIterativeFlag>(text);
+    } else {
         doc.Parse<rapidjson::kParseIterativeFlag>(mended.c_str(), mended.size());
         if (!doc.HasParseError())
             eng::logInfo("JsonReply: %d %s of a surrogate pair in the reply read as U+FFFD", halves,

@@ -82,6 +82,21 @@ std::string valid(const std::string& s, bool* changed) {
     return out;
 }
 
+int hex4(const char* p, size_t left) {
+    if (left < 4) return -1;
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+        const char c = p[k];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
 std::string prefix(const std::string& s, size_t count) {
     size_t i = 0;
     for (size_t n = 0; n < count && i < s.size(); ++n) decode(s, i);

@@ -21,5 +21,8 @@ void append(std::string& out, char32_t cp);
 std::string valid(const std::string& s, bool* changed = nullptr);
 // The first `count` characters of `s` (as decode() reads them), whole.
 std::string prefix(const std::string& s, size_t count);
+// The value of the four hexadecimal digits at `p` (of which `left` bytes may
+// be read) as a JSON \uXXXX escape spells them; -1 when they are not four.
+int hex4(const char* p, size_t left);
 
 }  // namespace eng::utf8

@@ -304,18 +304,8 @@ private:
     }
 
     int hex4() {
-        if (i_ + 4 > t_.size()) return -1;
-        int v = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = t_[i_ + k];
-            const int d = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-            if (d < 0) return -1;
-            v = v * 16 + d;
-        }
-        i_ += 4;
+        const int v = utf8::hex4(t_.data() + i_, t_.size() - i_);
+        if (v >= 0) i_ += 4;
         return v;
     }
 

@@ -70,6 +70,11 @@ TEST(JsonReply, HalfOfASurrogatePairReadsAsTheReplacementCharacter) {
         EXPECT_EQ(JsonReply::integer(doc, "status"), 1);
         EXPECT_EQ(JsonReply::integer(doc, ("k" + fffd).c_str()), 2) << "in a key too";
     }
+    // A lone low half on its own, which RapidJSON would take as bytes that
+    // are no UTF-8, reads the same way.
+    rapidjson::Document lows;
+    ASSERT_TRUE(JsonReply::parseObject(R"({"name":"a\udc00b\uDFFF"})", lows));
+    EXPECT_EQ(JsonReply::text(lows, "name"), "a" + fffd + "b" + fffd);
     // Anything else broken still breaks the reply.
     for (const char* broken : {R"({"name":"\u12G4"})", R"({"name":"\ud800\u12"})", R"({"name":"\x"})"}) {
         rapidjson::Document doc;
