@@ -129,8 +129,10 @@ const char* const SWITCH_REPLY = R"({"status": 1})";
 const char* const OFFER_CACHE = "imgadv";
 const char* const ICON_CACHE = "cacle_img";
 
-// What the desktop keeps in the data folder beside the game's own files.
-const std::set<std::string> DESKTOP_FILES = {"UserDefault.json", "device-id", "leaderboard.json"};
+// What the desktop keeps in the data folder beside the game's own files, the
+// lock a run holds on the folder among them.
+const std::set<std::string> DESKTOP_FILES = {"UserDefault.json", "device-id", "leaderboard.json",
+                                             "zafirel.lock"};
 
 // ---- reading what the game did ---------------------------------------------------------
 
