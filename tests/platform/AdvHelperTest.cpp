@@ -148,94 +148,99 @@ TEST_P(Rotation, AsksTheNetworksInTurn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scheduler, Rotation,
-    ::testing::Values(
-        // The first request takes network 2 and loads 0 ahead; each failure
-        // hands it on, and the fourth reaches the delegate.
-        RotationCase{"FourFailuresReachTheDelegate",
-                     nullptr,
-                     {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
-                      {Step::FullResult, 0, 2, "showAdFull(0,false)"},
-                      {Step::FullResult, 0, 0, "showAdFull(1,false)"},
-                      {Step::FullResult, 0, 1, "showAdFull(3,false)"},
-                      {Step::FullResult, 0, 3, "", "full:0/3"}}},
-        RotationCase{"FourVideoFailuresReachTheDelegate",
-                     nullptr,
-                     {{Step::Gift, 0, 0, "loadGiftIfNeed(0) showGift(2)"},
-                      {Step::GiftResult, 0, 2, "showGift(0)"},
-                      {Step::GiftResult, 0, 0, "showGift(1)"},
-                      {Step::GiftResult, 0, 1, "showGift(3)"},
-                      {Step::GiftResult, 0, 3, "", "gift:0/3"}}},
-        // A success ends the request; the next one starts after it, and full
-        // and rewarded requests share the turn.
-        RotationCase{"TheRotationSurvivesASuccess",
-                     nullptr,
-                     {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
-                      {Step::FullResult, 3, 2, "", "full:3/2"},
-                      {Step::Gift, 0, 0, "loadGiftIfNeed(1) showGift(0)"},
-                      {Step::GiftResult, 5, 0, "", "gift:5/0"},
-                      {Step::Full, 0, 0, "loadFullIfNeed(3) showAdFull(1,false)"},
-                      {Step::Full, 0, 0, "loadFullIfNeed(2) showAdFull(3,false)"},
-                      {Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"}}},
-        // State 8 asks for the retry to pass true.
-        RotationCase{"AForcedRetry",
-                     nullptr,
-                     {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
-                      {Step::FullResult, 8, 2, "showAdFull(0,true)"},
-                      {Step::FullResult, 0, 0, "showAdFull(1,false)"}}},
-        // A video asked for in the middle of a failing full-screen request
-        // counts its own tries, and leaves the full-screen request's alone.
-        RotationCase{"EachKindCountsItsOwnTries",
-                     nullptr,
-                     {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
-                      {Step::FullResult, 0, 2, "showAdFull(0,false)"},
-                      {Step::FullResult, 0, 0, "showAdFull(1,false)"},
-                      {Step::Gift, 0, 0, "loadGiftIfNeed(2) showGift(3)"},
-                      {Step::GiftResult, 0, 3, "showGift(2)"},
-                      {Step::GiftResult, 0, 2, "showGift(0)"},
-                      {Step::GiftResult, 0, 0, "showGift(1)"},
-                      {Step::GiftResult, 0, 1, "", "gift:0/1"},
-                      {Step::FullResult, 0, 1, "showAdFull(3,false)"},
-                      {Step::FullResult, 0, 3, "", "full:0/3"}}},
-        // Network -1 is no network: its turn fails at once, without a Java
-        // call, and the request moves on.
-        RotationCase{"ANegativeNetworkIsSkipped",
-                     "-1,2",
-                     {{Step::Full, 0, 0, "loadFullIfNeed(2) showAdFull(2,false)"},
-                      {Step::FullResult, 0, 2, "", "full:0/2"},
-                      {Step::Gift, 0, 0, "loadGiftIfNeed(2) showGift(2)"},
-                      {Step::GiftResult, 5, 2, "", "gift:5/2"}}},
-        // ... nor is it loaded ahead.
-        RotationCase{"ANegativeNetworkIsNotLoadedAhead",
-                     "2,-1",
-                     {{Step::Full, 0, 0, "showAdFull(2,false)"}, {Step::FullResult, 0, 2, "", "full:0/-1"}}},
-        // Only the app's own networks reach the Java side: a remote list's
-        // other ids (one past an int, 7) fail their turns at once.
-        RotationCase{"NetworksThatAreNotTheAppsAreSkipped",
-                     "9999999999,-1,7,2",
-                     {{Step::Full, 0, 0, "showAdFull(2,false)"},
-                      {Step::FullResult, 0, 2, "", "full:0/2"},
-                      {Step::Gift, 0, 0, "showGift(2)"},
-                      {Step::GiftResult, 5, 2, "", "gift:5/2"}}},
-        RotationCase{"NorAreTheyLoadedAhead",
-                     "2,7",
-                     {{Step::Full, 0, 0, "showAdFull(2,false)"}, {Step::FullResult, 0, 2, "", "full:0/7"}}},
-        RotationCase{"OnlyNetworksThatAreNotTheApps",
-                     "4,2147483647",
-                     {{Step::Full, 0, 0, "", "full:0/2147483647"}, {Step::Wait, 0, 0, "", ""}}},
-        // Every network skipped: the request ends with one failure, later.
-        RotationCase{"OnlyNegativeNetworks",
-                     "-1,-1",
-                     {{Step::Gift, 0, 0, "", "gift:0/-1"}, {Step::Wait, 0, 0, "", ""}}},
-        // An empty stored list: the first request asks network 0, and the
-        // first failure builds the fallback list 1, 0.
-        RotationCase{"AnEmptyListFallsBack",
-                     "",
-                     {{Step::Full, 0, 0, "showAdFull(0,false)"},
-                      {Step::FullResult, 0, 0, "showAdFull(1,false)"},
-                      {Step::FullResult, 0, 1, "", "full:0/1"}}}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scheduler, Rotation,
+                         ::testing::Values(
+                             // The first request takes network 2 and loads 0 ahead; each failure
+                             // hands it on, and the fourth reaches the delegate.
+                             RotationCase{"FourFailuresReachTheDelegate",
+                                          nullptr,
+                                          {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
+                                           {Step::FullResult, 0, 2, "showAdFull(0,false)"},
+                                           {Step::FullResult, 0, 0, "showAdFull(1,false)"},
+                                           {Step::FullResult, 0, 1, "showAdFull(3,false)"},
+                                           {Step::FullResult, 0, 3, "", "full:0/3"}}},
+                             RotationCase{"FourVideoFailuresReachTheDelegate",
+                                          nullptr,
+                                          {{Step::Gift, 0, 0, "loadGiftIfNeed(0) showGift(2)"},
+                                           {Step::GiftResult, 0, 2, "showGift(0)"},
+                                           {Step::GiftResult, 0, 0, "showGift(1)"},
+                                           {Step::GiftResult, 0, 1, "showGift(3)"},
+                                           {Step::GiftResult, 0, 3, "", "gift:0/3"}}},
+                             // A success ends the request; the next one starts after it, and full
+                             // and rewarded requests share the turn.
+                             RotationCase{"TheRotationSurvivesASuccess",
+                                          nullptr,
+                                          {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
+                                           {Step::FullResult, 3, 2, "", "full:3/2"},
+                                           {Step::Gift, 0, 0, "loadGiftIfNeed(1) showGift(0)"},
+                                           {Step::GiftResult, 5, 0, "", "gift:5/0"},
+                                           {Step::Full, 0, 0, "loadFullIfNeed(3) showAdFull(1,false)"},
+                                           {Step::Full, 0, 0, "loadFullIfNeed(2) showAdFull(3,false)"},
+                                           {Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"}}},
+                             // State 8 asks for the retry to pass true.
+                             RotationCase{"AForcedRetry",
+                                          nullptr,
+                                          {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
+                                           {Step::FullResult, 8, 2, "showAdFull(0,true)"},
+                                           {Step::FullResult, 0, 0, "showAdFull(1,false)"}}},
+                             // A video asked for in the middle of a failing full-screen request
+                             // counts its own tries, and leaves the full-screen request's alone.
+                             RotationCase{"EachKindCountsItsOwnTries",
+                                          nullptr,
+                                          {{Step::Full, 0, 0, "loadFullIfNeed(0) showAdFull(2,false)"},
+                                           {Step::FullResult, 0, 2, "showAdFull(0,false)"},
+                                           {Step::FullResult, 0, 0, "showAdFull(1,false)"},
+                                           {Step::Gift, 0, 0, "loadGiftIfNeed(2) showGift(3)"},
+                                           {Step::GiftResult, 0, 3, "showGift(2)"},
+                                           {Step::GiftResult, 0, 2, "showGift(0)"},
+                                           {Step::GiftResult, 0, 0, "showGift(1)"},
+                                           {Step::GiftResult, 0, 1, "", "gift:0/1"},
+                                           {Step::FullResult, 0, 1, "showAdFull(3,false)"},
+                                           {Step::FullResult, 0, 3, "", "full:0/3"}}},
+                             // Network -1 is no network: its turn fails at once, without a Java
+                             // call, and the request moves on.
+                             RotationCase{"ANegativeNetworkIsSkipped",
+                                          "-1,2",
+                                          {{Step::Full, 0, 0, "loadFullIfNeed(2) showAdFull(2,false)"},
+                                           {Step::FullResult, 0, 2, "", "full:0/2"},
+                                           {Step::Gift, 0, 0, "loadGiftIfNeed(2) showGift(2)"},
+                                           {Step::GiftResult, 5, 2, "", "gift:5/2"}}},
+                             // ... nor is it loaded ahead.
+                             RotationCase{"ANegativeNetworkIsNotLoadedAhead",
+                                          "2,-1",
+                                          {{Step::Full, 0, 0, "showAdFull(2,false)"},
+                                           {Step::FullResult, 0, 2, "", "full:0/-1"}}},
+                             // Every network skipped: the request ends with one failure, later.
+                             RotationCase{"OnlyNegativeNetworks",
+                                          "-1,-1",
+                                          {{Step::Gift, 0, 0, "", "gift:0/-1"}, {Step::Wait, 0, 0, "", ""}}},
+                             // An empty stored list: the first request asks network 0, and the
+                             // first failure builds the fallback list 1, 0.
+                             RotationCase{"AnEmptyListFallsBack",
+                                          "",
+                                          {{Step::Full, 0, 0, "showAdFull(0,false)"},
+                                           {Step::FullResult, 0, 0, "showAdFull(1,false)"},
+                                           {Step::FullResult, 0, 1, "", "full:0/1"}}}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+// Only the app's own networks reach the Java side: a remote list's other ids
+// (one past an int, 7, 4) fail their turns at once, and are not loaded ahead.
+INSTANTIATE_TEST_SUITE_P(Networks, Rotation,
+                         ::testing::Values(RotationCase{"NetworksThatAreNotTheAppsAreSkipped",
+                                                        "9999999999,-1,7,2",
+                                                        {{Step::Full, 0, 0, "showAdFull(2,false)"},
+                                                         {Step::FullResult, 0, 2, "", "full:0/2"},
+                                                         {Step::Gift, 0, 0, "showGift(2)"},
+                                                         {Step::GiftResult, 5, 2, "", "gift:5/2"}}},
+                                           RotationCase{"NorAreTheyLoadedAhead",
+                                                        "2,7",
+                                                        {{Step::Full, 0, 0, "showAdFull(2,false)"},
+                                                         {Step::FullResult, 0, 2, "", "full:0/7"}}},
+                                           RotationCase{"OnlyNetworksThatAreNotTheApps",
+                                                        "4,2147483647",
+                                                        {{Step::Full, 0, 0, "", "full:0/2147483647"},
+                                                         {Step::Wait, 0, 0, "", ""}}}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(AdvHelperTest, ANetworkThatIsNotTheAppsIsLoggedOnceHoweverOftenItsTurnComes) {
     store().setString(Adv::KEY_STEPS_FULL.key, "9999999999,7,1,7");
