@@ -160,7 +160,8 @@ int fuzzSavedBoard(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(app->currentScore >= 0);
     requireSoundBoard(*play);
 
-    for (int i = 0; i < OPENING_FRAMES && play->gameState == NewPlay::Start; ++i) engine.stepFrame(OPENING_FRAME);
+    for (int i = 0; i < OPENING_FRAMES && play->gameState == NewPlay::Start; ++i)
+        engine.stepFrame(OPENING_FRAME);
     FUZZ_REQUIRE(play->gameState != NewPlay::Start);
     requireSoundBoard(*play);
     for (int i = 0; i < PLAY_TICKS; ++i) {
