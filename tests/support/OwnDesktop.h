@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -119,9 +120,9 @@ public:
                                                                                      : 0;
     }
 
-    // The first window named `name` (WM_NAME), searched from the root down
-    // (a window manager puts each window inside a frame of its own); 0 when
-    // none is.
+    // The first window named `name` (WM_NAME, or _NET_WM_NAME as SDL's
+    // message box names itself), searched from the root down (a window
+    // manager puts each window inside a frame of its own); 0 when none is.
     Window findWindow(const std::string& name) const { return x_ ? find(DefaultRootWindow(x_), name) : 0; }
 
     // Where the X server has the window now.
@@ -139,6 +140,35 @@ public:
             p.left = int(extents[0]), p.right = int(extents[1]), p.top = int(extents[2]),
             p.bottom = int(extents[3]);
         return p;
+    }
+
+    // A key press and release of Return sent to a window (a message box's
+    // default button).
+    bool pressReturn(Window w) const {
+        if (!x_ || !w) return false;
+        XKeyEvent e{};
+        e.display = x_;
+        e.window = w;
+        e.root = DefaultRootWindow(x_);
+        e.time = CurrentTime;
+        e.same_screen = True;
+        e.keycode = XKeysymToKeycode(x_, XK_Return);
+        e.type = KeyPress;
+        bool sent = XSendEvent(x_, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e)) != 0;
+        e.type = KeyRelease;
+        sent = XSendEvent(x_, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e)) != 0 && sent;
+        XSync(x_, False);
+        return sent;
+    }
+
+    // The X server dies at once, under whatever is connected to it (the
+    // test's own connection is closed first, or Xlib would end the test).
+    void killServer() {
+        if (x_) XCloseDisplay(x_);
+        x_ = nullptr;
+        end(openbox_);
+        if (server_ > 0) kill(server_, SIGKILL);
+        end(server_);
     }
 
     // The usable area the window manager announces (the whole screen when none does).
@@ -196,6 +226,7 @@ private:
             XFree(got);
             if (same) return w;
         }
+        if (utf8Name(w) == name) return w;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int n = 0;
         if (!XQueryTree(x_, w, &root, &parent, &children, &n)) return 0;
@@ -203,6 +234,20 @@ private:
         for (unsigned int i = 0; i < n && !found; ++i) found = find(children[i], name);
         if (children) XFree(children);
         return found;
+    }
+    std::string utf8Name(Window w) const {
+        Atom got = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(x_, w, XInternAtom(x_, "_NET_WM_NAME", False), 0, 256, False,
+                               XInternAtom(x_, "UTF8_STRING", False), &got, &format, &items, &left,
+                               &data) == Success &&
+            data && format == 8)
+            text.assign(reinterpret_cast<const char*>(data), items);
+        if (data) XFree(data);
+        return text;
     }
     std::vector<long> property(Window w, Atom name, Atom type) const {
         std::vector<long> out;

@@ -9,26 +9,28 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "tests/support/GameProcess.h"
 #include "tests/support/Headless.h"
-#include "tests/support/XServer.h"
+#include "tests/support/OwnDesktop.h"
 
 namespace {
 
 class OwnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(x.start()) << "Xvfb does not start (tools/deps.sh installs it)";
+        std::string why;
+        ASSERT_TRUE(desk.start(false, "", why)) << why << " (tools/deps.sh installs Xvfb)";
         data = test::makeTempDir();
     }
     void TearDown() override { test::removeTree(data); }
     test::GameProcess::Env onDisplay() const {
-        return {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", std::string("x11")}};
+        return {{"DISPLAY", std::string(std::getenv("DISPLAY"))}, {"SDL_VIDEODRIVER", std::string("x11")}};
     }
-    test::XServer x;
+    test::OwnDesktop desk;
     std::string data;
 };
 
@@ -36,7 +38,7 @@ TEST_F(OwnDisplay, AGameIsKeptWhenTheXServerDiesUnderTheWindow) {
     test::GameProcess game;
     ASSERT_TRUE(game.start({"--data-dir", data, "--seed", "3", "--mode", "classic"}, onDisplay()));
     ASSERT_TRUE(game.waitFor("screen: MenuScreen -> NewPlay")) << game.err;
-    x.kill();
+    desk.killServer();
     EXPECT_EQ(game.wait(), 5) << game.err;
     EXPECT_NE(game.err.find("the display went away; the game is kept"), std::string::npos) << game.err;
     EXPECT_NE(game.err.find("close: the game is saved for resuming"), std::string::npos) << game.err;
@@ -57,14 +59,14 @@ TEST_F(OwnDisplay, ASecondLaunchInAWindowSaysSoInAMessageBox) {
     ASSERT_TRUE(second.start({"--data-dir", data}, onDisplay()));
     ASSERT_TRUE(second.waitFor("zafirel: the game is already running on " + data)) << second.err;
     // The box waits for the player: looked for on the server until it shows.
-    std::string box;
-    for (int looks = 0; looks < 100 && box.empty(); ++looks) {
-        box = x.windowTitled("Zafirel");
-        if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Window box = 0;
+    for (int looks = 0; looks < 100 && !box; ++looks) {
+        box = desk.findWindow("Zafirel");
+        if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_FALSE(box.empty()) << "no message box on the display\n" << second.err;
+    ASSERT_NE(box, 0u) << "no message box on the display\n" << second.err;
     EXPECT_EQ(::kill(second.pid, 0), 0) << "it waits for the box to be closed";
-    ASSERT_TRUE(x.pressReturn(box));
+    ASSERT_TRUE(desk.pressReturn(box));
     EXPECT_EQ(second.wait(10.0), 6) << second.err;
     EXPECT_EQ(second.err.find("MyApp: launch"), std::string::npos) << second.err;
 

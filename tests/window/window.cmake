@@ -42,11 +42,7 @@ add_dependencies(own_desktop_tests zafirel)
 
 # The built game on an X server of the test's own: the server killed under
 # the window, and the message box of a second launch.
-add_library(x_server STATIC support/XServer.cpp)
-target_include_directories(x_server PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(x_server PUBLIC X11::X11)
-zafirel_warnings(x_server)
 zafirel_test(own_display_tests LABEL window TIMEOUT 300
   SOURCES
     window/OwnDisplayTest.cpp
-  LIBS game_process x_server)
+  LIBS game_process SDL2::SDL2 X11::X11)
