@@ -65,9 +65,7 @@ public:
         play->setBoardFromText(std::vector<std::string>(rows, rows + 8));
     }
     // Every gem at rest, no show running, and the rest judged.
-    bool atRest() const {
-        return ContainDia::checkAuto == -1 && !play->isSpecialRunning && play->sameColorCell == Vec2I(-1, -1);
-    }
+    bool atRest() const { return play->isAtRest(); }
     // The upper five rows fall from far above, so that they keep falling for
     // tens of thousands of ticks; the lower rows rest.
     void makeBusy() {

@@ -8,7 +8,6 @@
 #include "App/Dialog.h"
 #include "App/MyApp.h"
 #include "Board/BoardTypes.h"
-#include "Board/ContainDia.h"
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
@@ -46,7 +45,6 @@ constexpr int MENU_PRESSES = 3;
 constexpr int GIFT_NOT_SHOWN = 0;
 constexpr int NO_NETWORK = -1;
 
-const Vec2I NO_CELL(-1, -1);
 // Right, up, left, down.
 const Vec2I STEPS[4] = {Vec2I(0, 1), Vec2I(1, 0), Vec2I(0, -1), Vec2I(-1, 0)};
 
@@ -57,16 +55,6 @@ bool sameMove(const Autoplay::Move& a, const Autoplay::Move& b) {
 // Where a player puts a finger on a cell: the middle of the gem resting there.
 eng::Vec2 cellPoint(const NewPlay& play, const Vec2I& c) {
     return play.homeOf(c) + eng::Vec2(0.f, static_cast<float>(board::GEM_CENTRE_LIFT));
-}
-
-bool boardAtRest(const NewPlay& play) {
-    if (ContainDia::checkAuto != -1 || play.isSpecialRunning || play.levelCompletePending ||
-        play.sameColorCell != NO_CELL)
-        return false;
-    for (const auto& row : play.board)
-        for (const ContainDia& cell : row)
-            if (!cell.dia || cell.dia->state != Idle) return false;
-    return true;
 }
 
 // The board's colours and colour gems, and the swaps that make a line on it.
@@ -185,10 +173,7 @@ void Autoplay::start() {
         ++ticks_;
         if (inGame_) ++current_.ticks;
     });
-    if (settings_.play) {
-        PlayObserver::set(this);
-        if (!settings_.tracePath.empty() && !trace_) trace_ = Trace::open(settings_.tracePath);
-    }
+    if (settings_.play) PlayObserver::add(this);
 }
 
 void Autoplay::stop() {
@@ -197,7 +182,7 @@ void Autoplay::stop() {
     eng::Scheduler& scheduler = eng::Engine::instance().scheduler();
     scheduler.unscheduleUpdate(this);
     scheduler.unschedule(this, TICK_KEY);
-    if (PlayObserver::current() == this) PlayObserver::set(nullptr);
+    PlayObserver::remove(this);
 }
 
 float Autoplay::drawThinkTime() {
@@ -566,14 +551,13 @@ void Autoplay::onBoard(NewPlay* play, float dt) {
         moveInFlight_ = false;
         return;
     }
-    const bool atRest = boardAtRest(*play);
+    const bool atRest = play->isAtRest();
     if (moveInFlight_) {
         if (!atRest) {
             // The swap has started.
             moveInFlight_ = false;
             awaitingResult_ = true;
             ++current_.moves;
-            if (trace_) trace_->move(frameNumber(), gameNumber(), lastMove_.from, lastMove_.to);
             progress();
             return;
         }
@@ -669,10 +653,6 @@ void Autoplay::makeMove(NewPlay* play, const Move& move) {
 
 // ---- the tally -------------------------------------------------------------------
 
-long long Autoplay::frameNumber() { return static_cast<long long>(eng::Engine::instance().frameCount()) + 1; }
-
-int Autoplay::gameNumber() const { return static_cast<int>(results_.size()) + 1; }
-
 int Autoplay::total(int GameResult::*field) const {
     int sum = inGame_ ? current_.*field : 0;
     for (const GameResult& r : results_) sum += r.*field;
@@ -709,10 +689,6 @@ int specialIndex(int kind) {
     }
 }
 }  // namespace
-
-void Autoplay::restJudged(NewPlay& play, bool searched, bool hasMove) {
-    if (trace_) trace_->rest(play, searched, hasMove, frameNumber(), gameNumber());
-}
 
 void Autoplay::specialMade(int kind) {
     const int k = specialIndex(kind);

@@ -12,12 +12,11 @@
 //
 // It keeps a tally of each game (level, score, moves, the special gems made
 // and set off, reshuffles, offers, videos, frames and ticks) and of the run;
-// summaryJson() gives them as one JSON object on one line. With a trace file
-// it also writes down each rest the game judges and each swap it starts.
+// summaryJson() gives them as one JSON object on one line. (The trace of its
+// games, like any game's, is desktop/Trace.h's.)
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +32,6 @@ class BaseDialog;
 class BaseScreen;
 class MenuScreen;
 class NewPlay;
-class Trace;
 
 class Autoplay : public eng::Ref, public PlayObserver {
 public:
@@ -64,8 +62,6 @@ public:
         // The frame step of an unpaced run, in seconds; game time is then
         // frames x this. 0: frames take what the clock gives (a window).
         double frameStep = 0.0;
-        // Where the trace goes (JSON lines), or nothing.
-        std::string tracePath;
     };
 
     struct Move {
@@ -142,7 +138,6 @@ public:
     std::string summaryJson(uint64_t seed, double wallSeconds) const;
 
     // ---- what the game decides (PlayObserver) ------------------------------------
-    void restJudged(NewPlay& play, bool searched, bool hasMove) override;
     void specialMade(int kind) override;
     void specialFired(int kind) override;
 
@@ -178,10 +173,6 @@ private:
     // The game under way begins when its board first shows; it ends at its
     // game-over dialog.
     void beginGame(const NewPlay& play);
-    // The frame being stepped, counted from 1 like --frames counts.
-    static long long frameNumber();
-    // The game under way (or the next one), counted from 1.
-    int gameNumber() const;
 
     Settings settings_;
     eng::RandomGenerator random_;
@@ -240,5 +231,4 @@ private:
     long long frames_ = 0;
     long long ticks_ = 0;
     double summedSeconds_ = 0.0;
-    std::unique_ptr<Trace> trace_;
 };

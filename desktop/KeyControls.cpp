@@ -186,7 +186,8 @@ void KeyControls::onKey(int key, bool down, eng::Event* event) {
 }
 
 bool KeyControls::onTouchBegan(eng::Touch*) {
-    if (ownTouches_ > 0) {
+    keysTouch_ = ownTouches_ > 0;
+    if (keysTouch_) {
         --ownTouches_;
     } else {
         // The mouse (or a finger): the cursor and the focus step aside.

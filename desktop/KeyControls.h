@@ -56,6 +56,8 @@ public:
     void ended(const eng::Vec2& p) override;
     void cancelled(const eng::Vec2& p) override;
     bool pending() const override { return ownTouches_ > 0; }
+    // The touch under way (or the last one) began as one of ours: a key's.
+    bool touchFromKeys() const { return keysTouch_; }
 
 protected:
     KeyControls();
@@ -86,6 +88,7 @@ private:
     int ownTouches_ = 0;
     // The key that ended a pause: its letting go is no one else's.
     int swallowUp_ = 0;
+    bool keysTouch_ = false;
     // What the log last said has the keys.
     eng::RefPtr<eng::Node> said_;
     bool saidBoard_ = false;

@@ -1,13 +1,26 @@
 #include "desktop/Trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "AdvGame/AdvGameLayer.h"
+#include "App/ApplicationManager.h"
+#include "App/BaseLayer.h"
 #include "App/MyApp.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
+#include "Menu/MenuScreen.h"
+#include "Menu/SplashScreen.h"
 #include "Play/NewPlay.h"
+#include "desktop/Autoplay.h"
+#include "desktop/KeyControls.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 
 namespace {
 
@@ -35,23 +48,81 @@ void appendGrid(std::string& out, const NewPlay& play, int DiaMice::*field) {
     out += ']';
 }
 
+// The start of every line: its kind and the frame being stepped.
+std::string lineOf(const char* kind) {
+    return std::string("{\"kind\":\"") + kind +
+           "\",\"frame\":" + std::to_string(eng::Engine::instance().frameCount() + 1);
+}
+
+const char* startName(PlayObserver::Start how) {
+    switch (how) {
+        case PlayObserver::Start::Resumed:
+            return "resume";
+        case PlayObserver::Start::Restarted:
+            return "restart";
+        default:
+            return "new";
+    }
+}
+
+int modeIndex(int mode) { return mode == MODE_TIMING ? 1 : 0; }
+
+// A layer still sliding in, or a screen still leaving: nothing to press yet.
+bool moving(const ApplicationManager& app, const BaseLayer* layer) {
+    return !layer || layer->getNumberOfRunningActions() > 0 || layer->getPositionX() != 0.f ||
+           !app.hiding().empty() || !app.finishing().empty();
+}
+
 }  // namespace
 
-std::unique_ptr<Trace> Trace::open(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        eng::logError("--trace: %s could not be opened: %s; the run goes on without a trace", path.c_str(),
+Trace* Trace::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        eng::logError("--trace: %s could not be made: %s; the run goes on without a trace", path.c_str(),
                       std::strerror(errno));
         return nullptr;
     }
-    return std::unique_ptr<Trace>(new Trace(f, path));
+    return eng::autoreleased(new Trace(fd, path));
 }
 
+Trace::Trace(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
 Trace::~Trace() {
-    if (std::fclose(file_) != 0 && !failed_) eng::logError("--trace: %s could not be written", path_.c_str());
+    stop();
+    if (::close(fd_) != 0 && !failed_) eng::logError("--trace: %s could not be written", path_.c_str());
+}
+
+void Trace::start() {
+    if (started_) return;
+    started_ = true;
+    PlayObserver::add(this);
+    eng::Engine::instance().scheduler().scheduleUpdate(this, [this](float) { update(); });
+}
+
+void Trace::stop() {
+    if (!started_) return;
+    started_ = false;
+    PlayObserver::remove(this);
+    eng::Engine::instance().scheduler().unscheduleUpdate(this);
 }
 
 const char* Trace::modeName(int mode) { return mode == MODE_TIMING ? "timing" : "classic"; }
+
+const char* Trace::byName(By by) {
+    switch (by) {
+        case By::Key:
+            return "key";
+        case By::Bot:
+            return "bot";
+        default:
+            return "touch";
+    }
+}
+
+Trace::By Trace::moverNow(const Autoplay* bot, const KeyControls* keys) {
+    if (bot && bot->isTouching()) return By::Bot;
+    return keys && keys->touchFromKeys() ? By::Key : By::Touch;
+}
 
 const char* Trace::nextOf(int gameState) {
     switch (gameState) {
@@ -68,7 +139,80 @@ const char* Trace::nextOf(int gameState) {
     }
 }
 
-void Trace::rest(NewPlay& play, bool searched, bool hasMove, long long frame, int game) {
+std::string Trace::frontNow() {
+    // Never MyApp::getInstance(), which would make one.
+    auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
+    if (!app) return "none";
+    // The cross-promotion slides up over every screen and dialog.
+    const auto& children = app->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning())
+            return promo->isReady() ? "promotion" : "moving";
+    }
+    if (!app->dialogs().empty()) return "dialog";
+    BaseScreen* screen = app->getCurrentScreen();
+    if (!screen) return "none";
+    if (moving(*app, screen->getLayer())) return "moving";
+    if (auto* menu = dynamic_cast<MenuScreen*>(screen)) {
+        switch (menu->getPanelState()) {
+            case MenuScreen::PANEL_CLOSED:
+                return "menu";
+            case MenuScreen::PANEL_OPEN:
+                return "menu panel";
+            default:
+                return "moving";
+        }
+    }
+    if (auto* play = dynamic_cast<NewPlay*>(screen)) {
+        switch (play->settingState) {
+            case NewPlay::SETTING_CLOSED:
+                return "play";
+            case NewPlay::SETTING_OPEN:
+                return "settings";
+            default:
+                return "moving";
+        }
+    }
+    if (dynamic_cast<SplashScreen*>(screen)) return "splash";
+    return "screen";
+}
+
+void Trace::update() {
+    std::string front = frontNow();
+    if (front == front_) return;
+    front_ = std::move(front);
+    write(lineOf("screen") + ",\"front\":\"" + front_ + "\"}\n");
+}
+
+int Trace::gameOf(const NewPlay& play) {
+    if (game_ == 0) {
+        game_ = games_ = 1;
+        gameOfMode_[modeIndex(play.gameMode)] = game_;
+    }
+    return game_;
+}
+
+void Trace::gameBegun(NewPlay& play, Start how) {
+    int& ofMode = gameOfMode_[modeIndex(play.gameMode)];
+    game_ = how == Start::Resumed && ofMode > 0 ? ofMode : ++games_;
+    ofMode = game_;
+    write(lineOf("game") + ",\"game\":" + std::to_string(game_) + ",\"mode\":\"" + modeName(play.gameMode) +
+          "\",\"start\":\"" + startName(how) + "\",\"level\":" + std::to_string(play.level) +
+          ",\"score\":" + std::to_string(MyApp::getInstance()->currentScore) + "}\n");
+}
+
+void Trace::swapStarted(NewPlay& play, const Vec2I& from, const Vec2I& to) {
+    std::string line = lineOf("move") + ",\"game\":" + std::to_string(gameOf(play)) + ",\"from\":";
+    appendCell(line, from);
+    line += ",\"to\":";
+    appendCell(line, to);
+    line += ",\"by\":\"";
+    line += byName(mover_ ? mover_() : By::Touch);
+    line += "\"}\n";
+    write(line);
+}
+
+void Trace::restJudged(NewPlay& play, bool searched, bool hasMove) {
     eng::Vec2 hint = play.hintPos;
     if (!searched) {
         const eng::Vec2 kept = play.hintPos;
@@ -79,10 +223,10 @@ void Trace::rest(NewPlay& play, bool searched, bool hasMove, long long frame, in
     char exp[32];
     std::snprintf(exp, sizeof exp, "%.10g", static_cast<double>(play.levelExp));
 
-    std::string line = "{\"kind\":\"rest\",\"frame\":" + std::to_string(frame) +
-                       ",\"game\":" + std::to_string(game) + ",\"mode\":\"" + modeName(play.gameMode) +
-                       "\",\"types\":";
+    std::string line = lineOf("rest");
     line.reserve(640);
+    line += ",\"game\":" + std::to_string(gameOf(play)) + ",\"mode\":\"" + modeName(play.gameMode) +
+            "\",\"types\":";
     appendGrid(line, play, &DiaMice::type);
     line += ",\"bonnus\":";
     appendGrid(line, play, &DiaMice::bonnus);
@@ -101,23 +245,21 @@ void Trace::rest(NewPlay& play, bool searched, bool hasMove, long long frame, in
     write(line);
 }
 
-void Trace::move(long long frame, int game, const Vec2I& from, const Vec2I& to) {
-    std::string line = "{\"kind\":\"move\",\"frame\":" + std::to_string(frame) +
-                       ",\"game\":" + std::to_string(game) + ",\"from\":";
-    appendCell(line, from);
-    line += ",\"to\":";
-    appendCell(line, to);
-    line += "}\n";
-    write(line);
-}
-
 void Trace::write(const std::string& line) {
     if (failed_) return;
-    // Each line reaches the file at once, so a run that ends badly keeps
-    // its trace up to the end.
-    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) {
-        failed_ = true;
-        eng::logError("--trace: %s could not be written: %s; no more lines go to it", path_.c_str(),
-                      std::strerror(errno));
+    // The whole line in one write, at once: a reader following the file
+    // meets whole lines, and a run that ends badly keeps its trace up to
+    // the end. (A write cut short by a signal or a full pipe goes on.)
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            eng::logError("--trace: %s could not be written: %s; no more lines go to it", path_.c_str(),
+                          n < 0 ? std::strerror(errno) : "nothing was written");
+            return;
+        }
+        done += static_cast<size_t>(n);
     }
 }

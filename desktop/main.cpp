@@ -24,6 +24,7 @@
 #include "desktop/InstallPaths.h"
 #include "desktop/KeyControls.h"
 #include "desktop/SaveNotice.h"
+#include "desktop/Trace.h"
 #include "desktop/WindowState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -80,8 +81,9 @@ const char* const USAGE =
     "                         and of each game on stdout\n"
     "  --games N              games the bot plays before the run ends (default 1)\n"
     "  --report FILE          the bot's report is also written to FILE\n"
-    "  --trace FILE           the bot writes each rest the game judges and each\n"
-    "                         swap it starts to FILE, one JSON object a line\n"
+    "  --trace FILE           what the game judges, as it happens, to FILE, one JSON\n"
+    "                         object a line: what is in front, each game begun, each\n"
+    "                         swap (a touch's, a key's or the bot's), each rest\n"
     "  --frame-step SECONDS   the frame step of --headless --autoplay (default\n"
     "                         1/60, as a 60 Hz window; 0.02 gives a tick a frame);\n"
     "                         a decimal or a fraction such as 1/60, at most 0.1\n"
@@ -436,8 +438,6 @@ int main(int argc, char** argv) {
         eng::logInfo("option --games counts the bot's games; it needs --autoplay");
     if (!o.autoplay && !o.reportPath.empty())
         eng::logInfo("option --report writes the bot's summary; it needs --autoplay");
-    if (!o.autoplay && !o.tracePath.empty())
-        eng::logInfo("option --trace follows the bot's games; it needs --autoplay");
     const bool unpacedBot = o.autoplay && o.loop.headless;
     if (o.haveFrameStep && !unpacedBot)
         eng::logInfo("option --frame-step steps the bot's headless runs; it needs --headless --autoplay");
@@ -484,7 +484,6 @@ int main(int argc, char** argv) {
         settings.games = o.games;
         settings.seed = seed;
         if (unpacedBot) settings.frameStep = o.frameStep;
-        if (o.autoplay) settings.tracePath = o.tracePath;
         if (o.ads == "off") settings.watchChance = 0.f;
         bot = Autoplay::create(settings);
         bot->start();
@@ -511,6 +510,13 @@ int main(int argc, char** argv) {
         closesave::keepGame();
         eng::KeyValueStore::instance().saveChanges();
     };
+
+    // Whoever plays, the player, a test or the bot.
+    eng::RefPtr<Trace> trace(o.tracePath.empty() ? nullptr : Trace::open(o.tracePath));
+    if (trace) {
+        trace->setMover([&bot, &keys] { return Trace::moverNow(bot.get(), keys.get()); });
+        trace->start();
+    }
 
     DesktopDelegate app;
     const auto began = std::chrono::steady_clock::now();
@@ -542,6 +548,8 @@ int main(int argc, char** argv) {
         // The run's own cause first; a good run whose report is lost says so.
         if (status == 0 && !reported) status = EXIT_REPORT_NOT_WRITTEN;
     }
+    if (trace) trace->stop();
+    trace.reset();
     if (bot) bot->stop();
     bot.reset();
     keys->stop();

@@ -46,11 +46,11 @@ constexpr float BOLT_LIFE_MAX = 10.f;
 constexpr float SMALLEST = 0.01f;
 
 void tellMade(int kind) {
-    if (PlayObserver* observer = PlayObserver::current()) observer->specialMade(kind);
+    PlayObserver::tell([kind](PlayObserver& watcher) { watcher.specialMade(kind); });
 }
 
 void tellFired(int kind) {
-    if (PlayObserver* observer = PlayObserver::current()) observer->specialFired(kind);
+    PlayObserver::tell([kind](PlayObserver& watcher) { watcher.specialFired(kind); });
 }
 
 bool contains(const std::vector<Vec2I>& cells, const Vec2I& c) {

@@ -181,3 +181,12 @@ std::string NewPlay::statesToText() const {
     }
     return out;
 }
+
+bool NewPlay::isAtRest() const {
+    if (ContainDia::checkAuto != -1 || isSpecialRunning || levelCompletePending || sameColorCell != Vec2I(-1, -1))
+        return false;
+    for (const auto& row : board)
+        for (const ContainDia& cell : row)
+            if (!cell.dia || cell.dia->state != Idle) return false;
+    return true;
+}

@@ -109,7 +109,7 @@ void NewPlay::onSwap1(const ContainDia& cellA) {
         const Vec2I o = colourA ? b : a;
         sameColorCell = s;
         ++eatGroupCounter;
-        if (PlayObserver* observer = PlayObserver::current()) observer->specialFired(SameColor);
+        PlayObserver::tell([](PlayObserver& watcher) { watcher.specialFired(SameColor); });
         DiaMice* striker = cellAt(s).dia;
         striker->removeDecorations();
         striker->bonnus = BonnusNone;

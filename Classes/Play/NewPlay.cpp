@@ -245,7 +245,7 @@ void NewPlay::updateAtRest() {
         // This rest has been judged; the next gem to move starts a new count.
         ContainDia::checkAuto = -1;
         if (levelCompletePending) enterComplete();
-        if (PlayObserver* observer = PlayObserver::current()) observer->restJudged(*this, searched, hasMove);
+        PlayObserver::tell([&](PlayObserver& watcher) { watcher.restJudged(*this, searched, hasMove); });
     }
 }
 
@@ -335,7 +335,9 @@ void NewPlay::startSwapFromSelection(const Vec2I& target) {
     // Judged on the board as the player found it: the swap about to start
     // makes its own two gems busy.
     applyMoveStart();
-    swapDiamond1(selectedCell, target);
+    const Vec2I from = selectedCell;
+    swapDiamond1(from, target);
+    PlayObserver::tell([&](PlayObserver& watcher) { watcher.swapStarted(*this, from, target); });
     selectedCell = Vec2I(-1, -1);
     if (selectMarker) selectMarker->setVisible(false);
 }

@@ -162,6 +162,12 @@ public:
     // States, same layout: '.' Idle, 'f' Falling, 'e' Eating, 'u' WaitUp,
     // 'w' WaitFree, 's' Swapping, 'o' trembling, 'x' flying off.
     std::string statesToText() const;
+    // The board holds still: every cell's gem rests at home, no clear,
+    // colour strike or special's show runs, no rest waits to be judged and
+    // no level's end to begin. In Playing, that is when the next move may be
+    // made; the shows (the opening, a reshuffle, a level's end, game over)
+    // have their own states.
+    bool isAtRest() const;
 
     // ---- dealing (Board/NewPlayDeal.cpp) -------------------------------------
     void reFreshBoard(eng::Node* layer);

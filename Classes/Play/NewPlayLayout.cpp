@@ -16,6 +16,7 @@
 #include "Board/DiaMice.h"
 #include "Menu/EndGameDialog.h"
 #include "Play/NewPlay.h"
+#include "Play/PlayObserver.h"
 #include "Play/SavedGame.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
@@ -167,7 +168,8 @@ BaseLayer* NewPlay::onCreateLayer() {
 
     // The first layer of a game deals (or brings back the saved board); a
     // layer built again during an opening keeps the board it was dealt.
-    if (gameState == Start && !board[0][0].dia) {
+    const bool dealing = gameState == Start && !board[0][0].dia;
+    if (dealing) {
         if (isResume) {
             loadGame(layer);
         } else {
@@ -178,6 +180,10 @@ BaseLayer* NewPlay::onCreateLayer() {
     for (const auto& row : board)
         for (const ContainDia& cell : row)
             ENG_ASSERT(cell.dia, "every cell holds a gem once the board is dealt");
+    if (dealing) {
+        const PlayObserver::Start how = isResume ? PlayObserver::Start::Resumed : PlayObserver::Start::New;
+        PlayObserver::tell([&](PlayObserver& watcher) { watcher.gameBegun(*this, how); });
+    }
 
     selectMarker = MySprite::create(ResId::IMG_SELECT);
     if (selectMarker) {
@@ -481,6 +487,7 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
         }
     }
     if (eng::Node* layer = getLayer()) initNewBoard(layer);
+    PlayObserver::tell([&](PlayObserver& watcher) { watcher.gameBegun(*this, PlayObserver::Start::Restarted); });
     if (lightBar) {
         lightBar->runAction(
             eng::Sequence::create(eng::MoveTo::create(RESTART_SWEEP, board::LIGHT_BAR_SWEEP_TO),

@@ -32,3 +32,10 @@ zafirel_test(desktop_window_tests LABEL window
   SOURCES
     desktop/WindowKeptTest.cpp
   LIBS desktop_controls SDL2::SDL2)
+
+# The trace of a run, whoever plays, headless.
+zafirel_test(desktop_trace_tests LABEL app
+  SOURCES
+    desktop/TraceTest.cpp
+  LIBS autoplay play_harness)
+target_include_directories(desktop_trace_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})

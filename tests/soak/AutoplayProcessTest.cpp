@@ -1,8 +1,8 @@
 // The built game run by its bot from the command line: seeded headless games
 // to the end, their one-line JSON report on stdout and in the report file,
 // the same report and trace again from the same seed, the frame cap, the
-// frame step, and the mode start without the bot. The trace is read the way
-// an outsider would, with the rules written out afresh here: no line left on
+// frame step, and the mode start without the bot (a player's game, which the
+// trace follows too). The trace is read the way an outsider would, with the rules written out afresh here: no line left on
 // a board at rest, the move search's answer and hint, what follows a board
 // without a move, and every swap the bot started a real move.
 // ZAFIREL_LONG=1 plays many more games of both modes.
@@ -218,6 +218,7 @@ bool readCell(const rapidjson::Value& v, int& x, int& y) {
 
 // What the trace of a run says, counted per game.
 struct TraceTally {
+    int games = 0;
     int rests = 0;
     std::map<int, int> moves, reshuffles, offers;
 };
@@ -241,17 +242,34 @@ void checkTrace(const std::string& trace, TraceTally& tally, const std::string& 
         ASSERT_TRUE(d.HasMember("kind") && d["kind"].IsString()) << at;
         const std::string kind = d["kind"].GetString();
         const long long frame = intField(d, "frame");
-        const int game = static_cast<int>(intField(d, "game"));
         ASSERT_GE(frame, lastFrame) << at;
+        lastFrame = frame;
+        if (kind == "screen") {
+            ASSERT_TRUE(d.HasMember("front") && d["front"].IsString()) << at;
+            continue;
+        }
+        const int game = static_cast<int>(intField(d, "game"));
         ASSERT_GE(game, lastGame) << at;
         ASSERT_GE(game, 1) << at;
-        lastFrame = frame;
         if (game != lastGame) offerMade = false;
-        lastGame = game;
+
+        if (kind == "game") {
+            // The bot's games follow one another: the first dealt from the
+            // menu, each next one begun by "Restart".
+            EXPECT_EQ(game, lastGame + 1) << at;
+            EXPECT_STREQ(d["start"].GetString(), game == 1 ? "new" : "restart") << at;
+            EXPECT_EQ(intField(d, "level"), 1) << at;
+            EXPECT_EQ(intField(d, "score"), 0) << at;
+            ++tally.games;
+            lastGame = game;
+            continue;
+        }
+        ASSERT_EQ(game, lastGame) << at << "\nno game line before it";
 
         if (kind == "move") {
             int fx = 0, fy = 0, tx = 0, ty = 0;
             ASSERT_TRUE(readCell(d["from"], fx, fy) && readCell(d["to"], tx, ty)) << at;
+            EXPECT_STREQ(d["by"].GetString(), "bot") << at;
             // The bot moves only on a board whose rest was judged "play".
             ASSERT_TRUE(haveRest && restGame == game && restNext == "play") << at;
             EXPECT_TRUE(swapWorks(rest, fx, fy, tx, ty)) << at << "\nnot a move on the rest before it";
@@ -386,14 +404,21 @@ TEST(AutoplayProcess, FrameCapEndsTheRunEarlyWithTheGameUnderWay) {
     EXPECT_EQ(intField(doc, "games_finished"), static_cast<long long>(games.Size()) - 1);
 }
 
+// The player's game (no bot): no report, but the trace follows it as it
+// follows the bot's.
 TEST(AutoplayProcess, ModeAloneStartsThatGameAndPrintsNoSummary) {
-    const GameRun run = runGame("--headless --mode timing --frames 60");
+    const GameRun run = runGame("--headless --mode timing --frames 300");
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.log.find("screen: MenuScreen -> NewPlay"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("pressing TIMING"), std::string::npos) << run.log;
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_TRUE(run.report.empty()) << run.report;
-    EXPECT_TRUE(run.trace.empty()) << run.trace.substr(0, 200);
+    EXPECT_NE(run.trace.find("{\"kind\":\"screen\",\"frame\":1,\"front\":\"splash\"}\n"), std::string::npos)
+        << run.trace;
+    EXPECT_NE(run.trace.find("\"kind\":\"game\",\"frame\":"), std::string::npos) << run.trace;
+    EXPECT_NE(run.trace.find("\"start\":\"new\",\"level\":1,\"score\":0}"), std::string::npos) << run.trace;
+    EXPECT_NE(run.trace.find("{\"kind\":\"rest\","), std::string::npos) << run.trace;
+    EXPECT_EQ(run.trace.find("\"kind\":\"move\""), std::string::npos) << "nobody moved";
 }
 
 TEST(AutoplayProcess, TheFrameStepSetsTheGameTime) {
@@ -441,6 +466,7 @@ TEST(AutoplayProcess, TheTraceKeepsTheRulesAndAgreesWithTheReport) {
         TraceTally tally;
         ASSERT_NO_FATAL_FAILURE(checkTrace(run.trace, tally, args));
         EXPECT_GT(tally.rests, 10) << args;
+        EXPECT_EQ(tally.games, static_cast<int>(doc["games"].Size())) << args;
         const bool timing = std::string(doc["mode"].GetString()) == "timing";
         const auto& games = doc["games"].GetArray();
         for (rapidjson::SizeType i = 0; i < games.Size(); ++i) {

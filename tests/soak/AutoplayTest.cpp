@@ -2,12 +2,10 @@
 // hinted gem, made through taps and drags; the continue offer and the
 // game-over dialog answered through their buttons; a video that never
 // answers given up; the special gems of a game counted as the game makes and
-// fires them; the trace's line for each kind of rest.
+// fires them.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -301,74 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   {0, 0, 0},
                                   {0, 0, 1}}),
     [](const auto& tp) { return std::string(tp.param.name); });
-
-// The last line of a file (without its line break).
-std::string lastLine(const std::string& text) {
-    std::istringstream in(text);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty()) last = line;
-    return last;
-}
-
-// One line of the trace for each way a rest is judged: the search's answer
-// and hint, and the game's decision.
-TEST_F(AutoplayBot, TheTraceWritesEachRestWithTheGamesVerdict) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> rows;
-        int mode;
-        bool targetReached;
-        bool hasMove;
-        const char* hint;  // as the line writes it
-        const char* next;
-    };
-    const std::vector<std::string> oneMove = place(STUCK_BOARD, {{0, 0}, {0, 2}, {0, 3}}, 'B');
-    const Case cases[] = {
-        {"a move left", oneMove, MODE_CLASSIC, false, true, "[0,0]", "play"},
-        {"classic without a move", STUCK_BOARD, MODE_CLASSIC, false, false, "null", "offer"},
-        {"timing without a move", STUCK_BOARD, MODE_TIMING, false, false, "null", "reshuffle"},
-        // The target wins before the game searches: the trace searches for the line.
-        {"target reached", oneMove, MODE_CLASSIC, true, true, "[0,0]", "complete"},
-        {"target reached, no move", STUCK_BOARD, MODE_TIMING, true, false, "null", "complete"},
-    };
-    const std::string path = dataDir() + "trace.jsonl";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (bot) bot->stop();
-        bot.reset();
-        freshApp();
-        startWith(c.rows, c.mode);
-        Autoplay::Settings s = watchOnly();
-        s.tracePath = path;
-        startBot(s);
-        const eng::Vec2 hintBefore(-5.f, -5.f);
-        play->hintPos = hintBefore;
-        if (c.targetReached) {
-            play->levelExp = static_cast<float>(play->expPass);
-            play->displayExp = play->levelExp - 1.f;
-        }
-        step(1);
-        const std::string line = lastLine(test::readText(path));
-        rapidjson::Document d;
-        d.Parse(line.c_str());
-        ASSERT_FALSE(d.HasParseError()) << line;
-        EXPECT_STREQ(d["kind"].GetString(), "rest");
-        EXPECT_EQ(d["game"].GetInt(), 1);
-        EXPECT_STREQ(d["mode"].GetString(), c.mode == MODE_TIMING ? "timing" : "classic");
-        EXPECT_EQ(d["has_move"].GetBool(), c.hasMove) << line;
-        EXPECT_NE(line.find(std::string("\"hint\":") + c.hint + ","), std::string::npos) << line;
-        EXPECT_STREQ(d["next"].GetString(), c.next);
-        EXPECT_EQ(d["level"].GetInt(), 1);
-        // Row 0 is the bottom row, written first; the colours as the board holds them.
-        EXPECT_EQ(d["types"][0][2].GetInt(), c.rows == oneMove ? 4 : 2) << line;
-        EXPECT_EQ(d["bonnus"][0][2].GetInt(), 0);
-        // The trace's own search leaves the game's hint alone.
-        if (c.targetReached) {
-            EXPECT_EQ(play->hintPos, hintBefore);
-        }
-    }
-}
 
 // The unpaced bot runs draw nothing; drawing must never change the game, or
 // their reports would not be the ones a window's run gives.

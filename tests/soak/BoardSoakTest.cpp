@@ -76,7 +76,7 @@ protected:
             if (answerDialog(offers)) continue;
 
             // The board must come to rest: no cascade runs for ever.
-            const bool atRest = ContainDia::checkAuto == -1 && !play->isSpecialRunning;
+            const bool atRest = play->isAtRest();
             busyFrames = play->gameState == NewPlay::Playing && !atRest ? busyFrames + 1 : 0;
             ASSERT_LT(busyFrames, 2500) << "seed " << seed << " never came to rest\n" << play->statesToText();
 

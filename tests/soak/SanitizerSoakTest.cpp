@@ -81,8 +81,7 @@ protected:
 
     // At rest, in play, with nothing else on screen and no finger of the bot's down.
     bool canLeave(const NewPlay& p) const {
-        return p.gameState == NewPlay::Playing && ContainDia::checkAuto == -1 && !p.isSpecialRunning &&
-               !p.levelCompletePending && p.sameColorCell == Vec2I(-1, -1) && app->dialogs().empty() &&
+        return p.gameState == NewPlay::Playing && p.isAtRest() && app->dialogs().empty() &&
                p.settingState == NewPlay::SETTING_CLOSED && !bot->isTouching();
     }
 

@@ -155,12 +155,7 @@ NewPlay* PlayTest::startWith(const std::vector<std::string>& rows, int mode) {
 }
 
 bool PlayTest::settle(int maxFrames) {
-    return stepUntil(
-        [this]() {
-            return ContainDia::checkAuto == -1 && !play->isSpecialRunning && busyGems(*play) == 0 &&
-                   play->sameColorCell == Vec2I(-1, -1);
-        },
-        maxFrames);
+    return stepUntil([this]() { return play->isAtRest(); }, maxFrames);
 }
 
 void PlayTest::touchBegan(const eng::Vec2& p) {

@@ -43,8 +43,7 @@ void countNodes(const eng::Node* n, Census& c) {
 class NoPileUp : public PlayTest {
 protected:
     bool atRestInPlay() const {
-        return play->gameState == NewPlay::Playing && ContainDia::checkAuto == -1 &&
-               !play->isSpecialRunning && test::busyGems(*play) == 0 && play->sameColorCell == Vec2I(-1, -1);
+        return play->gameState == NewPlay::Playing && play->isAtRest();
     }
     // The board set plain and at rest, every effect played out, then counted.
     Census census() {
