@@ -2,20 +2,28 @@
 // data folder under an X server of the test's own (Xvfb, so that no other
 // window test's window lies over it), driven only by the mouse through that
 // server (xdotool), and looked at only through it (ImageMagick's import of
-// the window). Splash, menu, CLASSIC, a few real
-// moves found on the board as it shows, the settings panel, its "Menu", the
-// menu again, CLASSIC, "Resume", and the same board again. Every picture is
-// checked for real content (the menu's four buttons in their colours, all
-// seven gem colours on the board, no blank or one-colour frame), so a game
-// that draws nothing fails. The pictures are kept in the build tree
-// (tests/end-to-end/) for a look.
+// the window). The menu, CLASSIC, a few real moves, the settings panel, its
+// "Menu", the menu again, CLASSIC, "Resume", and the same board again.
+//
+// The test never guesses when the game is ready from the pictures or from
+// the time gone by: it follows the game's trace (--trace), which says what
+// is in front and ready for a click, when a game begins, each swap the board
+// takes and each rest of the board the game judges, with the board it holds.
+// It looks at the screen only once the trace has reported the state it
+// expects, and then checks that the screen shows what the game holds: the
+// menu's four buttons in their colours, and at each rest the colour of every
+// gem against the type the trace gives for its cell. The pictures are kept in
+// the build tree (tests/end-to-end/) for a look.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <rapidjson/document.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -39,6 +48,16 @@
 extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the test waits for the game's word before it calls the game stuck;
+// a bound for a failure, never a guess of how long something takes.
+constexpr double TRACE_PATIENCE_S = 60.0;
+// How long a reported state may take to reach the X server's picture (the
+// frame is presented after the line is written; sparks of the last clear
+// may still fly over a gem for a moment).
+constexpr double SCREEN_PATIENCE_S = 15.0;
 
 // A picture of the window, RGBA.
 struct Frame {
@@ -71,22 +90,6 @@ struct Frame {
             seen.insert((uint32_t(rgba[k]) << 16) | (uint32_t(rgba[k + 1]) << 8) | rgba[k + 2]);
         return static_cast<int>(seen.size());
     }
-
-    // The mean difference of two pictures of the same size over a design
-    // rectangle, per channel (0..255).
-    float difference(const Frame& o, float x0, float y0, float x1, float y1) const {
-        if (o.w != w || o.h != h) return 255.f;
-        double sum = 0.0;
-        long n = 0;
-        for (int j = py(y1); j <= py(y0); ++j) {
-            for (int i = px(x0); i <= px(x1); ++i) {
-                const size_t k = (static_cast<size_t>(j) * w + i) * 4;
-                for (int c = 0; c < 3; ++c) sum += std::abs(int(rgba[k + c]) - int(o.rgba[k + c]));
-                n += 3;
-            }
-        }
-        return static_cast<float>(sum / std::max(n, 1L));
-    }
 };
 
 // Hue in degrees and saturation of a colour.
@@ -103,8 +106,14 @@ void hueOf(const std::array<float, 3>& c, float& hue, float& sat, float& value) 
     }
 }
 
-// The gem colour a cell shows, by its look: R O Y G B P W (the pale star),
-// or '?' when it shows none of them (an empty cell, a background, a frame).
+// The game's colours 0..6 as letters: red, orange, yellow, green, blue,
+// purple and the pale star.
+constexpr const char* COLOURS = "ROYGBPW";
+// The colour gem has no colour of its own.
+constexpr char COLOUR_GEM = '*';
+
+// The gem colour a cell shows, by its look, or '?' when it shows none of
+// them (an empty cell, a background, a frame).
 char gemColour(const std::array<float, 3>& c) {
     float hue, sat, value;
     hueOf(c, hue, sat, value);
@@ -118,8 +127,10 @@ char gemColour(const std::array<float, 3>& c) {
     return 'P';
 }
 
-// The board as it shows: 64 letters, row 0 (the bottom) first, left to right.
+// A board as 64 letters, row 0 (the bottom) first, left to right.
 using Board = std::string;
+
+// The board as the screen shows it.
 Board boardOf(const Frame& f) {
     Board b;
     for (int x = 0; x < 8; ++x)
@@ -127,42 +138,25 @@ Board boardOf(const Frame& f) {
     return b;
 }
 
-int known(const Board& b) {
-    return static_cast<int>(std::count_if(b.begin(), b.end(), [](char c) { return c != '?'; }));
-}
 int coloursOn(const Board& b) {
     std::set<char> s(b.begin(), b.end());
     s.erase('?');
+    s.erase(COLOUR_GEM);
     return static_cast<int>(s.size());
 }
 
-char at(const Board& b, int x, int y) { return x < 0 || x > 7 || y < 0 || y > 7 ? '-' : b[x * 8 + y]; }
-
-bool lineThrough(const Board& b, int x, int y) {
-    const char c = at(b, x, y);
-    if (c == '?') return false;
-    int across = 1, up = 1;
-    for (int k = y + 1; at(b, x, k) == c; ++k) ++across;
-    for (int k = y - 1; at(b, x, k) == c; --k) ++across;
-    for (int k = x + 1; at(b, k, y) == c; ++k) ++up;
-    for (int k = x - 1; at(b, k, y) == c; --k) ++up;
-    return across >= 3 || up >= 3;
+// The board shows what the game holds: every gem's colour in its cell. A
+// colour gem is colourless (a rainbow), so any look passes for it.
+bool shows(const Board& screen, const Board& held) {
+    for (size_t k = 0; k < held.size(); ++k)
+        if (held[k] != COLOUR_GEM && screen[k] != held[k]) return false;
+    return true;
 }
 
-// The swaps of two neighbours that line up three, in board order.
-std::vector<std::array<int, 4>> movesOn(const Board& b) {
-    std::vector<std::array<int, 4>> out;
-    for (int x = 0; x < 8; ++x) {
-        for (int y = 0; y < 8; ++y) {
-            for (const auto& s : {std::array<int, 2>{0, 1}, std::array<int, 2>{1, 0}}) {
-                const int x2 = x + s[0], y2 = y + s[1];
-                if (x2 > 7 || y2 > 7) continue;
-                Board t = b;
-                std::swap(t[x * 8 + y], t[x2 * 8 + y2]);
-                if (lineThrough(t, x, y) || lineThrough(t, x2, y2)) out.push_back({x, y, x2, y2});
-            }
-        }
-    }
+// The board as eight lines, the top row first, for a failure's message.
+std::string drawn(const Board& b) {
+    std::string out;
+    for (int x = 7; x >= 0; --x) out += "  " + b.substr(static_cast<size_t>(x) * 8, 8) + "\n";
     return out;
 }
 
@@ -177,6 +171,108 @@ bool menuShows(const Frame& f) {
         if (gemColour(f.mean(530.f, b.y, 8.f)) != b.colour) return false;
     return f.distinctColours() > 200;
 }
+
+// ---- the trace -----------------------------------------------------------------
+
+// One line of the game's trace.
+struct Line {
+    std::string text;
+    rapidjson::Document doc;
+
+    std::string kind() const { return str("kind"); }
+    std::string str(const char* key) const {
+        return doc.HasMember(key) && doc[key].IsString() ? doc[key].GetString() : "";
+    }
+    long long num(const char* key) const {
+        return doc.HasMember(key) && doc[key].IsInt64() ? doc[key].GetInt64() : -1;
+    }
+    // A cell written [x, y].
+    std::array<int, 2> cell(const char* key) const {
+        if (!doc.HasMember(key) || !doc[key].IsArray() || doc[key].Size() != 2) return {-1, -1};
+        return {doc[key][0].GetInt(), doc[key][1].GetInt()};
+    }
+};
+
+// What a "rest" line says of the board.
+struct Rest {
+    int type[8][8] = {};
+    int bonnus[8][8] = {};
+    std::array<int, 2> hint{-1, -1};
+    long long frame = -1, game = -1;
+    std::string next;
+
+    bool read(const Line& l) {
+        const rapidjson::Document& d = l.doc;
+        for (const char* key : {"types", "bonnus"})
+            if (!d.HasMember(key) || !d[key].IsArray() || d[key].Size() != 8) return false;
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                type[x][y] = d["types"][x][y].GetInt();
+                bonnus[x][y] = d["bonnus"][x][y].GetInt();
+            }
+        }
+        hint = l.cell("hint");
+        frame = l.num("frame");
+        game = l.num("game");
+        next = l.str("next");
+        return true;
+    }
+
+    Board board() const {
+        Board b;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) b += type[x][y] < 0 ? COLOUR_GEM : COLOURS[type[x][y]];
+        return b;
+    }
+    bool sameBoard(const Rest& o) const {
+        return std::equal(&type[0][0], &type[0][0] + 64, &o.type[0][0]) &&
+               std::equal(&bonnus[0][0], &bonnus[0][0] + 64, &o.bonnus[0][0]);
+    }
+
+    // The swap of `a` and its neighbour `b` makes a line of three, or fires a
+    // colour gem at a coloured one.
+    bool works(int ax, int ay, int bx, int by) const {
+        if (std::min({ax, ay, bx, by}) < 0 || std::max({ax, ay, bx, by}) > 7) return false;
+        const bool colourA = bonnus[ax][ay] == 3, colourB = bonnus[bx][by] == 3;
+        if (colourA || colourB) return colourA != colourB;
+        int t[8][8];
+        std::copy(&type[0][0], &type[0][0] + 64, &t[0][0]);
+        std::swap(t[ax][ay], t[bx][by]);
+        return lineThrough(t, ax, ay) || lineThrough(t, bx, by);
+    }
+    // A move on this board: the hinted gem with the neighbour that makes the
+    // line, else the first one from the bottom left.
+    bool findMove(std::array<int, 4>& m) const {
+        static const int STEPS[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        std::vector<std::array<int, 2>> from;
+        if (hint[0] >= 0) from.push_back(hint);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) from.push_back({x, y});
+        for (const auto& a : from) {
+            for (const auto& s : STEPS) {
+                if (works(a[0], a[1], a[0] + s[0], a[1] + s[1])) {
+                    m = {a[0], a[1], a[0] + s[0], a[1] + s[1]};
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool lineThrough(const int (&t)[8][8], int x, int y) {
+        const int c = t[x][y];
+        if (c < 0) return false;
+        int across = 1, up = 1;
+        for (int k = y + 1; k < 8 && t[x][k] == c; ++k) ++across;
+        for (int k = y - 1; k >= 0 && t[x][k] == c; --k) ++across;
+        for (int k = x + 1; k < 8 && t[k][y] == c; ++k) ++up;
+        for (int k = x - 1; k >= 0 && t[k][y] == c; --k) ++up;
+        return across >= 3 || up >= 3;
+    }
+};
+
+// ---- processes -------------------------------------------------------------------
 
 std::string run(const std::string& command) {
     std::string out;
@@ -202,6 +298,25 @@ int spawn(pid_t& pid, std::vector<std::string> args, const posix_spawn_file_acti
     return posix_spawnp(&pid, argv[0], files, nullptr, argv.data(), env.empty() ? environ : envp.data());
 }
 
+// This process's whole environment, with `set` put in (NAME=value, replacing
+// a value the name had) and `fallback` added where the name has none.
+std::vector<std::string> environmentWith(const std::vector<std::string>& set,
+                                         const std::vector<std::string>& fallback) {
+    const auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
+    std::vector<std::string> env;
+    std::set<std::string> named;
+    for (const std::string& e : set) named.insert(nameOf(e));
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (named.count(nameOf(entry))) continue;
+        env.push_back(entry);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    for (const std::string& e : fallback)
+        if (!std::getenv(nameOf(e).c_str())) env.push_back(e);
+    return env;
+}
+
 // Ends a child: asks first, then insists.
 void endChild(pid_t pid, int signal) {
     if (pid <= 0) return;
@@ -218,41 +333,51 @@ void endChild(pid_t pid, int signal) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "import"})
+        for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"})
             ASSERT_TRUE(onPath(tool)) << tool << " is missing (tools/deps.sh installs it)";
         ASSERT_NO_FATAL_FAILURE(startServer());
         dir_ = test::makeTempDir();
         shots_ = std::string(ZAFIREL_E2E_SHOTS) + "/";
         std::filesystem::create_directories(shots_);
+        tracePath_ = dir_ + "trace.jsonl";
+        // The folder's changes wake the test: the trace is made in it and grows.
+        watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(watch_, 0) << std::strerror(errno);
+        ASSERT_GE(inotify_add_watch(watch_, dir_.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE), 0);
+
         const std::string data = dir_ + "data/", log = dir_ + "game.log";
-        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", data, "--seed", "11"};
-        std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
-                                        "SDL_VIDEODRIVER=x11"};
-        for (const char* keep : {"HOME", "PATH", "LANG"})
-            if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", data, "--seed", "11", "--trace", tracePath_};
+        // The game runs in the test's environment, on the test's display;
+        // run by hand, outside the suite, it still asks no promotion service
+        // (a demo server on the default port would cover the menu).
+        const std::vector<std::string> env = environmentWith(
+            {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"},
+            {"ZAFIREL_PROMO_URL=http://127.0.0.1:1", "ZAFIREL_SWITCH_URL=http://127.0.0.1:1"});
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
         ASSERT_EQ(spawn(pid_, args, &files, env), 0);
         posix_spawn_file_actions_destroy(&files);
-        // The game's window, once it is mapped.
-        ASSERT_TRUE(waitFor(
-            [this] {
-                window_ = x("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                            " 2>/dev/null | head -1");
-                window_.erase(std::remove(window_.begin(), window_.end(), '\n'), window_.end());
-                return !window_.empty();
-            },
-            20.0))
-            << "the game shows no window\n"
-            << test::readText(log);
+        // Its end wakes the test too.
+        gameEnd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+
+        // The first frame has run once the trace says what is in front; the
+        // X server then has the window, shown.
+        Line first;
+        ASSERT_TRUE(await("the first line of the trace", [](const Line&) { return true; }, first));
+        window_ = x("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
+                    " 2>/dev/null | head -1");
+        window_.erase(std::remove(window_.begin(), window_.end(), '\n'), window_.end());
+        ASSERT_FALSE(window_.empty()) << "the game shows no window\n" << test::readText(log);
     }
 
     void TearDown() override {
         // As a closed window would: the game saves and ends.
-        endChild(pid_, SIGTERM);
+        if (pid_ > 0 && exitStatus_.empty()) endChild(pid_, SIGTERM);
         endChild(server_, SIGTERM);
+        if (gameEnd_ >= 0) close(gameEnd_);
+        if (watch_ >= 0) close(watch_);
         if (HasFailure() && !dir_.empty())
             std::printf("game log:\n%s\n", test::readText(dir_ + "game.log").c_str());
         if (!dir_.empty()) test::removeTree(dir_);
@@ -286,14 +411,93 @@ protected:
     // A command on the test's own display; its output.
     std::string x(const std::string& command) const { return run("DISPLAY=" + display_ + " " + command); }
 
-    static bool waitFor(const std::function<bool()>& done, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // ---- the game's word ------------------------------------------------------
+
+    // The whole lines the trace has gained since the last look join the
+    // lines not yet taken (a line still being written waits for its end).
+    void look() {
+        const std::string text = test::readText(tracePath_);
+        size_t at = read_;
+        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            Line l;
+            l.text = text.substr(at, end - at);
+            l.doc.Parse(l.text.c_str());
+            EXPECT_TRUE(!l.doc.HasParseError() && l.doc.IsObject()) << "not a line of JSON: " << l.text;
+            if (l.doc.HasParseError() || !l.doc.IsObject()) continue;
+            seen_.push_back(l.text.substr(0, 160));
+            if (seen_.size() > 8) seen_.pop_front();
+            pending_.push_back(std::move(l));
         }
-        return done();
+        read_ = at;
     }
+
+    // The game is still running; when it has ended, `exitStatus_` says how.
+    bool gameRuns() {
+        if (!exitStatus_.empty()) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+        exitStatus_ = WIFEXITED(status)     ? "exit status " + std::to_string(WEXITSTATUS(status))
+                      : WIFSIGNALED(status) ? std::string("signal ") + strsignal(WTERMSIG(status))
+                                            : "an unknown end";
+        return false;
+    }
+
+    // Takes lines of the trace, waiting for the game to write more, until
+    // one passes `match` (the lines before it are passed over). Fails, saying
+    // what it waited for and what the trace said last, when the game ends or
+    // stays silent on it for TRACE_PATIENCE_S.
+    bool await(const std::string& what, const std::function<bool(const Line&)>& match, Line& found) {
+        const auto until = Clock::now() + std::chrono::duration<double>(TRACE_PATIENCE_S);
+        for (;;) {
+            look();
+            while (!pending_.empty()) {
+                Line l = std::move(pending_.front());
+                pending_.pop_front();
+                if (match(l)) {
+                    found = std::move(l);
+                    return true;
+                }
+            }
+            const bool runs = gameRuns();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (!runs || left.count() <= 0) {
+                std::string last;
+                for (const std::string& s : seen_) last += "  " + s + "\n";
+                ADD_FAILURE() << "waited for " << what << " in the game's trace, but "
+                              << (runs ? "it said nothing of it in " + std::to_string(TRACE_PATIENCE_S) + " s"
+                                       : "the game ended (" + exitStatus_ + ")")
+                              << "; its last lines:\n"
+                              << (last.empty() ? "  (none)\n" : last);
+                return false;
+            }
+            // Asleep until the trace's folder changes or the game ends; a
+            // quarter of a second at most where the game's end cannot be
+            // watched.
+            pollfd fds[2] = {{watch_, POLLIN, 0}, {gameEnd_, POLLIN, 0}};
+            const int wait = static_cast<int>(gameEnd_ >= 0 ? left.count() : std::min<long long>(left.count(), 250));
+            poll(fds, gameEnd_ >= 0 ? 2 : 1, wait);
+            char drain[4096];
+            while (read(watch_, drain, sizeof drain) > 0) {
+            }
+        }
+    }
+    bool awaitKind(const std::string& kind, Line& found, const std::function<bool(const Line&)>& match = nullptr) {
+        return await("a \"" + kind + "\" line", [&](const Line& l) { return l.kind() == kind && (!match || match(l)); },
+                     found);
+    }
+    // The trace says `front` is in front and ready for a click.
+    bool awaitFront(const std::string& front) {
+        Line l;
+        return await("\"" + front + "\" in front",
+                     [&](const Line& s) { return s.kind() == "screen" && s.str("front") == front; }, l);
+    }
+    // The next rest the game judges.
+    bool awaitRest(Rest& rest) {
+        Line l;
+        return awaitKind("rest", l) && rest.read(l);
+    }
+
+    // ---- the screen ---------------------------------------------------------------
 
     // The window as the X server has it, kept as `name`.png.
     Frame shot(const std::string& name) {
@@ -316,130 +520,113 @@ protected:
         return f;
     }
 
-    // Pictures until one passes `good`; the last one taken is kept as `name`.
-    Frame until(const std::string& name, const std::function<bool(const Frame&)>& good,
-                double seconds = 15.0) {
+    // Once the trace has reported a state: pictures until one shows it
+    // (`good`), for SCREEN_PATIENCE_S at most. The last one is kept as `name`.
+    Frame screenShows(const std::string& name, const std::function<bool(const Frame&)>& good) {
+        const auto until = Clock::now() + std::chrono::duration<double>(SCREEN_PATIENCE_S);
         Frame f;
-        waitFor(
-            [&] {
-                f = shot(name);
-                return f.ok() && good(f);
-            },
-            seconds);
+        do {
+            f = shot(name);
+            if (f.ok() && good(f)) return f;
+        } while (Clock::now() < until);
         return f;
     }
 
-    // Pictures until one passes `good` and the design rectangle (x0, y0) -
-    // (x1, y1) is as it was in the picture before: whatever slides there has
-    // arrived. The last one taken is kept as `name`.
-    Frame untilStill(const std::string& name, const std::function<bool(const Frame&)>& good, float x0,
-                     float y0, float x1, float y1, double seconds = 15.0) {
-        Frame f, last;
-        waitFor(
-            [&] {
-                last = f;
-                f = shot(name);
-                return f.ok() && good(f) && last.ok() && f.difference(last, x0, y0, x1, y1) < 1.f;
-            },
-            seconds);
-        return f;
-    }
-
-    // The board once it has stopped changing: two pictures alike, every cell a gem.
-    Board restingBoard(const std::string& name, double seconds = 15.0) {
-        Board last;
-        Board b;
-        waitFor(
-            [&] {
-                b = boardOf(shot(name));
-                const bool still = b == last && known(b) == 64;
-                last = b;
-                return still;
-            },
-            seconds);
-        return b;
+    // At a rest the trace reported: the screen shows the board the game
+    // holds, cell for cell. While the test waits no one moves, so the rest
+    // lasts; the trace must not have gone on meanwhile.
+    void expectShown(const Rest& rest, const std::string& name) {
+        const Board held = rest.board();
+        Board seen;
+        screenShows(name, [&](const Frame& f) { return shows(seen = boardOf(f), held); });
+        EXPECT_TRUE(shows(seen, held)) << "at the rest of frame " << rest.frame << " the game holds\n"
+                                       << drawn(held) << "but the screen shows (see " << name << ".png)\n"
+                                       << drawn(seen);
+        look();
+        for (const Line& l : pending_)
+            EXPECT_EQ(l.kind(), "screen") << "the board moved while nobody touched it: " << l.text;
     }
 
     // A click at a design point, through the X server.
     void click(float dx, float dy) {
-        const Frame f = shot("last-click");
-        ASSERT_TRUE(f.ok());
-        x("xdotool mousemove --window " + window_ + " " + std::to_string(f.px(dx)) + " " +
-          std::to_string(f.py(dy)) + " click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x("xdotool mousemove --window " + window_ + " " + std::to_string(frame_.px(dx)) + " " +
+          std::to_string(frame_.py(dy)) + " click 1");
     }
     void click(const eng::Vec2& p) { click(p.x, p.y); }
     void clickCell(int x, int y) { click(y * 90.f + 45.f, x * 90.f + 240.f); }
 
     pid_t pid_ = -1;
     pid_t server_ = -1;
-    std::string display_, dir_, shots_, window_;
+    int watch_ = -1, gameEnd_ = -1;
+    std::string exitStatus_;
+    std::string display_, dir_, shots_, window_, tracePath_;
+    size_t read_ = 0;
+    std::deque<Line> pending_;
+    std::deque<std::string> seen_;
+    Frame frame_;  // the size of the window's pictures, for the clicks
 };
 
 TEST_F(EndToEnd, MenuClassicMovesSettingsMenuResumeTheSameBoard) {
-    // The splash, or already the menu: something is drawn.
-    const Frame first = until("01-start", [](const Frame& f) { return f.distinctColours() > 50; });
-    ASSERT_GT(first.distinctColours(), 50) << "the window stays blank";
+    ASSERT_TRUE(awaitFront("menu"));
+    frame_ = screenShows("01-menu", menuShows);
+    ASSERT_TRUE(menuShows(frame_)) << "the menu's buttons do not show (see 01-menu.png)";
 
-    const Frame menu = untilStill("02-menu", menuShows, 80.f, 200.f, 640.f, 800.f);
-    ASSERT_TRUE(menuShows(menu)) << "the menu's buttons do not show (see 02-menu.png)";
-
-    // CLASSIC: a board of all seven colours comes in.
+    // CLASSIC: a new game is dealt; at its first rest, a board of all seven
+    // colours shows, as the game holds it.
     click(test::points::CLASSIC_BUTTON);
-    Board board = restingBoard("03-play");
-    ASSERT_EQ(known(board), 64) << board;
-    EXPECT_EQ(coloursOn(board), 7) << board;
+    Line game;
+    ASSERT_TRUE(awaitKind("game", game));
+    EXPECT_EQ(game.str("start"), "new") << game.text;
+    EXPECT_EQ(game.num("game"), 1) << game.text;
+    Rest rest;
+    ASSERT_TRUE(awaitRest(rest));
+    ASSERT_NO_FATAL_FAILURE(expectShown(rest, "02-play"));
+    EXPECT_EQ(coloursOn(rest.board()), 7) << drawn(rest.board());
 
-    // A few real moves, found on the board as it shows.
-    int made = 0;
-    for (int attempt = 0; attempt < 8 && made < 3; ++attempt) {
-        const auto moves = movesOn(board);
-        ASSERT_FALSE(moves.empty()) << board;
-        const auto& m = moves[static_cast<size_t>(attempt) % moves.size()];
+    // Three real moves, each made by two clicks, taken by the board as a
+    // touch's swap, and shown at the rest that follows it.
+    for (int made = 1; made <= 3; ++made) {
+        SCOPED_TRACE("move " + std::to_string(made));
+        ASSERT_EQ(rest.next, "play") << "the game does not go on after its rest";
+        std::array<int, 4> m{};
+        ASSERT_TRUE(rest.findMove(m)) << "the trace says the board has a move, but\n" << drawn(rest.board());
         clickCell(m[0], m[1]);
         clickCell(m[2], m[3]);
-        const Board after = restingBoard("04-move-" + std::to_string(made + 1));
-        if (after != board && known(after) == 64) ++made;
-        board = after;
+        Line move;
+        ASSERT_TRUE(awaitKind("move", move));
+        EXPECT_EQ(move.str("by"), "touch") << move.text;
+        EXPECT_EQ(move.cell("from"), (std::array<int, 2>{m[0], m[1]})) << move.text;
+        EXPECT_EQ(move.cell("to"), (std::array<int, 2>{m[2], m[3]})) << move.text;
+        ASSERT_TRUE(awaitRest(rest));
+        ASSERT_NO_FATAL_FAILURE(expectShown(rest, "03-move-" + std::to_string(made)));
     }
-    EXPECT_EQ(made, 3) << "the board did not take three moves";
-    const Frame before = shot("05-before-leaving");
-    board = boardOf(before);
-    ASSERT_EQ(known(board), 64) << board;
+    const Rest left = rest;
 
     // The settings panel comes down over the board; its "Menu" saves the game.
     click(test::points::SETTINGS_HANDLE);
-    const Frame settings = untilStill(
-        "06-settings",
-        [&](const Frame& f) {
-            return f.difference(before, 0.f, 450.f, 720.f, 900.f) > 25.f && f.distinctColours() > 50;
-        },
-        0.f, 450.f, 720.f, 1100.f);
-    ASSERT_GT(settings.difference(before, 0.f, 450.f, 720.f, 900.f), 25.f)
-        << "no panel (see 06-settings.png)";
+    ASSERT_TRUE(awaitFront("settings"));
+    screenShows("04-settings", [](const Frame& f) { return f.distinctColours() > 50; });
     click(test::points::SETTINGS_MENU);
-    const Frame again = untilStill("07-menu-again", menuShows, 80.f, 200.f, 640.f, 800.f);
-    ASSERT_TRUE(menuShows(again)) << "the menu does not come back (see 07-menu-again.png)";
+    ASSERT_TRUE(awaitFront("menu"));
+    const Frame again = screenShows("05-menu-again", menuShows);
+    ASSERT_TRUE(menuShows(again)) << "the menu does not come back (see 05-menu-again.png)";
 
-    // CLASSIC again: a game is saved, so the mode's panel slides up with Resume.
+    // CLASSIC again: a game is kept, so the mode's panel slides up with Resume.
     click(test::points::CLASSIC_BUTTON);
-    const Frame panel = untilStill(
-        "08-mode-panel",
-        [&](const Frame& f) {
-            return f.difference(again, 120.f, 250.f, 600.f, 350.f) > 25.f && f.distinctColours() > 50;
-        },
-        0.f, 0.f, 720.f, 500.f);
-    ASSERT_GT(panel.difference(again, 120.f, 250.f, 600.f, 350.f), 25.f)
-        << "no Resume (see 08-mode-panel.png)";
+    ASSERT_TRUE(awaitFront("menu panel"));
+    screenShows("06-mode-panel", [](const Frame& f) { return f.distinctColours() > 50; });
     click(test::points::RESUME_BUTTON);
 
-    // The same board, cell for cell.
-    Board resumed;
-    until("09-resumed", [&](const Frame& f) {
-        resumed = boardOf(f);
-        return resumed == board;
-    });
-    EXPECT_EQ(resumed, board) << "the game taken up is not the one left (see 05 and 09)";
+    // The same game, cell for cell, as the game holds it and as it shows.
+    Line resumed;
+    ASSERT_TRUE(awaitKind("game", resumed));
+    EXPECT_EQ(resumed.str("start"), "resume") << resumed.text;
+    EXPECT_EQ(resumed.num("game"), 1) << resumed.text;
+    ASSERT_TRUE(awaitRest(rest));
+    EXPECT_TRUE(rest.sameBoard(left)) << "the game taken up is not the one left:\n"
+                                      << drawn(left.board()) << "was left, and\n"
+                                      << drawn(rest.board()) << "taken up";
+    ASSERT_NO_FATAL_FAILURE(expectShown(rest, "07-resumed"));
 }
 
 }  // namespace

@@ -9,12 +9,14 @@ zafirel_test(window_tests LABEL window
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)
 
 # The built game in a real window, driven by the mouse through the X server
-# (xdotool) and looked at through it (ImageMagick's import); its pictures are
-# kept in tests/end-to-end/ of the build tree.
+# (xdotool), waiting on the game's trace for each state, and looked at
+# through the X server (ImageMagick's import); its pictures are kept in
+# tests/end-to-end/ of the build tree.
 zafirel_test(end_to_end_tests LABEL window TIMEOUT 300
   SOURCES
     window/EndToEndTest.cpp
   LIBS SDL2::SDL2 SDL2_image::SDL2_image)
+target_include_directories(end_to_end_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_compile_definitions(end_to_end_tests PRIVATE
   ZAFIREL_BIN="$<TARGET_FILE:zafirel>"
   ZAFIREL_E2E_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/end-to-end")
