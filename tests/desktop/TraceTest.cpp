@@ -126,7 +126,8 @@ protected:
     }
     bool waitForFront(const char* front) {
         Line l;
-        return waitFor("screen", l, [front](const Line& s) { return s.doc["front"].GetString() == std::string(front); });
+        return waitFor("screen", l,
+                       [front](const Line& s) { return s.doc["front"].GetString() == std::string(front); });
     }
     void tapAt(const eng::Vec2& p) {
         touchBegan(p);
@@ -206,7 +207,11 @@ TEST_F(TraceTest, EachSwapSaysWhoMadeIt) {
         const char* by;
     };
     const Case cases[] = {
-        {"two taps", [this] { tap({3, 4}), tap({3, 5}); }, "touch"},
+        {"two taps",
+         [this] {
+             tap({3, 4}), tap({3, 5});
+         },
+         "touch"},
         {"a drag",
          [this] {
              touchBegan(test::cellPoint({3, 4}));
@@ -218,7 +223,8 @@ TEST_F(TraceTest, EachSwapSaysWhoMadeIt) {
          [this] {
              eng::EventDispatcher& events = eng::Engine::instance().eventDispatcher();
              // The first key brings the cursor (3, 3); right, pick, right again swaps.
-             for (int key : {eng::KEY_RIGHT_ARROW, eng::KEY_RIGHT_ARROW, eng::KEY_SPACE, eng::KEY_RIGHT_ARROW}) {
+             for (int key :
+                  {eng::KEY_RIGHT_ARROW, eng::KEY_RIGHT_ARROW, eng::KEY_SPACE, eng::KEY_RIGHT_ARROW}) {
                  events.post(eng::EventDispatcher::Kind::KeyDown, key);
                  events.post(eng::EventDispatcher::Kind::KeyUp, key);
                  step(2);

@@ -346,7 +346,8 @@ protected:
         ASSERT_GE(inotify_add_watch(watch_, dir_.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE), 0);
 
         const std::string data = dir_ + "data/", log = dir_ + "game.log";
-        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", data, "--seed", "11", "--trace", tracePath_};
+        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", data,      "--seed",
+                                         "11",        "--trace",    tracePath_};
         // The game runs in the test's environment, on the test's display;
         // run by hand, outside the suite, it still asks no promotion service
         // (a demo server on the default port would cover the menu).
@@ -365,7 +366,8 @@ protected:
         // The first frame has run once the trace says what is in front; the
         // X server then has the window, shown.
         Line first;
-        ASSERT_TRUE(await("the first line of the trace", [](const Line&) { return true; }, first));
+        ASSERT_TRUE(await(
+            "the first line of the trace", [](const Line&) { return true; }, first));
         window_ = x("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
                     " 2>/dev/null | head -1");
         window_.erase(std::remove(window_.begin(), window_.end(), '\n'), window_.end());
@@ -474,22 +476,26 @@ protected:
             // quarter of a second at most where the game's end cannot be
             // watched.
             pollfd fds[2] = {{watch_, POLLIN, 0}, {gameEnd_, POLLIN, 0}};
-            const int wait = static_cast<int>(gameEnd_ >= 0 ? left.count() : std::min<long long>(left.count(), 250));
+            const int wait =
+                static_cast<int>(gameEnd_ >= 0 ? left.count() : std::min<long long>(left.count(), 250));
             poll(fds, gameEnd_ >= 0 ? 2 : 1, wait);
             char drain[4096];
             while (read(watch_, drain, sizeof drain) > 0) {
             }
         }
     }
-    bool awaitKind(const std::string& kind, Line& found, const std::function<bool(const Line&)>& match = nullptr) {
-        return await("a \"" + kind + "\" line", [&](const Line& l) { return l.kind() == kind && (!match || match(l)); },
-                     found);
+    bool awaitKind(const std::string& kind, Line& found,
+                   const std::function<bool(const Line&)>& match = nullptr) {
+        return await(
+            "a \"" + kind + "\" line",
+            [&](const Line& l) { return l.kind() == kind && (!match || match(l)); }, found);
     }
     // The trace says `front` is in front and ready for a click.
     bool awaitFront(const std::string& front) {
         Line l;
-        return await("\"" + front + "\" in front",
-                     [&](const Line& s) { return s.kind() == "screen" && s.str("front") == front; }, l);
+        return await(
+            "\"" + front + "\" in front",
+            [&](const Line& s) { return s.kind() == "screen" && s.str("front") == front; }, l);
     }
     // The next rest the game judges.
     bool awaitRest(Rest& rest) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -221,59 +222,87 @@ TEST_F(WindowTest, QuittingEndsTheLoopAndTheLastFrameIsSaved) {
     EXPECT_TRUE(Engine::instance().renderer().isHeadless()) << "the loop hands back a headless renderer";
 }
 
-// Pushes a window event from SDL's timer thread (the loop is asleep then).
-Uint32 pushFocusGained(Uint32, void*) {
+// Pushes a focus event for the window whose id is `param`, from SDL's timer
+// thread (the loop is asleep then). The id is taken on the loop's thread:
+// SDL's list of windows is not the timer thread's to walk.
+Uint32 pushFocusGained(Uint32, void* param) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.windowID = loopWindowId();
+    e.window.windowID = static_cast<Uint32>(reinterpret_cast<uintptr_t>(param));
     e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&e);
     return 0;
 }
 
-// Another window on the display (a parallel test) may take the focus too:
-// every pause is ended by a focus event from a timer, and the counts below
-// hold for any number of pauses.
+// Another window on the display (a parallel test) may take the focus too, at
+// any moment: every pause is ended by a focus event from a timer, and the
+// counts below hold for any number of pauses, one that the quit cuts short
+// included (the focus lost in the very poll that takes the quit).
 class PausingApp : public ProbeApp {
 public:
     int backgrounds = 0, foregrounds = 0, framesInBackground = 0;
     bool inBackground = false;
     bool pushed = false;  // the test's own focus loss was sent
+    std::vector<SDL_TimerID> timers;
     void applicationDidEnterBackground() override {
         ++backgrounds;
         inBackground = true;
-        SDL_AddTimer(150, pushFocusGained, nullptr);
+        timers.push_back(
+            SDL_AddTimer(150, pushFocusGained, reinterpret_cast<void*>(uintptr_t{loopWindowId()})));
     }
     void applicationWillEnterForeground() override {
         ++foregrounds;
         inBackground = false;
         if (pushed) quitAt = frames + 2;
     }
+    // A timer still to fire would push its event into the next test's loop.
+    ~PausingApp() override {
+        for (SDL_TimerID t : timers) SDL_RemoveTimer(t);
+    }
 };
 
 TEST_F(WindowTest, LosingTheFocusStopsThePlayerLoopUntilItComesBack) {
-    PausingApp app;
-    // A player's run: no frame count, no screenshot.
-    eng::LoopOptions options;
-    options.renderer = eng::RendererChoice::Software;
-    SDL_Event gained{};
-    gained.type = SDL_WINDOWEVENT;
-    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_Event lost = gained;
-    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    app.onFrameHook = [&](int frame) {
-        if (app.inBackground) ++app.framesInBackground;
-        if (frame != 2) return;
-        gained.window.windowID = lost.window.windowID = loopWindowId();
-        SDL_PushEvent(&gained), SDL_PushEvent(&lost);
-        app.pushed = true;
-    };
-    EXPECT_EQ(eng::runApplication(app, options), 0);
-    EXPECT_GE(app.backgrounds, 1);
-    EXPECT_EQ(app.foregrounds, app.backgrounds);
-    EXPECT_EQ(app.framesInBackground, 0);
-    EXPECT_GE(app.frames, 4);
-    EXPECT_TRUE(Engine::instance().isEnded());
+    // Another window's focus change in the very poll that takes the quit,
+    // before or after the quit: as if another window took the focus then.
+    enum class AtQuit { Nothing, LostBefore, LostAfter };
+    for (const AtQuit atQuit : {AtQuit::Nothing, AtQuit::LostBefore, AtQuit::LostAfter}) {
+        SCOPED_TRACE(static_cast<int>(atQuit));
+        PausingApp app;
+        // A player's run: no frame count, no screenshot.
+        eng::LoopOptions options;
+        options.renderer = eng::RendererChoice::Software;
+        SDL_Event gained{};
+        gained.type = SDL_WINDOWEVENT;
+        gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_Event lost = gained;
+        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        app.onFrameHook = [&](int frame) {
+            if (app.inBackground) ++app.framesInBackground;
+            if (frame == 2) {
+                gained.window.windowID = lost.window.windowID = loopWindowId();
+                SDL_PushEvent(&gained), SDL_PushEvent(&lost);
+                app.pushed = true;
+            }
+            if (frame != app.quitAt) return;
+            // The probe pushes its quit after this.
+            if (atQuit == AtQuit::LostBefore) SDL_PushEvent(&lost);
+            if (atQuit == AtQuit::LostAfter) {
+                SDL_PushEvent(&quit), SDL_PushEvent(&lost);
+                app.quitAt = -1;
+            }
+        };
+        EXPECT_EQ(eng::runApplication(app, options), 0);
+        EXPECT_GE(app.backgrounds, atQuit == AtQuit::Nothing ? 1 : 2);
+        // Every pause ended before the loop did, but for one the quit cut short.
+        EXPECT_EQ(app.foregrounds, app.backgrounds - (app.inBackground ? 1 : 0));
+        EXPECT_EQ(app.framesInBackground, 0);
+        EXPECT_GE(app.frames, 4);
+        EXPECT_TRUE(Engine::instance().isEnded());
+        Engine::instance().reset();
+        Engine::instance().runWithScene(eng::Scene::create());
+    }
 }
 
 // The loop picks the renderer, says which and why, and makes the window
