@@ -1,4 +1,4 @@
-# Sources of engine/core, relative to engine/.
+# Sources and headers of engine/core, relative to engine/.
 list(APPEND ENGINE_SOURCES
   core/Ref.cpp
   core/Log.cpp
@@ -7,4 +7,15 @@ list(APPEND ENGINE_SOURCES
   core/Scheduler.cpp
   core/Engine.cpp
   core/Utf8.cpp
+)
+list(APPEND ENGINE_HEADERS
+  core/Assert.h
+  core/Clock.h
+  core/Engine.h
+  core/Geometry.h
+  core/Log.h
+  core/Random.h
+  core/Ref.h
+  core/Scheduler.h
+  core/Utf8.h
 )

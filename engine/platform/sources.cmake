@@ -1,4 +1,4 @@
-# Sources of engine/platform, relative to engine/.
+# Sources and headers of engine/platform, relative to engine/.
 list(APPEND ENGINE_SOURCES
   platform/AppName.cpp
   platform/DisplayConnection.cpp
@@ -13,4 +13,16 @@ list(APPEND ENGINE_SOURCES
   platform/WindowFit.cpp
   platform/X11Desktop.cpp
   platform/Application.cpp
+)
+list(APPEND ENGINE_HEADERS
+  platform/AppName.h
+  platform/Application.h
+  platform/Audio.h
+  platform/Files.h
+  platform/Gamepad.h
+  platform/HttpClient.h
+  platform/Image.h
+  platform/KeyValueStore.h
+  platform/TextureCache.h
+  platform/WindowFit.h
 )

@@ -1,4 +1,4 @@
-# Sources of engine/render, relative to engine/.
+# Sources and headers of engine/render, relative to engine/.
 list(APPEND ENGINE_SOURCES
   render/Texture.cpp
   render/NullRenderer.cpp
@@ -9,4 +9,13 @@ list(APPEND ENGINE_SOURCES
   render/SoftwareQuads.cpp
   render/FrameDiff.cpp
   render/RendererChoice.cpp
+)
+list(APPEND ENGINE_HEADERS
+  render/FrameDiff.h
+  render/NullRenderer.h
+  render/Renderer.h
+  render/RendererChoice.h
+  render/SdlRenderer.h
+  render/SdlRendererParts.h
+  render/Texture.h
 )

@@ -1,4 +1,4 @@
-# Sources of engine/scene, relative to engine/.
+# Sources and headers of engine/scene, relative to engine/.
 list(APPEND ENGINE_SOURCES
   scene/ParticleSystem.cpp
   scene/ParticlePlist.cpp
@@ -14,4 +14,20 @@ list(APPEND ENGINE_SOURCES
   scene/Label.cpp
   scene/GridNode.cpp
   scene/SpriteDrawList.cpp
+)
+list(APPEND ENGINE_HEADERS
+  scene/ClipNode.h
+  scene/ColorLayer.h
+  scene/GridNode.h
+  scene/Label.h
+  scene/Layer.h
+  scene/NineSliceSprite.h
+  scene/Node.h
+  scene/ParticlePlist.h
+  scene/ParticleSystem.h
+  scene/Scene.h
+  scene/ShapeNode.h
+  scene/Sprite.h
+  scene/SpriteDrawList.h
+  scene/SpriteFrame.h
 )
