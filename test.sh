@@ -6,20 +6,25 @@
 #   ./test.sh --long      also the long soak and fuzz runs
 #   ./test.sh --sanitize  the suite built with the address and undefined-
 #                         behaviour sanitizers, in build-sanitize/ (the window
-#                         tests, which measure a real display, are left out)
+#                         tests, which measure a real display, are left out),
+#                         then the soak there
+#   ./test.sh --no-soak   the whole suite without the closing sanitizer soak
+#                         (CI runs it once, with --sanitize)
 #   ./test.sh -L board    passes the rest to ctest (one area)
 # ZAFIREL_JOBS=4 ./test.sh limits the build and the tests to 4 jobs at once.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-zafirel_install_deps
+zafirel_install_deps test
 
 CTEST_ARGS=()
 sanitize=""
+soak=1
 for a in "$@"; do
   case "$a" in
     --long) export ZAFIREL_LONG=1 ;;
     --sanitize) sanitize=1 ;;
+    --no-soak) soak="" ;;
     *) CTEST_ARGS+=("$a") ;;
   esac
 done
@@ -53,7 +58,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # The whole suite, and every sanitizer run, ends with the soak under the
 # sanitizers, in their own tree: games of both modes, the board checked every
 # tick, games left and taken up again (its short form; with --long the long one).
-if [ -n "$sanitize" ] || [ "$asked" -eq 0 ]; then
+if [ -n "$soak" ] && { [ -n "$sanitize" ] || [ "$asked" -eq 0 ]; }; then
   ZAFIREL_BUILD_DIR=$SANITIZE_DIR ZAFIREL_CMAKE_ARGS="$SANITIZE_CMAKE_ARGS" \
     zafirel_build -j "$jobs" --target sanitizer_soak_tests
   # No window in it, so none of the system libraries' leaks the suppressions
