@@ -134,16 +134,6 @@ bool buttonPoint(eng::Node* root, const std::string& caption, eng::Vec2& point) 
     return false;
 }
 
-// The cross-promotion, when it is on the screen: it lies over every screen
-// and dialog and takes every touch.
-AdvGameLayer* shownPromotion(MyApp* app) {
-    const auto& children = app->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning()) return promo;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Autoplay* Autoplay::create(const Settings& settings) { return eng::autoreleased(new Autoplay(settings)); }
@@ -227,7 +217,7 @@ void Autoplay::update(float dt) {
         return;
     }
 
-    AdvGameLayer* promo = shownPromotion(app);
+    AdvGameLayer* promo = AdvGameLayer::shownIn(app);
     if (!promo && lastPromo_) {
         if (promoAnswered_) {
             ++promotionsClosed_;

@@ -93,11 +93,7 @@ void KeyControls::attach() {
 eng::Node* KeyControls::front() const {
     auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
     if (!app) return nullptr;
-    // The cross-promotion slides up over every screen and dialog.
-    const auto& children = app->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning()) return promo;
-    }
+    if (AdvGameLayer* promo = AdvGameLayer::shownIn(app)) return promo;
     return app->getFrontNode();
 }
 

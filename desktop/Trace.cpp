@@ -143,12 +143,8 @@ std::string Trace::frontNow() {
     // Never MyApp::getInstance(), which would make one.
     auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
     if (!app) return "none";
-    // The cross-promotion slides up over every screen and dialog.
-    const auto& children = app->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning())
-            return promo->isReady() ? "promotion" : "moving";
-    }
+    if (const AdvGameLayer* promo = AdvGameLayer::shownIn(app))
+        return promo->isReady() ? "promotion" : "moving";
     if (!app->dialogs().empty()) return "dialog";
     BaseScreen* screen = app->getCurrentScreen();
     if (!screen) return "none";

@@ -156,3 +156,12 @@ void AdvGameLayer::close() {
     // The picture is needed only while the offer shows.
     eng::TextureCache::instance().removeTextureForKey(imgPath_);
 }
+
+AdvGameLayer* AdvGameLayer::shownIn(const eng::Node* scene) {
+    if (!scene) return nullptr;
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* promo = dynamic_cast<AdvGameLayer*>(*it); promo && promo->isRunning()) return promo;
+    }
+    return nullptr;
+}

@@ -54,6 +54,10 @@ public:
     // uses it for a forced offer, which no tap closes without the store page.
     void close();
 
+    // The cross-promotion shown in `scene` (the application scene, where it
+    // slides up over every screen and dialog), the topmost, or null.
+    static AdvGameLayer* shownIn(const eng::Node* scene);
+
 protected:
     AdvGameLayer() = default;
     ~AdvGameLayer() override;

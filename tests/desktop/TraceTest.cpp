@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "tests/soak/QuickBot.h"
 #include "tests/support/PlayHarness.h"
 #include "tests/support/TouchPoints.h"
+#include "tests/support/TraceFollower.h"
 
 namespace {
 
@@ -36,11 +36,7 @@ namespace points = test::points;
 // (3, 4) with (3, 5) lines up (3, 5) (3, 6) (3, 7).
 std::vector<std::string> oneMove() { return place(STUCK_BOARD, {{3, 4}, {3, 6}, {3, 7}}, 'B'); }
 
-struct Line {
-    std::string text;
-    rapidjson::Document doc;
-    std::string kind() const { return doc["kind"].GetString(); }
-};
+using Line = test::TraceLine;
 
 class TraceTest : public test::PlayTest {
 protected:
@@ -67,9 +63,8 @@ protected:
         ASSERT_TRUE(trace);
         trace->setMover([this] { return Trace::moverNow(bot.get(), keys.get()); });
         trace->start();
-        read_ = 0;
+        follower_ = test::TraceFollower(path_);
         lastFrame_ = 0;
-        lines_.clear();
     }
     // The case of a table starts again from a fresh app and a fresh trace.
     void again() {
@@ -79,43 +74,29 @@ protected:
         openTrace();
     }
 
-    // The whole lines written since the last look join the lines not yet
-    // taken; each one must parse, and its frame must be one that has run.
-    void look() {
-        const std::string text = test::readText(path_);
-        size_t at = read_;
-        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-            Line l;
-            l.text = text.substr(at, end - at);
-            l.doc.Parse(l.text.c_str());
-            EXPECT_FALSE(l.doc.HasParseError()) << l.text;
-            if (l.doc.HasParseError() || !l.doc.IsObject() || !l.doc.HasMember("kind")) continue;
-            // The frame that ran, or for a touch the test gave between two
-            // frames, the next one.
-            const uint64_t frame = l.doc["frame"].GetUint64();
-            EXPECT_GE(frame, lastFrame_) << l.text;
-            EXPECT_LE(frame, eng::Engine::instance().frameCount() + 1) << l.text;
-            lastFrame_ = frame;
-            lines_.push_back(std::move(l));
-        }
-        EXPECT_EQ(at, text.size()) << "a line is written whole: " << text.substr(at);
-        read_ = at;
-    }
     // Every line so far is taken.
     void skip() {
-        look();
-        lines_.clear();
+        follower_.look();
+        while (follower_.waiting()) taken(follower_.take());
+    }
+    // A line taken: its frame is the one that has run, or for a touch the
+    // test gave between two frames, the next one; the frames never go back.
+    const Line& taken(const Line& l) {
+        const long long frame = l.num("frame");
+        EXPECT_GE(frame, lastFrame_) << l.text;
+        EXPECT_LE(frame, static_cast<long long>(eng::Engine::instance().frameCount()) + 1) << l.text;
+        lastFrame_ = frame;
+        return l;
     }
     // Takes lines, stepping frames while there are none, until one of
     // `kind` that passes `good` comes; the lines before it are passed over.
     bool waitFor(const std::string& kind, Line& found, const std::function<bool(const Line&)>& good = nullptr,
                  int maxFrames = 3000) {
         for (int f = 0;; ++f) {
-            look();
-            while (!lines_.empty()) {
-                Line l = std::move(lines_.front());
-                lines_.pop_front();
-                if (l.kind() == kind && (!good || good(l))) {
+            follower_.look();
+            while (follower_.waiting()) {
+                Line l = follower_.take();
+                if (taken(l).kind() == kind && (!good || good(l))) {
                     found = std::move(l);
                     return true;
                 }
@@ -135,9 +116,8 @@ protected:
     }
 
     std::string path_;
-    size_t read_ = 0;
-    uint64_t lastFrame_ = 0;
-    std::deque<Line> lines_;
+    test::TraceFollower follower_;
+    long long lastFrame_ = 0;
     eng::RefPtr<Trace> trace;
     eng::RefPtr<Autoplay> bot;
     eng::RefPtr<KeyControls> keys;
@@ -178,7 +158,7 @@ TEST_F(TraceTest, EachRestIsWrittenWithTheGamesVerdict) {
         ASSERT_TRUE(waitFor("rest", l, nullptr, 1));
         const rapidjson::Document& d = l.doc;
         // Written on the frame that judged it.
-        EXPECT_EQ(d["frame"].GetUint64(), eng::Engine::instance().frameCount());
+        EXPECT_EQ(l.num("frame"), static_cast<long long>(eng::Engine::instance().frameCount()));
         EXPECT_EQ(d["game"].GetInt(), 1);
         EXPECT_STREQ(d["mode"].GetString(), c.mode == MODE_TIMING ? "timing" : "classic");
         EXPECT_EQ(d["has_move"].GetBool(), c.hasMove) << l.text;

@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <rapidjson/document.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -34,7 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -44,6 +42,7 @@
 
 #include "tests/support/Headless.h"
 #include "tests/support/TouchPoints.h"
+#include "tests/support/TraceFollower.h"
 
 extern char** environ;
 
@@ -174,24 +173,7 @@ bool menuShows(const Frame& f) {
 
 // ---- the trace -----------------------------------------------------------------
 
-// One line of the game's trace.
-struct Line {
-    std::string text;
-    rapidjson::Document doc;
-
-    std::string kind() const { return str("kind"); }
-    std::string str(const char* key) const {
-        return doc.HasMember(key) && doc[key].IsString() ? doc[key].GetString() : "";
-    }
-    long long num(const char* key) const {
-        return doc.HasMember(key) && doc[key].IsInt64() ? doc[key].GetInt64() : -1;
-    }
-    // A cell written [x, y].
-    std::array<int, 2> cell(const char* key) const {
-        if (!doc.HasMember(key) || !doc[key].IsArray() || doc[key].Size() != 2) return {-1, -1};
-        return {doc[key][0].GetInt(), doc[key][1].GetInt()};
-    }
-};
+using Line = test::TraceLine;
 
 // What a "rest" line says of the board.
 struct Rest {
@@ -340,6 +322,7 @@ protected:
         shots_ = std::string(ZAFIREL_E2E_SHOTS) + "/";
         std::filesystem::create_directories(shots_);
         tracePath_ = dir_ + "trace.jsonl";
+        trace_ = test::TraceFollower(tracePath_);
         // The folder's changes wake the test: the trace is made in it and grows.
         watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         ASSERT_GE(watch_, 0) << std::strerror(errno);
@@ -415,24 +398,6 @@ protected:
 
     // ---- the game's word ------------------------------------------------------
 
-    // The whole lines the trace has gained since the last look join the
-    // lines not yet taken (a line still being written waits for its end).
-    void look() {
-        const std::string text = test::readText(tracePath_);
-        size_t at = read_;
-        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-            Line l;
-            l.text = text.substr(at, end - at);
-            l.doc.Parse(l.text.c_str());
-            EXPECT_TRUE(!l.doc.HasParseError() && l.doc.IsObject()) << "not a line of JSON: " << l.text;
-            if (l.doc.HasParseError() || !l.doc.IsObject()) continue;
-            seen_.push_back(l.text.substr(0, 160));
-            if (seen_.size() > 8) seen_.pop_front();
-            pending_.push_back(std::move(l));
-        }
-        read_ = at;
-    }
-
     // The game is still running; when it has ended, `exitStatus_` says how.
     bool gameRuns() {
         if (!exitStatus_.empty()) return false;
@@ -451,10 +416,9 @@ protected:
     bool await(const std::string& what, const std::function<bool(const Line&)>& match, Line& found) {
         const auto until = Clock::now() + std::chrono::duration<double>(TRACE_PATIENCE_S);
         for (;;) {
-            look();
-            while (!pending_.empty()) {
-                Line l = std::move(pending_.front());
-                pending_.pop_front();
+            trace_.look();
+            while (trace_.waiting()) {
+                Line l = trace_.take();
                 if (match(l)) {
                     found = std::move(l);
                     return true;
@@ -463,13 +427,11 @@ protected:
             const bool runs = gameRuns();
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             if (!runs || left.count() <= 0) {
-                std::string last;
-                for (const std::string& s : seen_) last += "  " + s + "\n";
                 ADD_FAILURE() << "waited for " << what << " in the game's trace, but "
                               << (runs ? "it said nothing of it in " + std::to_string(TRACE_PATIENCE_S) + " s"
                                        : "the game ended (" + exitStatus_ + ")")
                               << "; its last lines:\n"
-                              << (last.empty() ? "  (none)\n" : last);
+                              << trace_.lastRead();
                 return false;
             }
             // Asleep until the trace's folder changes or the game ends; a
@@ -548,8 +510,8 @@ protected:
         EXPECT_TRUE(shows(seen, held)) << "at the rest of frame " << rest.frame << " the game holds\n"
                                        << drawn(held) << "but the screen shows (see " << name << ".png)\n"
                                        << drawn(seen);
-        look();
-        for (const Line& l : pending_)
+        trace_.look();
+        for (const Line& l : trace_.lines())
             EXPECT_EQ(l.kind(), "screen") << "the board moved while nobody touched it: " << l.text;
     }
 
@@ -566,9 +528,7 @@ protected:
     int watch_ = -1, gameEnd_ = -1;
     std::string exitStatus_;
     std::string display_, dir_, shots_, window_, tracePath_;
-    size_t read_ = 0;
-    std::deque<Line> pending_;
-    std::deque<std::string> seen_;
+    test::TraceFollower trace_;
     Frame frame_;  // the size of the window's pictures, for the clicks
 };
 
