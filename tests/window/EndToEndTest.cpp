@@ -428,7 +428,8 @@ protected:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             if (!runs || left.count() <= 0) {
                 ADD_FAILURE() << "waited for " << what << " in the game's trace, but "
-                              << (runs ? "it said nothing of it in " + std::to_string(TRACE_PATIENCE_S) + " s"
+                              << (runs ? "it said nothing of it in " +
+                                             std::to_string(static_cast<int>(TRACE_PATIENCE_S)) + " s"
                                        : "the game ended (" + exitStatus_ + ")")
                               << "; its last lines:\n"
                               << trace_.lastRead();
