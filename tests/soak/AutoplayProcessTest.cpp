@@ -2,10 +2,9 @@
 // to the end, their one-line JSON report on stdout and in the report file,
 // the same report and trace again from the same seed, the frame cap, the
 // frame step, and the mode start without the bot (a player's game, which the
-// trace follows too). The trace is read the way an outsider would, with the rules written out afresh here: no line left on
-// a board at rest, the move search's answer and hint, what follows a board
-// without a move, and every swap the bot started a real move.
-// ZAFIREL_LONG=1 plays many more games of both modes.
+// trace follows too). The trace is read the way an outsider would, with the rules written out afresh here: no
+// line left on a board at rest, the move search's answer and hint, what follows a board without a move, and
+// every swap the bot started a real move. ZAFIREL_LONG=1 plays many more games of both modes.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -21,6 +20,7 @@
 #include <utility>
 
 #include "tests/support/Headless.h"
+#include "tests/support/TracedGame.h"
 
 namespace {
 
@@ -405,20 +405,37 @@ TEST(AutoplayProcess, FrameCapEndsTheRunEarlyWithTheGameUnderWay) {
 }
 
 // The player's game (no bot): no report, but the trace follows it as it
-// follows the bot's.
+// follows the bot's. The test follows the trace as it grows and ends the
+// game once its first rest is judged; how many frames that takes is the
+// game's business (its pictures load beside the frames).
 TEST(AutoplayProcess, ModeAloneStartsThatGameAndPrintsNoSummary) {
-    const GameRun run = runGame("--headless --mode timing --frames 300");
-    ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_NE(run.log.find("screen: MenuScreen -> NewPlay"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("pressing TIMING"), std::string::npos) << run.log;
-    EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_TRUE(run.report.empty()) << run.report;
-    EXPECT_NE(run.trace.find("{\"kind\":\"screen\",\"frame\":1,\"front\":\"splash\"}\n"), std::string::npos)
-        << run.trace;
-    EXPECT_NE(run.trace.find("\"kind\":\"game\",\"frame\":"), std::string::npos) << run.trace;
-    EXPECT_NE(run.trace.find("\"start\":\"new\",\"level\":1,\"score\":0}"), std::string::npos) << run.trace;
-    EXPECT_NE(run.trace.find("{\"kind\":\"rest\","), std::string::npos) << run.trace;
-    EXPECT_EQ(run.trace.find("\"kind\":\"move\""), std::string::npos) << "nobody moved";
+    const std::string dir = test::makeTempDir();
+    test::TracedGame game;
+    ASSERT_TRUE(game.start(ZAFIREL_BIN,
+                           {"--headless", "--mode", "timing", "--frames", "100000", "--data-dir",
+                            dir + "data/", "--report", dir + "report.json"},
+                           test::environmentWith({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}), dir));
+    test::TraceLine first, begun, rest;
+    ASSERT_TRUE(game.awaitKind("screen", first, 60.0)) << game.log();
+    EXPECT_EQ(first.text, "{\"kind\":\"screen\",\"frame\":1,\"front\":\"splash\"}");
+    ASSERT_TRUE(game.awaitKind("game", begun, 60.0)) << game.log();
+    EXPECT_EQ(begun.str("start"), "new") << begun.text;
+    EXPECT_EQ(begun.str("mode"), "timing") << begun.text;
+    EXPECT_EQ(begun.num("level"), 1) << begun.text;
+    EXPECT_EQ(begun.num("score"), 0) << begun.text;
+    // Nobody moves in between.
+    ASSERT_TRUE(game.await(
+        "the first rest", [](const test::TraceLine& l) { return l.kind() == "rest" || l.kind() == "move"; },
+        rest, 60.0))
+        << game.log();
+    EXPECT_EQ(rest.kind(), "rest") << rest.text;
+    game.end(SIGTERM);
+    const std::string log = game.log();
+    EXPECT_NE(log.find("screen: MenuScreen -> NewPlay"), std::string::npos) << log;
+    EXPECT_NE(log.find("pressing TIMING"), std::string::npos) << log;
+    EXPECT_TRUE(game.out().empty()) << game.out();
+    EXPECT_TRUE(test::readText(dir + "report.json").empty());
+    test::removeTree(dir);
 }
 
 TEST(AutoplayProcess, TheFrameStepSetsTheGameTime) {

@@ -19,11 +19,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,14 +33,11 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/Headless.h"
 #include "tests/support/TouchPoints.h"
-#include "tests/support/TraceFollower.h"
-
-extern char** environ;
+#include "tests/support/TracedGame.h"
 
 namespace {
 
@@ -268,50 +261,6 @@ std::string run(const std::string& command) {
 
 bool onPath(const char* tool) { return !run(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
 
-// Starts `args[0]` (found on the PATH) with `args`; the environment is this
-// process's, or `env` when given.
-int spawn(pid_t& pid, std::vector<std::string> args, const posix_spawn_file_actions_t* files,
-          std::vector<std::string> env = {}) {
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    return posix_spawnp(&pid, argv[0], files, nullptr, argv.data(), env.empty() ? environ : envp.data());
-}
-
-// This process's whole environment, with `set` put in (NAME=value, replacing
-// a value the name had) and `fallback` added where the name has none.
-std::vector<std::string> environmentWith(const std::vector<std::string>& set,
-                                         const std::vector<std::string>& fallback) {
-    const auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
-    std::vector<std::string> env;
-    std::set<std::string> named;
-    for (const std::string& e : set) named.insert(nameOf(e));
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (named.count(nameOf(entry))) continue;
-        env.push_back(entry);
-    }
-    env.insert(env.end(), set.begin(), set.end());
-    for (const std::string& e : fallback)
-        if (!std::getenv(nameOf(e).c_str())) env.push_back(e);
-    return env;
-}
-
-// Ends a child: asks first, then insists.
-void endChild(pid_t pid, int signal) {
-    if (pid <= 0) return;
-    kill(pid, signal);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -321,50 +270,30 @@ protected:
         dir_ = test::makeTempDir();
         shots_ = std::string(ZAFIREL_E2E_SHOTS) + "/";
         std::filesystem::create_directories(shots_);
-        tracePath_ = dir_ + "trace.jsonl";
-        trace_ = test::TraceFollower(tracePath_);
-        // The folder's changes wake the test: the trace is made in it and grows.
-        watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        ASSERT_GE(watch_, 0) << std::strerror(errno);
-        ASSERT_GE(inotify_add_watch(watch_, dir_.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE), 0);
-
-        const std::string data = dir_ + "data/", log = dir_ + "game.log";
-        std::vector<std::string> args = {ZAFIREL_BIN, "--data-dir", data,      "--seed",
-                                         "11",        "--trace",    tracePath_};
         // The game runs in the test's environment, on the test's display;
         // run by hand, outside the suite, it still asks no promotion service
         // (a demo server on the default port would cover the menu).
-        const std::vector<std::string> env = environmentWith(
+        const std::vector<std::string> env = test::environmentWith(
             {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"},
             {"ZAFIREL_PROMO_URL=http://127.0.0.1:1", "ZAFIREL_SWITCH_URL=http://127.0.0.1:1"});
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        ASSERT_EQ(spawn(pid_, args, &files, env), 0);
-        posix_spawn_file_actions_destroy(&files);
-        // Its end wakes the test too.
-        gameEnd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        ASSERT_TRUE(game_.start(ZAFIREL_BIN, {"--data-dir", dir_ + "data/", "--seed", "11"}, env, dir_));
 
         // The first frame has run once the trace says what is in front; the
         // X server then has the window, shown.
         Line first;
         ASSERT_TRUE(await(
             "the first line of the trace", [](const Line&) { return true; }, first));
-        window_ = x("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
+        window_ = x("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(game_.pid()) +
                     " 2>/dev/null | head -1");
         window_.erase(std::remove(window_.begin(), window_.end(), '\n'), window_.end());
-        ASSERT_FALSE(window_.empty()) << "the game shows no window\n" << test::readText(log);
+        ASSERT_FALSE(window_.empty()) << "the game shows no window\n" << game_.log();
     }
 
     void TearDown() override {
         // As a closed window would: the game saves and ends.
-        if (pid_ > 0 && exitStatus_.empty()) endChild(pid_, SIGTERM);
-        endChild(server_, SIGTERM);
-        if (gameEnd_ >= 0) close(gameEnd_);
-        if (watch_ >= 0) close(watch_);
-        if (HasFailure() && !dir_.empty())
-            std::printf("game log:\n%s\n", test::readText(dir_ + "game.log").c_str());
+        game_.end(SIGTERM);
+        test::endProcess(server_, SIGTERM);
+        if (HasFailure() && !dir_.empty()) std::printf("game log:\n%s\n", game_.log().c_str());
         if (!dir_.empty()) test::removeTree(dir_);
     }
 
@@ -376,10 +305,10 @@ protected:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addclose(&files, fds[0]);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = spawn(server_,
-                             {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp"},
-                             &files);
+        const int rc = test::spawnProcess(server_,
+                                          {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                           "1280x1024x24", "-nolisten", "tcp"},
+                                          &files);
         posix_spawn_file_actions_destroy(&files);
         close(fds[1]);
         ASSERT_EQ(rc, 0) << "Xvfb does not start";
@@ -398,68 +327,13 @@ protected:
 
     // ---- the game's word ------------------------------------------------------
 
-    // The game is still running; when it has ended, `exitStatus_` says how.
-    bool gameRuns() {
-        if (!exitStatus_.empty()) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-        exitStatus_ = WIFEXITED(status)     ? "exit status " + std::to_string(WEXITSTATUS(status))
-                      : WIFSIGNALED(status) ? std::string("signal ") + strsignal(WTERMSIG(status))
-                                            : "an unknown end";
-        return false;
-    }
-
-    // Takes lines of the trace, waiting for the game to write more, until
-    // one passes `match` (the lines before it are passed over). Fails, saying
-    // what it waited for and what the trace said last, when the game ends or
-    // stays silent on it for TRACE_PATIENCE_S.
     bool await(const std::string& what, const std::function<bool(const Line&)>& match, Line& found) {
-        const auto until = Clock::now() + std::chrono::duration<double>(TRACE_PATIENCE_S);
-        for (;;) {
-            trace_.look();
-            while (trace_.waiting()) {
-                Line l = trace_.take();
-                if (match(l)) {
-                    found = std::move(l);
-                    return true;
-                }
-            }
-            const bool runs = gameRuns();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-            if (!runs || left.count() <= 0) {
-                ADD_FAILURE() << "waited for " << what << " in the game's trace, but "
-                              << (runs ? "it said nothing of it in " +
-                                             std::to_string(static_cast<int>(TRACE_PATIENCE_S)) + " s"
-                                       : "the game ended (" + exitStatus_ + ")")
-                              << "; its last lines:\n"
-                              << trace_.lastRead();
-                return false;
-            }
-            // Asleep until the trace's folder changes or the game ends; a
-            // quarter of a second at most where the game's end cannot be
-            // watched.
-            pollfd fds[2] = {{watch_, POLLIN, 0}, {gameEnd_, POLLIN, 0}};
-            const int wait =
-                static_cast<int>(gameEnd_ >= 0 ? left.count() : std::min<long long>(left.count(), 250));
-            poll(fds, gameEnd_ >= 0 ? 2 : 1, wait);
-            char drain[4096];
-            while (read(watch_, drain, sizeof drain) > 0) {
-            }
-        }
+        return game_.await(what, match, found, TRACE_PATIENCE_S);
     }
-    bool awaitKind(const std::string& kind, Line& found,
-                   const std::function<bool(const Line&)>& match = nullptr) {
-        return await(
-            "a \"" + kind + "\" line",
-            [&](const Line& l) { return l.kind() == kind && (!match || match(l)); }, found);
+    bool awaitKind(const std::string& kind, Line& found) {
+        return game_.awaitKind(kind, found, TRACE_PATIENCE_S);
     }
-    // The trace says `front` is in front and ready for a click.
-    bool awaitFront(const std::string& front) {
-        Line l;
-        return await(
-            "\"" + front + "\" in front",
-            [&](const Line& s) { return s.kind() == "screen" && s.str("front") == front; }, l);
-    }
+    bool awaitFront(const std::string& front) { return game_.awaitFront(front, TRACE_PATIENCE_S); }
     // The next rest the game judges.
     bool awaitRest(Rest& rest) {
         Line l;
@@ -511,8 +385,8 @@ protected:
         EXPECT_TRUE(shows(seen, held)) << "at the rest of frame " << rest.frame << " the game holds\n"
                                        << drawn(held) << "but the screen shows (see " << name << ".png)\n"
                                        << drawn(seen);
-        trace_.look();
-        for (const Line& l : trace_.lines())
+        game_.trace().look();
+        for (const Line& l : game_.trace().lines())
             EXPECT_EQ(l.kind(), "screen") << "the board moved while nobody touched it: " << l.text;
     }
 
@@ -524,12 +398,9 @@ protected:
     void click(const eng::Vec2& p) { click(p.x, p.y); }
     void clickCell(int x, int y) { click(y * 90.f + 45.f, x * 90.f + 240.f); }
 
-    pid_t pid_ = -1;
     pid_t server_ = -1;
-    int watch_ = -1, gameEnd_ = -1;
-    std::string exitStatus_;
-    std::string display_, dir_, shots_, window_, tracePath_;
-    test::TraceFollower trace_;
+    test::TracedGame game_;
+    std::string display_, dir_, shots_, window_;
     Frame frame_;  // the size of the window's pictures, for the clicks
 };
 
