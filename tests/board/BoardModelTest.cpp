@@ -112,6 +112,36 @@ TEST_F(BoardModel, SetOverTremblesWithoutCountingTheGemBusy) {
     EXPECT_GT(delays.size(), 1u);
 }
 
+// The board's rest, the one definition that the bot, the harness, the soaks
+// and the bench wait on: every gem at home and the rest judged, and nothing
+// clearing, striking or waiting to end the level.
+TEST_F(BoardModel, TheBoardIsAtRestOnceItsRestIsJudgedAndWhileNothingMoves) {
+    struct Case {
+        const char* what;
+        std::function<void(NewPlay&)> change;
+        bool atRest;
+    };
+    const Case cases[] = {
+        {"judged and still", [](NewPlay&) {}, true},
+        {"loaded again, not yet judged", [](NewPlay&) { ContainDia::checkAuto = 0; }, false},
+        {"a gem falling", [](NewPlay& p) { p.board[5][5].changeState(Falling); }, false},
+        // Game over's trembling is not counted busy.
+        {"a gem trembling", [](NewPlay& p) { p.board[0][0].setOver(); }, false},
+        {"a special's show", [](NewPlay& p) { p.isSpecialRunning = true; }, false},
+        {"a colour strike", [](NewPlay& p) { p.sameColorCell = Vec2I(2, 2); }, false},
+        {"the level's end waiting", [](NewPlay& p) { p.levelCompletePending = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshApp();
+        startWith(STUCK_BOARD);
+        step(1);
+        ASSERT_EQ(ContainDia::checkAuto, -1) << "the rest is judged";
+        c.change(*play);
+        EXPECT_EQ(play->isAtRest(), c.atRest);
+    }
+}
+
 TEST_F(BoardModel, ACopiedCellPointsAtTheSameGem) {
     ContainDia copy = cell(4, 4);
     copy.dia->type = 5;
