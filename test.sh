@@ -51,8 +51,12 @@ fi
 jobs=${ZAFIREL_JOBS:-$(nproc)}
 zafirel_build -j "$jobs"
 export SDL_AUDIODRIVER=dummy
-# Window tests need an X server: run the suite under a virtual one.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# Window tests need an X server: run the suite under a virtual one. By
+# default Xvfb starts itself afresh whenever its last client leaves, and a
+# test that opens the display in that moment is refused (a third of the
+# connections made right after another one closed, on a loaded machine):
+# -noreset keeps it up for the whole suite.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$jobs" "${CTEST_ARGS[@]}"
 
 # The whole suite, and every sanitizer run, ends with the soak under the

@@ -297,7 +297,9 @@ protected:
         if (!dir_.empty()) test::removeTree(dir_);
     }
 
-    // An X server of the test's own, on the first free display.
+    // An X server of the test's own, on the first free display; it stays up
+    // between clients (by default it starts afresh when its last client
+    // leaves, and refuses whoever connects in that moment).
     void startServer() {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -307,7 +309,7 @@ protected:
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
         const int rc = test::spawnProcess(server_,
                                           {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           "1280x1024x24", "-nolisten", "tcp"},
+                                           "1280x1024x24", "-nolisten", "tcp", "-noreset"},
                                           &files);
         posix_spawn_file_actions_destroy(&files);
         close(fds[1]);
