@@ -183,7 +183,8 @@ std::string NewPlay::statesToText() const {
 }
 
 bool NewPlay::isAtRest() const {
-    if (ContainDia::checkAuto != -1 || isSpecialRunning || levelCompletePending || sameColorCell != Vec2I(-1, -1))
+    if (ContainDia::checkAuto != -1 || isSpecialRunning || levelCompletePending ||
+        sameColorCell != Vec2I(-1, -1))
         return false;
     for (const auto& row : board)
         for (const ContainDia& cell : row)

@@ -487,7 +487,8 @@ void NewPlay::onClickEndGame(eng::Ref* button) {
         }
     }
     if (eng::Node* layer = getLayer()) initNewBoard(layer);
-    PlayObserver::tell([&](PlayObserver& watcher) { watcher.gameBegun(*this, PlayObserver::Start::Restarted); });
+    PlayObserver::tell(
+        [&](PlayObserver& watcher) { watcher.gameBegun(*this, PlayObserver::Start::Restarted); });
     if (lightBar) {
         lightBar->runAction(
             eng::Sequence::create(eng::MoveTo::create(RESTART_SWEEP, board::LIGHT_BAR_SWEEP_TO),

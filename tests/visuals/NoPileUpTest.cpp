@@ -42,9 +42,7 @@ void countNodes(const eng::Node* n, Census& c) {
 
 class NoPileUp : public PlayTest {
 protected:
-    bool atRestInPlay() const {
-        return play->gameState == NewPlay::Playing && play->isAtRest();
-    }
+    bool atRestInPlay() const { return play->gameState == NewPlay::Playing && play->isAtRest(); }
     // The board set plain and at rest, every effect played out, then counted.
     Census census() {
         EXPECT_TRUE(stepUntil([this]() { return atRestInPlay(); }, 3000));
