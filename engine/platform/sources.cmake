@@ -25,4 +25,5 @@ list(APPEND ENGINE_HEADERS
   platform/KeyValueStore.h
   platform/TextureCache.h
   platform/WindowFit.h
+  platform/X11Desktop.h
 )

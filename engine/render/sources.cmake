@@ -17,5 +17,6 @@ list(APPEND ENGINE_HEADERS
   render/RendererChoice.h
   render/SdlRenderer.h
   render/SdlRendererParts.h
+  render/SoftwareQuads.h
   render/Texture.h
 )

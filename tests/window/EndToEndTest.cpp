@@ -16,11 +16,7 @@
 // the build tree (tests/end-to-end/) for a look.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +34,9 @@
 #include "tests/support/Headless.h"
 #include "tests/support/TouchPoints.h"
 #include "tests/support/TracedGame.h"
+
+// Last: Xlib's macros (Bool, None, Status) would break RapidJSON's names.
+#include "tests/support/OwnDesktop.h"
 
 namespace {
 
@@ -266,7 +265,9 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "import", "timeout"})
             ASSERT_TRUE(onPath(tool)) << tool << " is missing (tools/deps.sh installs it)";
-        ASSERT_NO_FATAL_FAILURE(startServer());
+        std::string why;
+        ASSERT_TRUE(desk_.start(false, "", why)) << why;
+        display_ = std::getenv("DISPLAY");
         dir_ = test::makeTempDir();
         shots_ = std::string(ZAFIREL_E2E_SHOTS) + "/";
         std::filesystem::create_directories(shots_);
@@ -292,36 +293,9 @@ protected:
     void TearDown() override {
         // As a closed window would: the game saves and ends.
         game_.end(SIGTERM);
-        test::endProcess(server_, SIGTERM);
+        desk_.stop();
         if (HasFailure() && !dir_.empty()) std::printf("game log:\n%s\n", game_.log().c_str());
         if (!dir_.empty()) test::removeTree(dir_);
-    }
-
-    // An X server of the test's own, on the first free display; it stays up
-    // between clients (by default it starts afresh when its last client
-    // leaves, and refuses whoever connects in that moment).
-    void startServer() {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addclose(&files, fds[0]);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = test::spawnProcess(server_,
-                                          {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                                          &files);
-        posix_spawn_file_actions_destroy(&files);
-        close(fds[1]);
-        ASSERT_EQ(rc, 0) << "Xvfb does not start";
-        // Xvfb writes the display's number once it takes connections.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
-        display_ = ":" + number;
     }
 
     // A command on the test's own display; its output.
@@ -400,7 +374,9 @@ protected:
     void click(const eng::Vec2& p) { click(p.x, p.y); }
     void clickCell(int x, int y) { click(y * 90.f + 45.f, x * 90.f + 240.f); }
 
-    pid_t server_ = -1;
+    // An X server of the test's own, so that no other test's window lies
+    // over the game's (its connection keeps it from starting afresh).
+    test::OwnDesktop desk_;
     test::TracedGame game_;
     std::string display_, dir_, shots_, window_;
     Frame frame_;  // the size of the window's pictures, for the clicks

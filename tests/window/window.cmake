@@ -1,4 +1,6 @@
 # Suites of this area: zafirel_test(name LABEL area SOURCES ...), paths relative to tests/.
+# Xlib, for the tests that ask an X server of their own what it shows.
+find_package(X11 REQUIRED)
 # A real X11 window (./test.sh runs ctest under xvfb-run); without a display
 # the tests skip and say so.
 zafirel_test(window_tests LABEL window
@@ -15,7 +17,7 @@ zafirel_test(window_tests LABEL window
 zafirel_test(end_to_end_tests LABEL window TIMEOUT 300
   SOURCES
     window/EndToEndTest.cpp
-  LIBS SDL2::SDL2 SDL2_image::SDL2_image)
+  LIBS SDL2::SDL2 SDL2_image::SDL2_image X11::X11)
 target_include_directories(end_to_end_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_compile_definitions(end_to_end_tests PRIVATE
   ZAFIREL_BIN="$<TARGET_FILE:zafirel>"
@@ -34,7 +36,6 @@ target_compile_definitions(renderer_comparison_tests PRIVATE
 
 # The window on X servers of the tests' own, bare and with openbox, looked at
 # through Xlib.
-find_package(X11 REQUIRED)
 zafirel_test(own_desktop_tests LABEL window TIMEOUT 300
   SOURCES
     window/DesktopWindowTest.cpp
