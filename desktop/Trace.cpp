@@ -18,6 +18,7 @@
 #include "Play/NewPlay.h"
 #include "desktop/Autoplay.h"
 #include "desktop/KeyControls.h"
+#include "desktop/PauseCover.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -143,6 +144,8 @@ std::string Trace::frontNow() {
     // Never MyApp::getInstance(), which would make one.
     auto* app = dynamic_cast<ApplicationManager*>(eng::Engine::instance().runningScene());
     if (!app) return "none";
+    // The desktop's pause covers everything, the cross-promotion too.
+    if (PauseCover::current()) return "paused";
     if (const AdvGameLayer* promo = AdvGameLayer::shownIn(app))
         return promo->isReady() ? "promotion" : "moving";
     if (!app->dialogs().empty()) return "dialog";

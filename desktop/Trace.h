@@ -57,7 +57,8 @@ public:
     // search is run here for the line, and the game's own hint is left as it was.
     void restJudged(NewPlay& play, bool searched, bool hasMove) override;
 
-    // What is in front now, in the words of "front": "promotion" (the
+    // What is in front now, in the words of "front": "paused" (the
+    // desktop's pause cover, over everything), "promotion" (the
     // cross-promotion, slid in), "dialog", "splash", "menu" (the main menu,
     // its mode panel down), "menu panel" (the mode panel up with "Resume"
     // and "New Play"), "play" (the board, its settings panel up), "settings"

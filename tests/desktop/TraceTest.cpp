@@ -1,10 +1,10 @@
 // The trace of a run, whoever plays: the rest of the board the game judges
 // (each way it can be judged), the games as they begin and their numbers,
 // each swap with who made it (a touch, a key, the bot), and what is in front
-// and ready for a touch, through the menu and the settings panel the way a
-// player goes. Every line is read back from the file as soon as the frame
-// that wrote it has run, as a process following the trace reads it: whole,
-// each one JSON, the frames never going back.
+// and ready for a touch, through the menu, the pause and the settings panel
+// the way a player goes. Every line is read back from the file as soon as
+// the frame that wrote it has run, as a process following the trace reads
+// it: whole, each one JSON, the frames never going back.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -17,6 +17,7 @@
 #include "Util/ManagerImageLoader.h"
 #include "desktop/Autoplay.h"
 #include "desktop/KeyControls.h"
+#include "desktop/PauseCover.h"
 #include "desktop/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
@@ -267,6 +268,12 @@ TEST_F(TraceTest, TheFrontAndTheGamesFollowThePlayerThroughTheMenu) {
     play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
     ASSERT_TRUE(play);
     ASSERT_TRUE(play->isAtRest());
+
+    // The desktop's pause covers everything until the game goes on.
+    ASSERT_TRUE(PauseCover::pauseGame("the test"));
+    ASSERT_TRUE(waitForFront("paused"));
+    PauseCover::current()->resume("the test");
+    ASSERT_TRUE(waitForFront("play"));
 
     tapAt(points::SETTINGS_HANDLE);
     ASSERT_TRUE(waitForFront("settings"));
