@@ -18,7 +18,9 @@ list(APPEND ENGINE_HEADERS
   platform/AppName.h
   platform/Application.h
   platform/Audio.h
+  platform/DisplayConnection.h
   platform/Files.h
+  platform/FolderLock.h
   platform/Gamepad.h
   platform/HttpClient.h
   platform/Image.h
