@@ -48,6 +48,13 @@ public:
     // Clip rectangles in design space; nested clips intersect.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
+    // The design-space rectangle that draws can reach now (the clip in
+    // force), so that a node with many small parts can leave out those
+    // outside it; false when anything may show.
+    virtual bool clipArea(Rect& out) const {
+        (void)out;
+        return false;
+    }
 
     // Redirect drawing into a render-target texture whose pixels cover
     // `designArea`; end restores the previous target.

@@ -44,6 +44,18 @@ bool allOpaque(const uint8_t* rgba, int w, int h) {
     return true;
 }
 
+// True for indexed quads, each of its 4 vertices (in turn) and 6 indices
+// that name only them: the shape particles and nine-slice frames take.
+bool isQuadList(const int* indices, int indexCount, int vertexCount) {
+    if (!indices || vertexCount < 8 || vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6)
+        return false;
+    for (int i = 0; i < indexCount; ++i) {
+        const int first = i / 6 * 4;
+        if (indices[i] < first || indices[i] > first + 3) return false;
+    }
+    return true;
+}
+
 int softwareDriverIndex() {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -374,6 +386,11 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
     // however faded: a picture fading inside a grid would fade to black.
     // It is drawn there from a copy with an alpha channel.
     if (software_ && !window && faded && tex && mode == SDL_BLENDMODE_BLEND) tex = alphaTwin(tex);
+    if (window && copiesOn_ && texture && !texture->isRenderTarget() &&
+        isQuadList(indices, indexCount, vertexCount)) {
+        recordQuadList(texture, mode, serial, vertices, indices, vertexCount / 4);
+        return;
+    }
     if (!window && (tex != batchTexture_ || mode != batchBlend_)) {
         flush();
         batchTexture_ = tex;
@@ -421,6 +438,50 @@ void SdlRenderer::drawTriangles(Texture* texture, BlendMode blend, const Vertex*
         swquads::prepare(outV, outI, firstVertex, firstIndex, texW, texH, mode);
     }
     if (window) recordItem(tex, mode, serial, firstVertex, firstIndex, copy);
+}
+
+void SdlRenderer::recordQuadList(Texture* texture, int mode, uint64_t serial, const Vertex* vertices,
+                                 const int* indices, int quadCount) {
+    const TargetLevel& level = targets_.back();
+    const Mapping& m = level.map;
+    // What a quad can reach: the clip in force (on the window it lies
+    // inside the picture's box), with a pixel to spare for rounding.
+    PixelRect reach{0, 0, m.pixelW, m.pixelH};
+    if (level.pixelClip >= 0) reach = reach.intersection(frameClips_[static_cast<size_t>(level.pixelClip)]);
+    const float rx0 = static_cast<float>(reach.x - 1), ry0 = static_cast<float>(reach.y - 1);
+    const float rx1 = static_cast<float>(reach.right() + 1), ry1 = static_cast<float>(reach.bottom() + 1);
+    auto* tex = static_cast<SDL_Texture*>(texture->nativeHandle());
+    quads_ += quadCount;
+    for (int q = 0; q < quadCount; ++q) {
+        SDL_Vertex quad[4];
+        float x0 = 0.f, x1 = 0.f, y0 = 0.f, y1 = 0.f;
+        for (int k = 0; k < 4; ++k) {
+            const Vertex& v = vertices[q * 4 + k];
+            SDL_Vertex& out = quad[k];
+            out.position.x = (v.x - m.ox) * m.sx;
+            out.position.y = (m.top - v.y) * m.sy;
+            out.color = SDL_Color{v.r, v.g, v.b, v.a};
+            out.tex_coord.x = v.u;
+            out.tex_coord.y = v.v;
+            if (k == 0 || out.position.x < x0) x0 = out.position.x;
+            if (k == 0 || out.position.x > x1) x1 = out.position.x;
+            if (k == 0 || out.position.y < y0) y0 = out.position.y;
+            if (k == 0 || out.position.y > y1) y1 = out.position.y;
+        }
+        // Most of an emitter's particles may lie outside its clip (the
+        // experience bar's stars are spread along the whole bar): those cost
+        // nothing further.
+        if (x1 < rx0 || x0 > rx1 || y1 < ry0 || y0 > ry1 || x1 <= x0 || y1 <= y0) continue;
+        const size_t firstVertex = frameVertices_.size(), firstIndex = frameIndices_.size();
+        const int base = static_cast<int>(firstVertex);
+        frameVertices_.insert(frameVertices_.end(), quad, quad + 4);
+        for (int i = 0; i < 6; ++i) frameIndices_.push_back(base + indices[q * 6 + i] - q * 4);
+        const int copy = recordScaledCopy(texture, mode, firstVertex, true);
+        const CopyKey* key = copy >= 0 ? &frameCopies_[static_cast<size_t>(copy)] : nullptr;
+        swquads::prepare(frameVertices_, frameIndices_, firstVertex, firstIndex,
+                         key ? key->w : texture->width(), key ? key->h : texture->height(), mode);
+        recordItem(tex, mode, serial, firstVertex, firstIndex, copy);
+    }
 }
 
 SDL_Texture* SdlRenderer::alphaTwin(SDL_Texture* tex) {
@@ -510,6 +571,12 @@ void SdlRenderer::pushClip(const Rect& designRect) {
     if (r.size.width < 0.f || r.size.height < 0.f) r.size = Size();
     level.clips.push_back(r);
     applyClip();
+}
+
+bool SdlRenderer::clipArea(Rect& out) const {
+    if (!inFrame_ || targets_.empty() || targets_.back().clips.empty()) return false;
+    out = targets_.back().clips.back();
+    return true;
 }
 
 void SdlRenderer::popClip() {

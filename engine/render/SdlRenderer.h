@@ -58,6 +58,7 @@ public:
                        const int* indices, int indexCount) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
+    bool clipArea(Rect& out) const override;
     void beginRenderTarget(Texture* target, const Rect& designArea) override;
     void endRenderTarget() override;
     bool saveScreenshot(const std::string& path) override;
@@ -223,7 +224,17 @@ private:
     // or -1 to draw it as it is. The copy itself is made when the call is
     // drawn, so calls that stay under the kept first calls or out of the
     // changed rectangles need none.
-    int recordScaledCopy(Texture* texture, int mode, size_t firstVertex);
+    // `tintAtDraw`: the copy is only scaled, and the quad keeps its colour,
+    // which SDL applies as it copies one to one (cheap): for quads whose
+    // colour changes every frame (particles fading), a copy tinted once
+    // would be made again every frame.
+    int recordScaledCopy(Texture* texture, int mode, size_t firstVertex, bool tintAtDraw = false);
+    // A call made of separate quads (particles, pieces of a nine-slice
+    // frame): each quad is kept as a call of its own, those that miss the
+    // clip are dropped at once, and each is drawn from a scaled copy,
+    // tinted as it is copied.
+    void recordQuadList(Texture* texture, int mode, uint64_t serial, const Vertex* vertices,
+                        const int* indices, int quadCount);
     // The copy for a call, made now if needed; null (and a log line) when
     // SDL cannot make it.
     SDL_Texture* copyFor(const Item& item);

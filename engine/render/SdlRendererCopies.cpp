@@ -12,6 +12,14 @@ namespace eng {
 
 using namespace sdlparts;
 
+namespace {
+
+// std::lround for the sizes and places of a picture on the window (finite,
+// far inside int), without a call into libm for each quad.
+int roundToInt(float f) { return static_cast<int>(f >= 0.f ? f + 0.5f : f - 0.5f); }
+
+}  // namespace
+
 size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const {
     Hasher h;
     h.add64(k.serial);
@@ -21,7 +29,7 @@ size_t SdlRenderer::CopyKeyHash::operator()(const CopyKey& k) const {
     return static_cast<size_t>(h.value());
 }
 
-int SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex) {
+int SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex, bool tintAtDraw) {
     SDL_Vertex* v = &frameVertices_[firstVertex];
     const SDL_Color c = v[0].color;
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -54,16 +62,18 @@ int SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex
     const float fx[4] = {uL * tw, vT * th, uR * tw, vB * th};
     int src[4];
     for (int k = 0; k < 4; ++k) {
-        src[k] = static_cast<int>(std::lround(fx[k]));
+        src[k] = roundToInt(fx[k]);
         if (std::fabs(fx[k] - static_cast<float>(src[k])) > 1e-2f) return -1;
     }
-    const int dx0 = static_cast<int>(std::lround(x0)), dx1 = static_cast<int>(std::lround(x1));
-    const int dy0 = static_cast<int>(std::lround(y0)), dy1 = static_cast<int>(std::lround(y1));
+    const int dx0 = roundToInt(x0), dx1 = roundToInt(x1);
+    const int dy0 = roundToInt(y0), dy1 = roundToInt(y1);
     const int w = dx1 - dx0, h = dy1 - dy0, sw = src[2] - src[0], sh = src[3] - src[1];
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return -1;
     const TargetLevel& level = targets_.back();
-    // Already one to one, or so large that a copy would cost more than it saves.
-    if ((w == sw && h == sh && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) ||
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    // Already one to one (a tint at draw costs SDL little then), or so large
+    // that a copy would cost more than it saves.
+    if ((w == sw && h == sh && (white || tintAtDraw)) ||
         static_cast<long long>(w) * h > 2ll * level.map.pixelW * level.map.pixelH)
         return -1;
     if (!PixelRect{dx0, dy0, w, h}.intersects(PixelRect{0, 0, level.map.pixelW, level.map.pixelH})) return -1;
@@ -75,8 +85,9 @@ int SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex
                       sh,
                       w,
                       h,
-                      static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 |
-                          static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(c.a) << 24,
+                      tintAtDraw ? 0xffffffffu
+                                 : static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 |
+                                       static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(c.a) << 24,
                       mode == SDL_BLENDMODE_NONE};
     // A copy stays while the picture is on screen, drawn this frame or not
     // (under the kept first calls, out of the changed rectangles): letting
@@ -92,7 +103,7 @@ int SdlRenderer::recordScaledCopy(Texture* texture, int mode, size_t firstVertex
         v[k].position.y = top ? py0 : py1;
         v[k].tex_coord.x = left ? 0.f : 1.f;
         v[k].tex_coord.y = top ? 0.f : 1.f;
-        v[k].color = SDL_Color{255, 255, 255, 255};
+        if (!tintAtDraw) v[k].color = SDL_Color{255, 255, 255, 255};
     }
     return static_cast<int>(frameCopies_.size() - 1);
 }

@@ -185,13 +185,20 @@ void SdlRenderer::drawInRects(size_t k, const std::vector<PixelRect>& rects) {
 }
 
 void SdlRenderer::sendBatch(SDL_Texture* tex, int blend) {
+    if (batchIndices_.empty()) return;
     const auto mode = static_cast<SDL_BlendMode>(blend);
     if (tex)
         SDL_SetTextureBlendMode(tex, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-    if (SDL_RenderGeometry(renderer_, tex, frameVertices_.data(), static_cast<int>(frameVertices_.size()),
-                           batchIndices_.data(), static_cast<int>(batchIndices_.size())) != 0)
+    // Only the vertices the batch uses: SDL looks at every vertex it is
+    // given, and the frame's are thousands when a batch needs a few.
+    int lo = batchIndices_.front(), hi = lo;
+    for (int i : batchIndices_) lo = std::min(lo, i), hi = std::max(hi, i);
+    if (lo > 0)
+        for (int& i : batchIndices_) i -= lo;
+    if (SDL_RenderGeometry(renderer_, tex, frameVertices_.data() + lo, hi - lo + 1, batchIndices_.data(),
+                           static_cast<int>(batchIndices_.size())) != 0)
         logError("Renderer: SDL_RenderGeometry failed: %s", SDL_GetError());
     ++drawCalls_;
     batchIndices_.clear();

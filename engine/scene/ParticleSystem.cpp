@@ -32,7 +32,9 @@ float randMinus1To1() { return Random::looks().next01() * 2.f - 1.f; }
 
 float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.f)); }
+// Rounded to the nearest level (std::lround, without a call into libm for
+// each corner of each particle).
+uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.f + 0.5f); }
 
 int clampTotal(double n, const char* what) {
     if (!(n >= 0.0) || n > MAX_PARTICLES) {
@@ -414,6 +416,10 @@ void ParticleSystem::draw(Renderer& r, const Affine& nodeToWorld, float opacity)
     const Vec2 origin = nodeToWorld.apply(Vec2());
     const bool free = config_.positionType == PositionType::Free;
 
+    // An emitter spread wider than its clip (the experience bar's stars
+    // along the whole bar) builds only the particles that can show.
+    Rect area;
+    const bool clipped = r.clipArea(area);
     vertices_.clear();
     indices_.clear();
     vertices_.reserve(particles_.size() * 4);
@@ -423,18 +429,28 @@ void ParticleSystem::draw(Renderer& r, const Affine& nodeToWorld, float opacity)
         const Vec2 shift = free ? p.start - origin : Vec2();
         const float h = p.size * 0.5f;
         const float rad = p.rotation * DEG_TO_RAD;  // clockwise, like node rotation
-        const float cs = std::cos(rad), sn = std::sin(rad);
-        const uint8_t cr = toByte(p.color.r * tr), cg = toByte(p.color.g * tg), cb = toByte(p.color.b * tb);
-        const uint8_t ca = toByte(p.color.a * opacity);
-        const int base = static_cast<int>(vertices_.size());
+        // Most emitters never turn their particles: no trigonometry for them.
+        const float cs = rad == 0.f ? 1.f : std::cos(rad), sn = rad == 0.f ? 0.f : std::sin(rad);
         // Corners top-left, top-right, bottom-left, bottom-right.
         const float cx[4] = {-h, h, -h, h}, cy[4] = {h, h, -h, -h};
         const float u[4] = {0.f, 1.f, 0.f, 1.f}, v[4] = {0.f, 0.f, 1.f, 1.f};
+        Vec2 w[4];
         for (int k = 0; k < 4; ++k) {
             Vec2 local(p.pos.x + cx[k] * cs + cy[k] * sn, p.pos.y - cx[k] * sn + cy[k] * cs);
-            Vec2 w = nodeToWorld.apply(local) + shift;
-            vertices_.push_back(Vertex{w.x, w.y, cr, cg, cb, ca, u[k], v[k]});
+            w[k] = nodeToWorld.apply(local) + shift;
         }
+        if (clipped) {
+            float x0 = w[0].x, x1 = w[0].x, y0 = w[0].y, y1 = w[0].y;
+            for (int k = 1; k < 4; ++k) {
+                x0 = std::min(x0, w[k].x), x1 = std::max(x1, w[k].x);
+                y0 = std::min(y0, w[k].y), y1 = std::max(y1, w[k].y);
+            }
+            if (x1 < area.minX() || x0 > area.maxX() || y1 < area.minY() || y0 > area.maxY()) continue;
+        }
+        const uint8_t cr = toByte(p.color.r * tr), cg = toByte(p.color.g * tg), cb = toByte(p.color.b * tb);
+        const uint8_t ca = toByte(p.color.a * opacity);
+        const int base = static_cast<int>(vertices_.size());
+        for (int k = 0; k < 4; ++k) vertices_.push_back(Vertex{w[k].x, w[k].y, cr, cg, cb, ca, u[k], v[k]});
         const int quad[6] = {0, 1, 2, 2, 1, 3};
         for (int q : quad) indices_.push_back(base + q);
     }

@@ -153,7 +153,7 @@ protected:
     // A board-like screen: an opaque background and rows of resting gems,
     // with everything that changes a frame among them: gems that fall, fade,
     // turn, grow, change picture and order, come and go; bobbing arrows,
-    // particles from a moving emitter, pieces drawn from a pool, a score
+    // particles from a moving emitter, stars in a clip, pieces drawn from a pool, a score
     // that counts up, a clipped strip, a rippling picture, and a stretch
     // where all stands still.
     void buildScene() {
@@ -222,6 +222,29 @@ protected:
         particles_->setPosition(200.f, 900.f);
         particles_->runAction(eng::MoveBy::create(2.f, Vec2(300.f, -200.f)));
         scene->addChild(particles_, 4);
+        // Stars spread along a strip far wider than its clip, as the
+        // experience bar's are: most lie outside it, some across its edges,
+        // each fading in a colour of its own.
+        eng::ClipNode* bar = eng::ClipNode::create(eng::Size(260.f, 40.f));
+        bar->setPosition(60.f, 1040.f);
+        eng::ParticleConfig sc;
+        sc.totalParticles = 120;
+        sc.emissionRate = 100.f;
+        sc.life = 1.2f;
+        sc.lifeVar = 0.5f;
+        sc.gravity = Vec2(0.f, 90.f);
+        sc.angleVar = 360.f;
+        sc.speed = 0.5f;
+        sc.startSize = 30.f;
+        sc.startSizeVar = 5.f;
+        sc.posVar = Vec2(600.f, 0.f);
+        sc.startColor = {1.f, 0.96f, 0.76f, 1.f};
+        sc.startColorVar = {1.f, 0.96f, 0.76f, 0.5f};
+        sc.endColor = {0.f, 0.f, 0.f, 0.f};
+        sc.positionType = eng::PositionType::Relative;
+        stars_ = eng::ParticleSystem::create(sc, texture(16, 16, 250, 240, 200, true));
+        bar->addChild(stars_);
+        scene->addChild(bar, 5);
         // The score.
         score_ = eng::Label::create("SCORE: 0", SANS, 40);
         score_->setPosition(360.f, 1120.f);
@@ -279,6 +302,7 @@ protected:
             arrows_->removeFromParent();
             pieces_->removeFromParent();
             particles_->stopSystem();
+            stars_->stopSystem();
             for (Sprite* g : {gems_[8], gems_[20]}) g->stopAllActions();
         }
         if (frame_ == 150) gems_[0]->setVisible(false);
@@ -315,6 +339,7 @@ protected:
     eng::RefPtr<eng::Texture> gemB_;
     eng::Node* arrows_ = nullptr;               // not owned: the scene holds it
     eng::ParticleSystem* particles_ = nullptr;  // not owned
+    eng::ParticleSystem* stars_ = nullptr;      // not owned
     eng::Label* score_ = nullptr;               // not owned
     eng::GridNode* grid_ = nullptr;             // not owned
     eng::Node* pieces_ = nullptr;               // not owned

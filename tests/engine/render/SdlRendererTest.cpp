@@ -333,6 +333,95 @@ TEST_F(SdlRendererTest, UprightPicturesComeFromScaledCopiesThatLookTheSame) {
     }
 }
 
+// Quads drawn in one call, each with a colour of its own, the way an
+// emitter draws its particles.
+class QuadList : public eng::Node {
+public:
+    struct Quad {
+        Vec2 centre;
+        float size;
+        Color4B color;
+    };
+    static QuadList* create(eng::Texture* t, std::vector<Quad> quads, eng::BlendMode blend) {
+        auto* q = eng::autoreleased(new QuadList());
+        q->init();
+        q->texture_ = t;
+        q->quads_ = std::move(quads);
+        q->blend_ = blend;
+        return q;
+    }
+    void draw(eng::Renderer& r, const eng::Affine& toWorld, float) const override {
+        std::vector<eng::Vertex> v;
+        std::vector<int> idx;
+        for (const Quad& q : quads_) {
+            const int base = static_cast<int>(v.size());
+            const float h = q.size / 2;
+            const float cx[4] = {-h, h, -h, h}, cy[4] = {h, h, -h, -h}, u[4] = {0, 1, 0, 1},
+                        w[4] = {0, 0, 1, 1};
+            for (int k = 0; k < 4; ++k) {
+                const Vec2 p = toWorld.apply(q.centre + Vec2(cx[k], cy[k]));
+                v.push_back({p.x, p.y, q.color.r, q.color.g, q.color.b, q.color.a, u[k], w[k]});
+            }
+            for (int k : {0, 1, 2, 2, 1, 3}) idx.push_back(base + k);
+        }
+        r.drawTriangles(texture_.get(), blend_, v.data(), static_cast<int>(v.size()), idx.data(),
+                        static_cast<int>(idx.size()));
+    }
+
+private:
+    eng::RefPtr<eng::Texture> texture_;
+    std::vector<Quad> quads_;
+    eng::BlendMode blend_ = eng::BlendMode::Normal;
+};
+
+TEST_F(SdlRendererTest, QuadListsComeFromCopiesTintedAsTheyAreDrawn) {
+    // A soft round star, as the particles' pictures are.
+    std::vector<uint8_t> rgba(24 * 24 * 4);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            uint8_t* p = &rgba[(y * 24 + x) * 4];
+            const float d = std::hypot(x - 11.5f, y - 11.5f) / 12.f;
+            p[0] = 255, p[1] = static_cast<uint8_t>(200 + x * 2), p[2] = static_cast<uint8_t>(100 + y * 6);
+            p[3] = static_cast<uint8_t>(255.f * std::max(0.f, 1.f - d));
+        }
+    eng::RefPtr<eng::Texture> star(sdl_->createTexture(24, 24, rgba.data()));
+    scene()->addChild(ColorLayer::create(Color4B(30, 60, 90, 255)));
+    ClipNode* clip = addClip(scene(), Rect(200.f, 400.f, 300.f, 100.f));
+    // Inside the clip, across its edges, and outside it; sizes that fall on
+    // whole pixels and between them, faded and tinted.
+    const std::vector<QuadList::Quad> quads = {
+        {{300.f, 450.f}, 40.f, {255, 255, 255, 255}}, {{380.f, 440.f}, 33.f, {255, 200, 120, 180}},
+        {{440.f, 460.f}, 47.5f, {90, 255, 200, 90}},  {{205.f, 450.f}, 36.f, {255, 240, 190, 255}},
+        {{350.f, 498.f}, 30.f, {200, 200, 255, 200}}, {{600.f, 700.f}, 40.f, {255, 255, 255, 255}},
+        {{60.f, 450.f}, 40.f, {255, 255, 255, 255}},
+    };
+    for (eng::BlendMode blend : {eng::BlendMode::Normal, eng::BlendMode::Additive}) {
+        SCOPED_TRACE(blend == eng::BlendMode::Normal ? "normal" : "additive");
+        QuadList* list = QuadList::create(star.get(), quads, blend);
+        list->setPosition(clip->convertToNodeSpace(Vec2()));
+        clip->addChild(list);
+        sdl_->setScaledCopies(false);
+        drawFrame();
+        const std::vector<uint8_t> direct = pixels_;
+        sdl_->setScaledCopies(true);
+        drawFrame();
+        EXPECT_GE(sdl_->scaledCopyCount(), 3u) << "a copy for each size inside the clip";
+        // The same pixels where SDL scales whole quads; across the clip's
+        // edges SDL scales only the part inside, sampled a little apart.
+        const Difference d = differenceFrom(direct, 40);
+        EXPECT_LT(d.far, 20u) << "pixels far from SDL's own scaling";
+        EXPECT_LT(d.mean, 0.2) << "mean change";
+        for (const Vec2& p : {Vec2(202.f, 450.f), Vec2(350.f, 497.f)})
+            EXPECT_GT(at(p.x, p.y).r, 60) << "a quad across the clip's edge shows inside it at " << p.x;
+        for (const Vec2& p : {Vec2(600.f, 700.f), Vec2(60.f, 450.f), Vec2(195.f, 450.f)}) {
+            const test::Rgba c = at(p.x, p.y);
+            EXPECT_EQ(c.r, 30) << "nothing outside the clip at " << p.x;
+            EXPECT_EQ(c.g, 60);
+        }
+        list->removeFromParent();
+    }
+}
+
 TEST_F(SdlRendererTest, FlatGridShowsTheSamePictureAsNoGrid) {
     // A picture with detail: four coloured quarters.
     std::vector<uint8_t> rgba(64 * 64 * 4);
