@@ -49,7 +49,9 @@ KeyControls::~KeyControls() { stop(); }
 void KeyControls::start() {
     if (started_) return;
     started_ = true;
-    eng::Engine::instance().scheduler().scheduleUpdate(this, [this](float dt) { update(dt); });
+    // It follows the tree and the keys, so it lets a still screen's loop wait.
+    eng::Engine::instance().scheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, true);
 }
 
 void KeyControls::stop() {
@@ -128,6 +130,7 @@ void KeyControls::togglePanel(NewPlay& play) {
 }
 
 void KeyControls::onKey(int key, bool down, eng::Event* event) {
+    heard_ = true;
     // A paused game hears no key: the first one pressed goes on, and its
     // letting go is swallowed too.
     if (PauseCover* cover = PauseCover::current()) {
@@ -182,6 +185,7 @@ void KeyControls::onKey(int key, bool down, eng::Event* event) {
 }
 
 bool KeyControls::onTouchBegan(eng::Touch*) {
+    heard_ = true;
     keysTouch_ = ownTouches_ > 0;
     if (keysTouch_) {
         --ownTouches_;
@@ -206,6 +210,15 @@ void KeyControls::cancelled(const eng::Vec2& p) {
 }
 
 void KeyControls::update(float) {
+    // Off the board, what has the keys and where the ring stands follow
+    // only the tree and the keys: with neither changed since the last look,
+    // there is nothing to look for again (the menu standing still).
+    const uint64_t revision = eng::Engine::revision();
+    eng::Scene* scene = eng::Engine::instance().runningScene();
+    if (!heard_ && !syncedBoard_ && revision == syncedRevision_ && node_ && node_->getParent() == scene &&
+        scene)
+        return;
+    heard_ = false;
     attach();
     // Over a paused game neither the cursor nor the focus shows.
     const bool paused = PauseCover::current() != nullptr;
@@ -230,4 +243,7 @@ void KeyControls::update(float) {
                                                             : "a screen",
                           ButtonFocus::targets(root).size());
     }
+    // What this look changed itself (the ring) counts as seen.
+    syncedBoard_ = play != nullptr;
+    syncedRevision_ = eng::Engine::revision();
 }

@@ -15,6 +15,8 @@
 // with the next key; that key only brings them back.
 #pragma once
 
+#include <cstdint>
+
 #include "desktop/BoardCursor.h"
 #include "desktop/ButtonFocus.h"
 #include "desktop/TouchOut.h"
@@ -92,4 +94,9 @@ private:
     // What the log last said has the keys.
     eng::RefPtr<eng::Node> said_;
     bool saidBoard_ = false;
+    // The tree's revision at the last look, whether the board had the keys
+    // then, and whether a key or a touch came since.
+    uint64_t syncedRevision_ = 0;
+    bool syncedBoard_ = true;
+    bool heard_ = true;
 };

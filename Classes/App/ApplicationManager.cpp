@@ -59,6 +59,13 @@ void ApplicationManager::logScreenChange(const BaseScreen* to) {
 
 void ApplicationManager::update(float dt) {
     if (current_) current_->onUpdate(dt);
+    restTickIfUnused();
+}
+
+void ApplicationManager::restTickIfUnused() {
+    // The tick keeps its schedule whatever the screen: resting only lets a
+    // still window's loop leave it for the next frame it steps anyway.
+    eng::Engine::instance().scheduler().setResting(this, TICK_KEY, !(current_ && current_->hasTick()));
 }
 
 void ApplicationManager::stopInputOf(BaseScreen* leaving) {
@@ -104,6 +111,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     if (aniType == -1) {
         if (previous) dropLayer(previous);
         current_ = s;
+        restTickIfUnused();
         if (callOnCreate) s->onCreate();
         BaseLayer* layer = s->onCreateLayer();
         front_ = layer;
@@ -120,6 +128,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     // end of slide, leaving that layer on for good.
     if (previous && previous->getLayer()) hiding_.emplace_back(previous);
     current_ = s;
+    restTickIfUnused();
     if (callOnCreate) s->onCreate();
     BaseLayer* layer = s->onCreateLayer();
     front_ = layer;
@@ -190,6 +199,7 @@ void ApplicationManager::finishCurrentScreen() {
         if (front_ && front_ == layer) front_ = nullptr;
         screens_.pop_back();
         current_ = nullptr;
+        restTickIfUnused();
     }
 
     if (screens_.empty()) {
@@ -199,6 +209,7 @@ void ApplicationManager::finishCurrentScreen() {
     }
     BaseScreen* next = screens_.back().get();
     current_ = next;
+    restTickIfUnused();
     logScreenChange(next);
     // Still sliding out under the screen that is now leaving: its old layer
     // goes at once, or the screen would end up with two layers.
@@ -307,6 +318,7 @@ void ApplicationManager::clearAll() {
     lists[1].swap(finishing_);
     lists[2].swap(screens_);
     current_ = nullptr;
+    restTickIfUnused();
     front_ = nullptr;
     shownName_ = "none";
     for (int i = 0; i < 3; ++i) {

@@ -61,6 +61,8 @@ protected:
     ApplicationManager();
     ~ApplicationManager() override;
     void logScreenChange(const BaseScreen* to);
+    // The tick rests while the current screen has no tick of its own.
+    void restTickIfUnused();
     // The one place where a screen that stops being current goes quiet.
     void stopInputOf(BaseScreen* leaving);
     // The layer slides in with `move`; at its end the screen takes input.

@@ -21,7 +21,11 @@ class BaseScreen : public eng::Ref {
 public:
     ~BaseScreen() override;
 
+    // The screen's tick, every 0.02 s or more (the manager's interval
+    // callback). hasTick: whether onUpdate does anything; on a screen
+    // without a tick of its own, a still window need not step frames for it.
     virtual void onUpdate(float dt);
+    virtual bool hasTick() const { return false; }
     virtual void enableControl();
     virtual void disableControl();
     virtual void onShowKeyboard(bool shown, float height);

@@ -10,6 +10,7 @@ public:
 
     BaseLayer* onCreateLayer() override;
     void onUpdate(float dt) override;
+    bool hasTick() const override { return true; }
     // The back key does nothing here.
     void onKeyReleased(int key, eng::Event* event) override {}
 

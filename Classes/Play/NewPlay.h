@@ -70,6 +70,7 @@ public:
 
     // ---- screen life cycle, tick and touches (Play/NewPlay.cpp) ------------
     void onUpdate(float dt) override;
+    bool hasTick() const override { return true; }
     void enableControl() override;
     void disableControl() override;
     void onCreate() override;

@@ -82,8 +82,23 @@ void Engine::stepFrame(float dt) {
 
 void Engine::performInMainThread(std::function<void()> fn) {
     if (!fn) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> lock(tasksMutex_);
+        tasks_.push_back(std::move(fn));
+        wake = wakeup_;
+    }
+    if (wake) wake();
+}
+
+bool Engine::hasPendingTasks() {
     std::lock_guard<std::mutex> lock(tasksMutex_);
-    tasks_.push_back(std::move(fn));
+    return !tasks_.empty();
+}
+
+void Engine::setTaskWakeup(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(tasksMutex_);
+    wakeup_ = std::move(wake);
 }
 
 void Engine::reset() {
@@ -98,6 +113,7 @@ void Engine::reset() {
     {
         std::lock_guard<std::mutex> lock(tasksMutex_);
         tasks.swap(tasks_);
+        wakeup_ = nullptr;
     }
     tasks.clear();
     // Releasing one object can autorelease others (a destructor handing off

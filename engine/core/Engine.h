@@ -82,6 +82,11 @@ public:
     // Thread-safe: `fn` runs on the frame thread during the next frame's task
     // phase. Tasks posted by a task run in the following frame.
     void performInMainThread(std::function<void()> fn);
+    // Tasks waiting for the next frame (thread-safe).
+    bool hasPendingTasks();
+    // Called, from the posting thread, after each task is posted: a loop
+    // that waits for input while nothing moves wakes for the task too.
+    void setTaskWakeup(std::function<void()> wake);
 
     // Bumped by every change that alters what a frame would draw (node
     // properties, children, textures, text). The platform loop skips drawing a
@@ -112,6 +117,7 @@ private:
     uint64_t frameCount_ = 0;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;
+    std::function<void()> wakeup_;  // under tasksMutex_
     static inline uint64_t revision_ = 1;
 };
 

@@ -44,6 +44,7 @@ void Scheduler::add(Entry e) {
             old->fn = std::move(e.fn);
             old->interval = e.interval;
             old->elapsed = 0.f;
+            old->quiet = e.quiet;
             return;
         }
         // The old function may be the one running: retire it, add the new one.
@@ -56,9 +57,9 @@ void Scheduler::add(Entry e) {
     }
 }
 
-void Scheduler::scheduleUpdate(Ref* target, TickFn fn) {
+void Scheduler::scheduleUpdate(Ref* target, TickFn fn, bool followsChanges) {
     ENG_ASSERT(target && fn, "scheduleUpdate needs a target and a function");
-    add(Entry{target, std::string(), true, 0.f, 0.f, std::move(fn), false});
+    add(Entry{target, std::string(), true, 0.f, 0.f, std::move(fn), false, followsChanges});
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
@@ -78,6 +79,10 @@ void Scheduler::unschedule(Ref* target, const std::string& key) {
         e->dead = true;
         if (!updating_) compact();
     }
+}
+
+void Scheduler::setResting(Ref* target, const std::string& key, bool resting) {
+    if (Entry* e = find(target, key, false)) e->quiet = resting;
 }
 
 bool Scheduler::isScheduled(Ref* target, const std::string& key) const {
@@ -161,6 +166,24 @@ void Scheduler::compact() {
     auto isDead = [](const Entry& e) { return e.dead; };
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), isDead), entries_.end());
     added_.erase(std::remove_if(added_.begin(), added_.end(), isDead), added_.end());
+}
+
+float Scheduler::secondsUntilDue() const {
+    float soonest = -1.f;
+    for (const auto* list : {&entries_, &added_}) {
+        for (const Entry& e : *list) {
+            if (e.dead || isTargetPaused(e.target)) continue;
+            if (e.perFrame) {
+                if (!e.quiet) return 0.f;
+                continue;
+            }
+            if (e.quiet) continue;
+            // Due when update() would call it: within the same hair of its interval.
+            const float left = std::max(0.f, e.interval - e.elapsed - INTERVAL_EPSILON);
+            if (soonest < 0.f || left < soonest) soonest = left;
+        }
+    }
+    return soonest;
 }
 
 size_t Scheduler::entryCount() const {

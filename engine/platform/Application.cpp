@@ -3,14 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/DisplayConnection.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/WindowFit.h"
@@ -79,6 +83,16 @@ private:
         return options_.maxFrames >= 0 || !options_.screenshotPath.empty() ||
                (options_.fixedStep > 0.f && !options_.paced) || options_.runsUnfocused;
     }
+    // A still window: the last frames drew nothing, nothing moves or waits
+    // (an action, a touch held, a task from another thread, a resize
+    // settling, the sound device, a picture about to go) and no per-frame
+    // callback needs every frame. Its loop waits for input until the frame
+    // at which the next timer comes due, instead of stepping frames that
+    // change nothing (see FramePacing.h).
+    bool isStill(int stillFrames) const;
+    // Waits until the slot `wake` (a performance-counter time) or the first
+    // event, which it handles; true when an event (or a task) came.
+    bool waitWhileStill(double wake);
     // The SDL renderer, while it is still the engine's (a test may swap it).
     SdlRenderer* sdl() const;
     void writeLastFrame();
@@ -107,6 +121,9 @@ private:
     // why (for the log).
     bool stillPending_ = false;
     const char* stillWhy_ = "";
+    // SDL's event for a task posted while the loop waits, and whether it waits.
+    uint32_t wakeEvent_ = 0;
+    std::atomic<bool> waiting_{false};
 };
 
 int Loop::openView() {
@@ -144,6 +161,18 @@ int Loop::openView() {
     logDebug("Application: the display connected in %.1f ms, the window and its renderer made in %.1f ms",
              static_cast<double>(connected - began) * ms,
              static_cast<double>(SDL_GetPerformanceCounter() - connected) * ms);
+    // A task posted by another thread (a download, a picture loaded) wakes
+    // a loop that waits while nothing moves.
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ != static_cast<uint32_t>(-1))
+        engine.setTaskWakeup([this] {
+            if (!waiting_.load()) return;
+            SDL_Event e{};
+            e.type = wakeEvent_;
+            SDL_PushEvent(&e);
+        });
+    else
+        wakeEvent_ = 0;
     renderer->setDrawOnlyChanges(true);
     // Only the software renderer draws on a surface that keeps its pixels
     // from frame to frame; an accelerated back buffer is drawn whole.
@@ -223,6 +252,7 @@ std::unique_ptr<SdlRenderer> Loop::openWindow() {
 }
 
 void Loop::closeView() {
+    Engine::instance().setTaskWakeup(nullptr);
     gamepads_.stop();
     // Textures must let go of their SDL handles before the renderer goes.
     TextureCache::instance().shutdown();
@@ -232,6 +262,41 @@ void Loop::closeView() {
     window_ = nullptr;
     if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
     sdlSystems_ = 0;
+}
+
+bool Loop::isStill(int stillFrames) const {
+    Engine& engine = Engine::instance();
+    SdlRenderer* r = sdl();
+    // Two frames in a row with nothing drawn: whatever changed has settled.
+    return r && wakeEvent_ != 0 && options_.paced && !scripted() && !background_ && stillFrames >= 2 &&
+           !touchDown_ && resizedAt_ == 0 && engine.actionManager().totalRunningActions() == 0 &&
+           !Audio::instance().isDeferred() && !TextureCache::instance().hasUnshownPictures() &&
+           engine.scheduler().secondsUntilDue() != 0.f && !engine.hasPendingTasks();
+}
+
+bool Loop::waitWhileStill(double wake) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = wake - static_cast<double>(SDL_GetPerformanceCounter());
+    const auto ms = static_cast<int>(left * 1000.0 / freq);
+    if (ms <= 0) return false;
+    if (gamepads_.openCount() > 0) {
+        // With a controller open SDL would look for events every
+        // millisecond while it waits: a plain sleep costs less.
+        SDL_Delay(static_cast<uint32_t>(ms));
+        return false;
+    }
+    // Set before the last look at the tasks, so that a task posted from
+    // now on sends the event this wait is woken by.
+    waiting_.store(true);
+    if (Engine::instance().hasPendingTasks()) {
+        waiting_.store(false);
+        return true;
+    }
+    SDL_Event e;
+    const bool woken = SDL_WaitEventTimeout(&e, ms) != 0;
+    waiting_.store(false);
+    if (woken && e.type != wakeEvent_) handle(e);
+    return woken;
 }
 
 SdlRenderer* Loop::sdl() const {
@@ -725,6 +790,19 @@ int Loop::run() {
                          options_.screenshotPath.c_str());
         }
         if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
+        // A still window waits for input, or for the frame at which its
+        // next timer comes due, and steps that frame as if every frame had
+        // been stepped; input steps the next frame at once.
+        if (paced && isStill(stillFrames)) {
+            const double wake = framepacing::stillWake(
+                next, interval, static_cast<double>(engine.scheduler().secondsUntilDue()) * freq);
+            if (wake > next) {
+                if (waitWhileStill(wake))
+                    next = now();
+                else
+                    next = wake;
+            }
+        }
     }
 
     if (!options_.screenshotPath.empty() && !shotWritten) {

@@ -179,6 +179,12 @@ size_t TextureCache::removeUnusedFileTextures(int graceSweeps) {
     return gone;
 }
 
+bool TextureCache::hasUnshownPictures() const {
+    for (const auto& entry : fromFiles_)
+        if (entry.second.texture->referenceCount() <= 1) return true;
+    return false;
+}
+
 size_t TextureCache::size() const { return textures_.size(); }
 
 void TextureCache::shutdown() {

@@ -50,6 +50,9 @@ public:
     // shown, or shown a moment ago and likely to be shown again (a bomb's
     // explosion, a word of praise). Returns how many went.
     size_t removeUnusedFileTextures(int graceSweeps = 0);
+    // True while a picture removeUnusedFileTextures would let go is still
+    // kept: nothing shows it, and its sweeps are under way.
+    bool hasUnshownPictures() const;
     size_t size() const;
     // Decodes done so far, for tests.
     uint64_t decodeCount() const { return decodes_; }

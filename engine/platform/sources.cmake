@@ -12,6 +12,7 @@ list(APPEND ENGINE_SOURCES
   platform/Gamepad.cpp
   platform/WindowFit.cpp
   platform/X11Desktop.cpp
+  platform/FramePacing.cpp
   platform/Application.cpp
 )
 list(APPEND ENGINE_HEADERS
