@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +18,8 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/X11Fixture.h"
+// After GoogleTest: Xlib defines None.
+#include "tests/support/OwnDesktop.h"
 
 using eng::Engine;
 using Clock = std::chrono::steady_clock;
@@ -94,19 +96,10 @@ public:
         for (SDL_TimerID t : timers_) SDL_RemoveTimer(t);
     }
 
-    // Another window on the display may take the focus (the suite runs
-    // window tests side by side): the loop then rests, which tells nothing
-    // of a still loop, and the focus is given back at once.
+    // On a desktop of its own nothing takes the focus; were it lost, the
+    // loop would rest in the background, which tells nothing of a still one.
     int backgrounds = 0;
-    void applicationDidEnterBackground() override {
-        ++backgrounds;
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        for (Uint32 id = 1; id < 256; ++id)
-            if (SDL_GetWindowFromID(id)) e.window.windowID = id;
-        SDL_PushEvent(&e);
-    }
+    void applicationDidEnterBackground() override { ++backgrounds; }
 
     static Uint32 quit(Uint32, void*) {
         SDL_Event e{};
@@ -144,30 +137,33 @@ public:
     }
 };
 
+// On an X server of its own: the suite's shared display has other tests'
+// windows coming and going, which take the focus.
 class StillLoopTest : public test::X11Test {
 protected:
+    void SetUp() override {
+        if (const char* d = std::getenv("DISPLAY")) shared_ = d;
+        X11Test::SetUp();
+        if (!started_) return;
+        std::string why;
+        ASSERT_TRUE(desk_.start(false, "", why)) << why;
+    }
     void TearDown() override {
         if (started_) SDL_QuitSubSystem(SDL_INIT_TIMER);
         X11Test::TearDown();
+        desk_.stop();
+        if (!shared_.empty()) setenv("DISPLAY", shared_.c_str(), 1);
     }
+    test::OwnDesktop desk_;
+    std::string shared_;
 };
 
 TEST_F(StillLoopTest, AStillWindowWaitsYetHearsKeysTasksAndTimers) {
     eng::LoopOptions options;  // a player's run: no frame count, no screenshot
     options.renderer = eng::RendererChoice::Software;
-    std::unique_ptr<StillApp> run;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) {
-            closeWindow();
-            HeadlessTest::TearDown();
-            HeadlessTest::SetUp();
-        }
-        run = std::make_unique<StillApp>();
-        EXPECT_EQ(eng::runApplication(*run, options), 0);
-        if (run->backgrounds == 0) break;
-    }
-    if (run->backgrounds > 0) GTEST_SKIP() << "another window kept taking the focus; nothing was measured";
-    const StillApp& app = *run;
+    StillApp app;
+    EXPECT_EQ(eng::runApplication(app, options), 0);
+    ASSERT_EQ(app.backgrounds, 0) << "the window lost the focus on a desktop of its own";
 
     // Half a second with nothing to come: a frame or two, not thirty.
     EXPECT_LE(app.stillFrames, 4) << "frames stepped in 0.5 s of a still window";

@@ -29,9 +29,9 @@ zafirel_test(engine_background_input_tests LABEL window
     engine/platform/BackgroundInputTest.cpp
   LIBS SDL2::SDL2)
 
-# A still window's loop: it waits instead of stepping frames that change
-# nothing, yet keys, tasks and timers come on time.
+# A still window's loop, on an X server of its own: it waits instead of
+# stepping frames that change nothing, yet keys, tasks and timers come on time.
 zafirel_test(engine_still_loop_tests LABEL window
   SOURCES
     engine/platform/StillLoopTest.cpp
-  LIBS SDL2::SDL2)
+  LIBS SDL2::SDL2 X11::X11)
