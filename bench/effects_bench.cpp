@@ -161,6 +161,24 @@ void BM_PlayScreenAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayScreenAtRest)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The same screen at rest drawn as the window draws it: only frames that
+// change, only the rectangles that change (the experience bar's stars), the
+// frame's presenting to the X server left out.
+void BM_PlayScreenAtRestInPart(benchmark::State& state) {
+    Screen screen(432, 720);
+    if (!screen.ok()) return state.SkipWithError("no window or no game (set DISPLAY for --accelerated)");
+    screen.sdl->setDrawOnlyChanges(true);
+    screen.sdl->setPartialRedraw(true);
+    for (int i = 0; i < 120; ++i) screen.frame();
+    const uint64_t pixels = screen.sdl->pixelsDrawn(), frames = screen.sdl->framesDrawn();
+    for (auto _ : state) screen.frame();
+    const double drawn = static_cast<double>(screen.sdl->framesDrawn() - frames);
+    state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+    state.counters["px_per_frame"] =
+        drawn > 0 ? static_cast<double>(screen.sdl->pixelsDrawn() - pixels) / drawn : 0.0;
+}
+BENCHMARK(BM_PlayScreenAtRestInPart)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
 // --shot FILE: the show at full design size, written as PNG.
 int writeShot(const char* path) {
     Screen screen(720, 1200);

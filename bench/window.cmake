@@ -8,3 +8,9 @@ if(XLIB_FOUND)
 else()
   message(STATUS "bench: no Xlib development files, no window_watch")
 endif()
+
+# The floor under those figures: a window and a small patch presented 60
+# times a second, with SDL alone (bench/window_bench.sh runs it beside the game).
+add_executable(sdl_floor sdl_floor.cpp)
+target_link_libraries(sdl_floor PRIVATE SDL2::SDL2)
+zafirel_warnings(sdl_floor)

@@ -93,6 +93,8 @@ public:
     // an unused copy stays.
     static constexpr size_t COPY_BUDGET_BYTES = 256u << 10;
     static constexpr uint64_t COPY_IDLE_FRAMES = 60;
+    // Copies this small stay however long unused, while the budget has room.
+    static constexpr size_t SMALL_COPY_BYTES = 16u << 10;
     size_t scaledCopyBytes() const { return copyBytes_; }
     // The next frame is drawn whole whatever changed (window exposed,
     // resized, back from the background).

@@ -166,10 +166,13 @@ SDL_Texture* SdlRenderer::drawnCopy(SDL_Texture* source, const SDL_Rect* from, u
 void SdlRenderer::trimScaledCopies() {
     // Copies the last frames did not use go first, the oldest first; what
     // this frame drew stays whatever it weighs. A copy unused for a while
-    // goes anyway (a size a scaling animation passed through).
+    // goes anyway (a size a scaling animation passed through), unless it is
+    // small: particles come back to each of their few sizes all the time,
+    // and making their copies again every second cost more than keeping
+    // them (the budget still bounds them).
     const uint64_t now = recordedFrames_;
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (now - it->second.lastFrame > COPY_IDLE_FRAMES) {
+        if (now - it->second.lastFrame > COPY_IDLE_FRAMES && it->second.bytes > SMALL_COPY_BYTES) {
             copyBytes_ -= it->second.bytes;
             SDL_DestroyTexture(it->second.texture);
             it = copies_.erase(it);
@@ -177,7 +180,13 @@ void SdlRenderer::trimScaledCopies() {
             ++it;
         }
     }
-    while (copyBytes_ > COPY_BUDGET_BYTES) {
+    // The budget is for the copies beyond this frame's: the window's
+    // backgrounds alone weigh more, and must not push every other copy out
+    // at the end of each frame that does not draw it.
+    size_t inUse = 0;
+    for (const auto& kept : copies_)
+        if (kept.second.lastFrame == now) inUse += kept.second.bytes;
+    while (copyBytes_ > inUse + COPY_BUDGET_BYTES) {
         auto oldest = copies_.end();
         for (auto it = copies_.begin(); it != copies_.end(); ++it)
             if (it->second.lastFrame < now &&
