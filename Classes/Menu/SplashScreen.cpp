@@ -3,7 +3,9 @@
 #include "App/BaseLayer.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/Res.h"
 #include "App/ResIds.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 SplashScreen* SplashScreen::create() { return eng::autoreleased(new SplashScreen()); }
@@ -15,6 +17,14 @@ BaseLayer* SplashScreen::onCreateLayer() {
         layer->addChild(picture);
     }
     return layer;
+}
+
+void SplashScreen::onDesTroyLayer() {
+    BaseScreen::onDesTroyLayer();
+    // The splash shows once: its picture, the size of the screen, goes with
+    // it rather than staying the few seconds that a picture coming back
+    // soon is kept (the play screen is built in them).
+    eng::TextureCache::instance().removeTextureForKey(Res::getInstance()->getImg(ResId::IMG_SPLASH));
 }
 
 void SplashScreen::onUpdate(float dt) {

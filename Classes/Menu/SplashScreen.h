@@ -11,6 +11,7 @@ public:
     BaseLayer* onCreateLayer() override;
     void onUpdate(float dt) override;
     bool hasTick() const override { return true; }
+    void onDesTroyLayer() override;
     // The back key does nothing here.
     void onKeyReleased(int key, eng::Event* event) override {}
 
