@@ -193,6 +193,7 @@ private:
     // kept so that a frame starts from it instead of drawing them again.
     void updatePrefixCache(int w, int h);
     bool ensureSurfaces(int w, int h);
+    uint32_t windowFormat() const;
     void releaseSurfaces();
     void present(FrameKind kind);
     void readBack();

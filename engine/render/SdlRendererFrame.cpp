@@ -16,6 +16,9 @@ namespace {
 // changes may lie before they are redrawn as one.
 constexpr size_t MAX_RECTS = 8;
 constexpr int MERGE_GAP = 8;
+// Calls at the start that stay the same, at the least, for a picture of
+// them to be kept.
+constexpr size_t MIN_PREFIX_ITEMS = 2;
 
 }  // namespace
 
@@ -205,16 +208,11 @@ void SdlRenderer::sendBatch(SDL_Texture* tex, int blend) {
 }
 
 bool SdlRenderer::ensureSurfaces(int w, int h) {
-    if (scratch_ && prefix_ && surfaceW_ == w && surfaceH_ == h) return true;
+    if (scratch_ && surfaceW_ == w && surfaceH_ == h) return true;
     releaseSurfaces();
-    // The same pixel format as the window's surface, so that a picture
-    // drawn there has the very bytes it would have on the window.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    const Uint32 format = surface ? surface->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
-    scratch_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    prefix_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!scratch_ || !prefix_) {
-        logError("Renderer: no %d x %d pictures for partial redraws (%s); the window is drawn whole", w, h,
+    scratch_ = SDL_CreateTexture(renderer_, windowFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scratch_) {
+        logError("Renderer: no %d x %d picture for partial redraws (%s); the window is drawn whole", w, h,
                  SDL_GetError());
         releaseSurfaces();
         partial_ = false;
@@ -223,6 +221,14 @@ bool SdlRenderer::ensureSurfaces(int w, int h) {
     surfaceW_ = w;
     surfaceH_ = h;
     return true;
+}
+
+uint32_t SdlRenderer::windowFormat() const {
+    // The same pixel format as the window's surface, so that a picture
+    // drawn in the scratch or the kept first calls has the very bytes it
+    // would have on the window.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return surface ? surface->format->format : static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888);
 }
 
 void SdlRenderer::releaseSurfaces() {
@@ -245,7 +251,23 @@ void SdlRenderer::updatePrefixCache(int w, int h) {
     if (seen < 2) return;
     size_t stable = keys_.size();
     for (size_t k = 0; k < seen; ++k) stable = std::min(stable, prefixHistory_[k]);
+    if (stable < MIN_PREFIX_ITEMS && cachedItems_ == 0) {
+        // One call at the start that stays (the play screen's background,
+        // drawn from its copy) is drawn as cheaply as a picture of it would
+        // be copied: no window-sized picture is kept for it.
+        if (prefix_) SDL_DestroyTexture(prefix_);
+        prefix_ = nullptr;
+        return;
+    }
     if (stable <= cachedItems_) return;
+    if (!prefix_) {
+        prefix_ = SDL_CreateTexture(renderer_, windowFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!prefix_) {
+            logError("Renderer: no %d x %d picture of the first calls (%s); they are drawn every time", w, h,
+                     SDL_GetError());
+            return;
+        }
+    }
     SDL_SetRenderTarget(renderer_, prefix_);
     sdlClip_ = UNKNOWN_CLIP;
     if (cachedItems_ == 0) {
