@@ -4,6 +4,7 @@ list(APPEND ENGINE_SOURCES
   platform/DisplayConnection.cpp
   platform/Audio.cpp
   platform/HttpClient.cpp
+  platform/CurlLibrary.cpp
   platform/KeyValueStore.cpp
   platform/Files.cpp
   platform/FolderLock.cpp
