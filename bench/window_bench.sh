@@ -9,11 +9,17 @@
 # Each figure is the median of --runs runs.
 #
 #   bench/window_bench.sh [--runs N] [--seconds S] [--renderers "software accelerated"] [--no-peer]
+#   ZAFIREL_BIN=other/zafirel bench/window_bench.sh ...   (another build, its Resources beside it)
 #
 # Needs a built tree (./test.sh or ./run.sh builds it). CPU is user + system
 # time from /usr/bin/time -v, which also gives the peak resident memory;
 # window times come from build/bench/window_watch, which watches the window
-# from the X server's side.
+# from the X server's side. The still menu is also measured once the start
+# has settled (the CPU of its seconds 5 to 5 + S, all threads, from
+# /proc/PID/task/*/schedstat), the play screen at rest in a fullscreen
+# window, and build/bench/sdl_floor gives the floor: when a window of the
+# same size shows with SDL alone, and what presenting a patch of the
+# experience bar's size 60 times a second costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,9 +37,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-game=build/zafirel
+game=${ZAFIREL_BIN:-build/zafirel}
 watch=build/bench/window_watch
-for need in "$game" "$watch"; do
+floor=build/bench/sdl_floor
+for need in "$game" "$watch" "$floor"; do
   [ -x "$need" ] || { echo "window_bench: $need is missing; build first (./test.sh)" >&2; exit 1; }
 done
 for tool in xvfb-run /usr/bin/time timeout awk; do
@@ -72,6 +79,28 @@ timed() {
   fi
 }
 
+# The still menu once the start has settled: the game's CPU (every thread)
+# over S seconds from its fifth.
+settled() { # RENDERER
+  local renderer=$1 data="$work/data-settled-$1-$RANDOM"
+  xvfb timeout -s INT $((seconds + 6)) "$game" --data-dir "$data" --seed 5 --renderer "$renderer" \
+    >/dev/null 2>&1 &
+  local runner=$! pid="" k
+  for k in $(seq 100); do
+    pid=$(pgrep -f -- "^$game --data-dir $data " | head -1 || true)
+    [ -n "$pid" ] && break
+    sleep 0.05
+  done
+  sample() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
+  sleep 5
+  local from to
+  from=$(sample)
+  sleep "$seconds"
+  to=$(sample)
+  wait "$runner" || true
+  [ -n "$pid" ] && awk -v a="$from" -v b="$to" 'BEGIN {printf "%.3f\n", (b - a) / 1e9}' >>"$work/settled-$renderer.fig"
+}
+
 declare -A chosen
 for renderer in $renderers; do
   # What auto picks here, and the still menu as the watcher must find it.
@@ -82,11 +111,21 @@ for renderer in $renderers; do
     timed play "$renderer" --mode classic
     timed playclick "$renderer"
     timed bot "$renderer" --autoplay --mode timing
+    timed full "$renderer" --mode classic --fullscreen
+    settled "$renderer"
     xvfb "$watch" --settle 500 --timeout 10 --match "$work/menu-$renderer.png" -- \
       "$game" --data-dir "$work/start-$renderer-$k" --seed 5 --renderer "$renderer" >>"$work/start-$renderer.fig" 2>/dev/null || true
   done
 done
 auto=$(xvfb "$game" --data-dir "$work/auto" --seed 5 --frames 2 2>&1 | grep -m1 "^Renderer: " || true)
+
+# The floor: SDL alone, a window of the game's size, and a patch the size of
+# the part of the experience bar that changes, presented 60 times a second.
+for k in $(seq "$runs"); do
+  xvfb "$watch" --settle 300 --timeout 10 -- "$floor" --window 432 720 --seconds 2 >>"$work/floor-start.fig" 2>/dev/null || true
+  xvfb /usr/bin/time -v -o "$work/time" "$floor" --patch 432 720 85 24 --seconds "$seconds" >/dev/null 2>&1 || true
+  echo "$(cpu_of "$work/time") $(rss_of "$work/time")" >>"$work/floor.fig"
+done
 
 figure() { # FILE COLUMN: the median of one column
   [ -s "$1" ] && awk -v c="$2" '{print $c}' "$1" | median || echo "-"
@@ -148,22 +187,32 @@ row() { # LABEL PEER VALUES...
 vals() { local out=(); for r in $renderers; do out+=("$("$@" "$r")"); done; echo "${out[@]}"; }
 col() { figure "$work/$1-$3.fig" "$2"; } # NAME COLUMN RENDERER
 fps_of() { [ -s "$work/bot-$1.fps" ] && median <"$work/bot-$1.fps" || echo "-"; }
+settled_of() { [ -s "$work/settled-$1.fig" ] && median <"$work/settled-$1.fig" || echo "-"; }
+floor_cpu=$(figure "$work/floor.fig" 1)
+floor_rss=$(figure "$work/floor.fig" 2)
+floor_visible=$(grep -o "window_visible_ms=[-0-9.]*" "$work/floor-start.fig" 2>/dev/null | cut -d= -f2 | median)
 row "still menu: CPU s" "-" $(vals col menu 1)
+row "still menu, once settled: CPU s in $seconds s" "-" $(vals settled_of)
 row "play at rest, --mode classic: CPU s" "-" $(vals col play 1)
 row "play at rest, CLASSIC clicked: CPU s" "$peer_cpu" $(vals col playclick 1)
+row "play at rest, fullscreen 1280x1024: CPU s" "-" $(vals col full 1)
 row "bot playing (timing): CPU s" "-" $(vals col bot 1)
 row "bot playing: frames per second" "-" $(vals fps_of)
 row "peak memory, --mode classic: MB" "-" $(vals col play 2)
 row "peak memory, CLASSIC clicked: MB" "$peer_rss" $(vals col playclick 2)
 row "peak memory, bot playing: MB" "-" $(vals col bot 2)
+row "peak memory, fullscreen at rest: MB" "-" $(vals col full 2)
 row "window visible after start: ms" "$peer_visible" $(vals start_figure window_visible_ms)
 row "first picture in it: ms" "$peer_first" $(vals start_figure first_picture_ms)
 row "first frame of the menu: ms" "-" $(vals start_figure matched_ms)
 row "windows mapped (1 = made once)" "-" $(vals start_figure maps)
 echo
+echo "The floor, SDL alone (build/bench/sdl_floor): a 432 x 720 window visible after ${floor_visible:--} ms;"
+echo "an 85 x 24 patch presented 60 times a second for $seconds s: ${floor_cpu} s of CPU, peak ${floor_rss} MB."
+echo
 echo "Closing lines of the last runs:"
 for renderer in $renderers; do
-  for name in menu play playclick bot; do
+  for name in menu play playclick bot full; do
     [ -s "$work/$name-$renderer.lines" ] && echo "  $renderer $name: $(tail -1 "$work/$name-$renderer.lines")"
   done
 done
