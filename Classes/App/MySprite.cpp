@@ -29,9 +29,9 @@ eng::Rect wholeTexture(const eng::Texture* t) {
              : eng::Rect();
 }
 
-// The picture of a packed record, decoded and cached under `key`; null (and
-// the record marked failed) when it cannot be had.
-eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
+// The bytes of a packed record's picture, its header repaired; false (and
+// the record marked failed) when they cannot be had.
+bool packedBytes(int id, DataResZip* record, const std::string& key, std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> container;
     // The container's name comes from the index, a data file: only a path
     // inside the resources is followed.
@@ -39,7 +39,7 @@ eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
         eng::logError("MySprite: container %s of picture %d (%s) cannot be read; the picture is missing",
                       record->path.c_str(), id, key.c_str());
         record->failed = true;
-        return nullptr;
+        return false;
     }
     const int64_t offset = record->offset, size = record->size;
     if (offset < 0 || size < 0 || offset + size > static_cast<int64_t>(container.size())) {
@@ -49,10 +49,18 @@ eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
             id, key.c_str(), static_cast<long long>(offset), static_cast<long long>(size),
             record->path.c_str(), container.size());
         record->failed = true;
-        return nullptr;
+        return false;
     }
-    std::vector<uint8_t> bytes(container.begin() + offset, container.begin() + offset + size);
+    bytes.assign(container.begin() + offset, container.begin() + offset + size);
     repairHeader(bytes, record->type);
+    return true;
+}
+
+// The picture of a packed record, decoded and cached under `key`; null (and
+// the record marked failed) when it cannot be had.
+eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
+    std::vector<uint8_t> bytes;
+    if (!packedBytes(id, record, key, bytes)) return nullptr;
     // The photographs (the backgrounds of the levels and menus, the splash)
     // are kept while something shows them and read from their container
     // again when next asked for, so a long game does not keep every level's
@@ -97,6 +105,17 @@ eng::Texture* MySprite::getTexttureCacle(int id) {
         return texture;
     }
     return loadPacked(id, record, key);
+}
+
+void MySprite::decodeAhead(int id) {
+    if (id < 0 || id >= ResDefault::IMG_COUNT) return;
+    const std::string key = Res::getInstance()->getImg(id);
+    if (key.empty() || eng::TextureCache::instance().getTextureForKey(key)) return;
+    DataResZip* record = Res::getInstance()->getRecord(id);
+    // Pictures of their own files are left to be read when asked for.
+    if (!record || record->failed || record->size == 0) return;
+    std::vector<uint8_t> bytes;
+    if (packedBytes(id, record, key, bytes)) eng::TextureCache::instance().decodeAhead(std::move(bytes), key);
 }
 
 eng::Sprite* MySprite::create(int id) { return eng::Sprite::createWithTexture(getTexttureCacle(id)); }

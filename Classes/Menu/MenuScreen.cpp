@@ -102,6 +102,13 @@ constexpr MainButton MAIN_BUTTONS[] = {
     {MenuScreen::TAG_RANK, ResId::IMG_BUTTON_RANKING, 420.f, "Rank"},
     {MenuScreen::TAG_EXIT, ResId::IMG_BUTTON_EXIT, 260.f, "Exit game"},
 };
+// Every picture the menu's layer is built with, decoded ahead while the
+// splash shows (MenuScreen::decodeAhead).
+constexpr int PICTURES[] = {
+    ResId::IMG_MENU_BG,          ResId::IMG_LOGO,           ResId::IMG_BUTTON_RESUME,
+    ResId::IMG_BUTTON_NEW,       ResId::IMG_BUTTON_RANKING, ResId::IMG_BUTTON_EXIT,
+    ResId::IMG_BUTTON_SHARE,     ResId::IMG_SETTING_BG,     ResId::IMG_SETTING_BUTTON_2,
+    ResId::IMG_SETTING_BUTTON_1, ResId::IMG_BUTTON_MENU,    ResId::IMG_BUTTON_RESUME_POPUP};
 // The order in which the main menu holds its buttons.
 constexpr int MENU_ORDER[] = {MenuScreen::TAG_CLASSIC, MenuScreen::TAG_TIMING, MenuScreen::TAG_EXIT,
                               MenuScreen::TAG_SHARE, MenuScreen::TAG_RANK};
@@ -130,6 +137,10 @@ std::string shownName(const PapModel* app) {
 }
 
 }  // namespace
+
+void MenuScreen::decodeAhead() {
+    for (int id : PICTURES) MySprite::decodeAhead(id);
+}
 
 MenuScreen* MenuScreen::create() { return eng::autoreleased(new MenuScreen()); }
 

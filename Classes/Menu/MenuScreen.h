@@ -58,6 +58,9 @@ public:
     static constexpr const char* SHARE_TEXT = "Quenzel";
 
     static MenuScreen* create();
+    // Decodes the menu's pictures on the loader thread, while the screen
+    // before it shows, so that building the menu waits for none of them.
+    static void decodeAhead();
 
     BaseLayer* onCreateLayer() override;
     // The base behaviour, then the app strip's start delay.

@@ -5,6 +5,7 @@
 #include "App/MySprite.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
+#include "Menu/MenuScreen.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
@@ -16,6 +17,9 @@ BaseLayer* SplashScreen::onCreateLayer() {
         picture->setPosition(eng::Vec2(360.f, 600.f));
         layer->addChild(picture);
     }
+    // The menu comes at the first tick, two frames on: its pictures decode
+    // meanwhile.
+    MenuScreen::decodeAhead();
     return layer;
 }
 

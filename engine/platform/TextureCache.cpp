@@ -64,7 +64,7 @@ Texture* TextureCache::addImageFromBytes(const uint8_t* data, size_t size, const
                                          Keep keep) {
     ++decodes_;
     DecodedImage image;
-    if (!decodeImage(data, size, image, key)) return nullptr;
+    if (!takeDecodedAhead(key, image) && !decodeImage(data, size, image, key)) return nullptr;
     Texture* t = addImage(image, key);
     if (t && keep == Keep::WhileShown) fromFiles_[key] = {t, 0};
     return t;
@@ -89,11 +89,47 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     p.id = job.id;
     p.callbacks.push_back(std::move(done));
     jobs_.push_back(job);
-    if (!worker_.joinable()) {
-        stopping_ = false;
-        worker_ = std::thread(&TextureCache::workerLoop, this);
-    }
+    startWorker();
     cv_.notify_one();
+}
+
+void TextureCache::startWorker() {
+    if (worker_.joinable()) return;
+    stopping_ = false;
+    worker_ = std::thread(&TextureCache::workerLoop, this);
+}
+
+void TextureCache::decodeAhead(std::vector<uint8_t> bytes, const std::string& key) {
+    if (getTextureForKey(key)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ahead_.count(key)) return;
+    ahead_[key] = Ahead{};
+    Job job{key, ++nextJobId_, std::make_shared<std::vector<uint8_t>>(std::move(bytes))};
+    jobs_.push_back(job);
+    startWorker();
+    cv_.notify_one();
+}
+
+size_t TextureCache::decodedAheadCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ahead_.size();
+}
+
+bool TextureCache::takeDecodedAhead(const std::string& key, DecodedImage& out) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = ahead_.find(key);
+    if (it == ahead_.end()) return false;
+    // Under way: its decode is as far along as a new one would be.
+    aheadCv_.wait(lock, [&] {
+        auto now = ahead_.find(key);
+        return stopping_ || now == ahead_.end() || now->second.done;
+    });
+    it = ahead_.find(key);
+    if (it == ahead_.end() || !it->second.done) return false;
+    const bool decoded = it->second.decoded;
+    if (decoded) out = std::move(*it->second.image);
+    ahead_.erase(it);
+    return decoded;
 }
 
 void TextureCache::workerLoop() {
@@ -107,6 +143,19 @@ void TextureCache::workerLoop() {
             jobs_.erase(jobs_.begin());
         }
         auto image = std::make_shared<DecodedImage>();
+        if (job.bytes) {
+            // A decode ahead: kept for addImageFromBytes, which may be waiting.
+            const bool decoded = decodeImage(job.bytes->data(), job.bytes->size(), *image, job.path);
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = ahead_.find(job.path);
+            if (it != ahead_.end()) {
+                it->second.done = true;
+                it->second.decoded = decoded;
+                it->second.image = image;
+            }
+            aheadCv_.notify_all();
+            continue;
+        }
         std::vector<uint8_t> bytes;
         const bool read = Files::readAll(job.path, bytes, Files::MAX_PICTURE_BYTES);
         if (!read) logError("TextureCache: cannot read the picture %s", job.path.c_str());
@@ -150,6 +199,11 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAll() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = ahead_.begin(); it != ahead_.end();)
+            it = it->second.done ? ahead_.erase(it) : std::next(it);
+    }
     fromFiles_.clear();
     if (textures_.empty()) return;
     textures_.clear();
@@ -157,6 +211,18 @@ void TextureCache::removeAll() {
 }
 
 size_t TextureCache::removeUnusedFileTextures(int graceSweeps) {
+    {
+        // Pictures decoded ahead that nobody took.
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = ahead_.begin(); it != ahead_.end();) {
+            if (it->second.done && ++it->second.unclaimedSweeps > graceSweeps) {
+                logDebug("TextureCache: %s was decoded ahead for nothing, let go", it->first.c_str());
+                it = ahead_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     // Runs every frame over every picture kept while shown: each entry holds
     // its texture, so a picture still shown costs no look-up by name.
     size_t gone = 0;
@@ -193,8 +259,10 @@ void TextureCache::shutdown() {
         stopping_ = true;
         for (const Job& job : jobs_) pending_.erase(job.path);
         jobs_.clear();
+        ahead_.clear();
     }
     cv_.notify_all();
+    aheadCv_.notify_all();
     if (worker_.joinable()) worker_.join();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +42,13 @@ public:
     // Loads in the background; `done` runs on the frame thread with the texture
     // (null on failure). A cached path calls back on the next frame.
     void addImageAsync(const std::string& path, std::function<void(Texture*)> done);
+    // Decodes a picture on the loader thread ahead of need (the next
+    // screen's, while this one shows): the addImageFromBytes of that key
+    // takes the decoded picture, waiting for it if the decode is still under
+    // way, instead of decoding on the frame thread. A picture decoded ahead
+    // that nobody asks for is dropped by removeUnusedFileTextures.
+    void decodeAhead(std::vector<uint8_t> bytes, const std::string& key);
+    size_t decodedAheadCount();  // waiting or under way, for tests
     void removeTextureForKey(const std::string& key);
     void removeAll();
     // Lets go of the pictures read from a file by path (a later addImage
@@ -74,7 +82,22 @@ private:
     struct Job {
         std::string path;
         uint64_t id = 0;  // matches the Pending entry it serves
+        // A decode ahead: the bytes, and `path` is the key.
+        std::shared_ptr<std::vector<uint8_t>> bytes;
     };
+    // Pictures decoded ahead, by key, until addImageFromBytes takes them.
+    struct Ahead {
+        bool done = false;
+        bool decoded = false;
+        int unclaimedSweeps = 0;
+        std::shared_ptr<DecodedImage> image;
+    };
+    std::map<std::string, Ahead> ahead_;  // under mutex_
+    std::condition_variable aheadCv_;
+    // Takes the picture decoded ahead for `key` (false: none was asked for,
+    // or it did not decode).
+    bool takeDecodedAhead(const std::string& key, DecodedImage& out);
+    void startWorker();  // mutex_ held
     // Callbacks waiting for a path being loaded: a second request for the
     // same path joins the first instead of decoding again.
     struct Pending {

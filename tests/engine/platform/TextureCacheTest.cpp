@@ -282,6 +282,40 @@ TEST_F(TextureCacheTest, BytesAreAddedUnderTheirKey) {
     EXPECT_EQ(cache.getTextureForKey("icon/42")->width(), 32);
 }
 
+TEST_F(TextureCacheTest, APictureDecodedAheadIsTakenByItsKeyAndOneNobodyTakesGoes) {
+    TextureCache& cache = TextureCache::instance();
+    std::vector<uint8_t> a, b, c;
+    ASSERT_TRUE(eng::Files::readAll(writePicture("a.png", 24, 12), a));
+    ASSERT_TRUE(eng::Files::readAll(writePicture("b.jpg", 40, 30, true), b));
+    ASSERT_TRUE(eng::Files::readAll(writePicture("c.png", 8, 8), c));
+    cache.decodeAhead(c, "menu/never");
+    cache.decodeAhead(a, "menu/a");
+    cache.decodeAhead(b, "menu/b");
+    EXPECT_EQ(cache.decodedAheadCount(), 3u);
+    // The key's picture comes from the decode ahead (waiting for it), not
+    // from the bytes given now: these do not decode at all.
+    const std::vector<uint8_t> junk(64, 0x5a);
+    Texture* ta = cache.addImageFromBytes(junk.data(), junk.size(), "menu/a");
+    ASSERT_NE(ta, nullptr);
+    EXPECT_EQ(ta->width(), 24);
+    Texture* tb = cache.addImageFromBytes(b.data(), b.size(), "menu/b");
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(tb->height(), 30);
+    // Taken, a picture is no longer waiting; asked for again, it is the
+    // cached texture and nothing is decoded ahead for it.
+    cache.decodeAhead(a, "menu/a");
+    EXPECT_EQ(cache.decodedAheadCount(), 1u) << "only the one nobody took";
+    // A picture of another key is decoded from its own bytes.
+    EXPECT_EQ(cache.addImageFromBytes(junk.data(), junk.size(), "menu/other"), nullptr);
+    // The one nobody takes goes with the sweeps, once decoded (the loader
+    // takes them in turn: it is, the ones after it being taken).
+    cache.removeUnusedFileTextures(2);
+    cache.removeUnusedFileTextures(2);
+    EXPECT_EQ(cache.decodedAheadCount(), 1u) << "kept for its grace";
+    cache.removeUnusedFileTextures(2);
+    EXPECT_EQ(cache.decodedAheadCount(), 0u);
+}
+
 TEST_F(TextureCacheTest, AsyncLoadsFinishOnTheFrameThreadWithOneDecode) {
     TextureCache& cache = TextureCache::instance();
     const std::string path = writePicture("async.png", 20, 10);
