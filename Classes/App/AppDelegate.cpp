@@ -1,6 +1,9 @@
 #include "App/AppDelegate.h"
 
 #include "App/MyApp.h"
+#include "App/MySprite.h"
+#include "App/Res.h"
+#include "App/ResIds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -9,6 +12,13 @@ constexpr float DESIGN_WIDTH = 720.f;
 constexpr float DESIGN_HEIGHT = 1200.f;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 }  // namespace
+
+void AppDelegate::applicationWillOpenView() {
+    // The splash's picture decodes on the loader thread while SDL connects
+    // to the display; the launch reads the tables again, which costs little.
+    Res::getInstance()->initRes(0);
+    MySprite::decodeAhead(ResId::IMG_SPLASH);
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The platform loop has made the window (or the headless view) already,

@@ -6,6 +6,7 @@
 
 class AppDelegate : public eng::AppDelegate {
 public:
+    void applicationWillOpenView() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -112,8 +112,12 @@ void MySprite::decodeAhead(int id) {
     const std::string key = Res::getInstance()->getImg(id);
     if (key.empty() || eng::TextureCache::instance().getTextureForKey(key)) return;
     DataResZip* record = Res::getInstance()->getRecord(id);
-    // Pictures of their own files are left to be read when asked for.
-    if (!record || record->failed || record->size == 0) return;
+    if (!record || record->failed) return;
+    if (record->size == 0) {
+        // A picture of its own file, read there too.
+        eng::TextureCache::instance().decodeFileAhead(key);
+        return;
+    }
     std::vector<uint8_t> bytes;
     if (packedBytes(id, record, key, bytes)) eng::TextureCache::instance().decodeAhead(std::move(bytes), key);
 }

@@ -15,8 +15,8 @@ public:
     // The texture of an image id: from the cache, else read from its container
     // (header repaired, decoded once) or from its own file; null when missing.
     static eng::Texture* getTexttureCacle(int id);
-    // Starts decoding a packed picture on the loader thread, for a screen
-    // about to be built: its getTexttureCacle then takes the decoded picture.
+    // Starts decoding a picture on the loader thread, for a screen about to
+    // be built: its getTexttureCacle then takes the decoded picture.
     static void decodeAhead(int id);
     // A sprite of the whole picture (an empty sprite when the picture is missing).
     static eng::Sprite* create(int id);

@@ -672,6 +672,7 @@ int Loop::run() {
     // A closed terminal ends the run as SIGTERM does (SDL turns SIGINT and
     // SIGTERM into a quit).
     display::watchHangUp();
+    delegate_.applicationWillOpenView();
     if (const int status = openView(); status != LOOP_DONE) {
         closeView();
         return status;

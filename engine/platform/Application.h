@@ -14,6 +14,10 @@ namespace eng {
 class AppDelegate {
 public:
     virtual ~AppDelegate() = default;
+    // Before the window (or the headless view) opens: what the game can set
+    // going meanwhile (pictures decoding on the loader thread) while SDL
+    // connects to the display.
+    virtual void applicationWillOpenView() {}
     // After the window (or headless view) exists. Return false to quit.
     virtual bool applicationDidFinishLaunching() = 0;
     // The window lost focus or was minimised: the loop is stopped. It draws

@@ -32,14 +32,18 @@ Texture* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     if (Texture* t = getTextureForKey(path)) return t;
-    std::vector<uint8_t> bytes;
-    if (!Files::readAll(path, bytes, Files::MAX_PICTURE_BYTES)) {
-        logError("TextureCache: cannot read the picture %s", path.c_str());
-        return nullptr;
-    }
-    ++decodes_;
     DecodedImage image;
-    if (!decodeImage(bytes.data(), bytes.size(), image, path)) return nullptr;
+    if (takeDecodedAhead(path, image)) {
+        ++decodes_;
+    } else {
+        std::vector<uint8_t> bytes;
+        if (!Files::readAll(path, bytes, Files::MAX_PICTURE_BYTES)) {
+            logError("TextureCache: cannot read the picture %s", path.c_str());
+            return nullptr;
+        }
+        ++decodes_;
+        if (!decodeImage(bytes.data(), bytes.size(), image, path)) return nullptr;
+    }
     Texture* t = addImage(image, path);
     if (t) fromFiles_[path] = {t, 0};
     return t;
@@ -100,11 +104,17 @@ void TextureCache::startWorker() {
 }
 
 void TextureCache::decodeAhead(std::vector<uint8_t> bytes, const std::string& key) {
-    if (getTextureForKey(key)) return;
+    queueAhead(key, std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+}
+
+void TextureCache::decodeFileAhead(const std::string& path) { queueAhead(path, nullptr); }
+
+void TextureCache::queueAhead(const std::string& key, std::shared_ptr<std::vector<uint8_t>> bytes) {
+    if (key.empty() || getTextureForKey(key)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (ahead_.count(key)) return;
     ahead_[key] = Ahead{};
-    Job job{key, ++nextJobId_, std::make_shared<std::vector<uint8_t>>(std::move(bytes))};
+    Job job{key, ++nextJobId_, true, std::move(bytes)};
     jobs_.push_back(job);
     startWorker();
     cv_.notify_one();
@@ -143,9 +153,13 @@ void TextureCache::workerLoop() {
             jobs_.erase(jobs_.begin());
         }
         auto image = std::make_shared<DecodedImage>();
-        if (job.bytes) {
-            // A decode ahead: kept for addImageFromBytes, which may be waiting.
-            const bool decoded = decodeImage(job.bytes->data(), job.bytes->size(), *image, job.path);
+        if (job.ahead) {
+            // A decode ahead: kept for the call that takes it, which may be waiting.
+            std::vector<uint8_t> read;
+            if (!job.bytes && !Files::readAll(job.path, read, Files::MAX_PICTURE_BYTES))
+                logError("TextureCache: cannot read the picture %s", job.path.c_str());
+            const std::vector<uint8_t>& bytes = job.bytes ? *job.bytes : read;
+            const bool decoded = !bytes.empty() && decodeImage(bytes.data(), bytes.size(), *image, job.path);
             std::lock_guard<std::mutex> lock(mutex_);
             auto it = ahead_.find(job.path);
             if (it != ahead_.end()) {

@@ -48,6 +48,8 @@ public:
     // way, instead of decoding on the frame thread. A picture decoded ahead
     // that nobody asks for is dropped by removeUnusedFileTextures.
     void decodeAhead(std::vector<uint8_t> bytes, const std::string& key);
+    // The same for a picture read from a file: addImage(path) takes it.
+    void decodeFileAhead(const std::string& path);
     size_t decodedAheadCount();  // waiting or under way, for tests
     void removeTextureForKey(const std::string& key);
     void removeAll();
@@ -82,7 +84,9 @@ private:
     struct Job {
         std::string path;
         uint64_t id = 0;  // matches the Pending entry it serves
-        // A decode ahead: the bytes, and `path` is the key.
+        // A decode ahead: `path` is the key, and the bytes, or none to read
+        // them from the file at `path`.
+        bool ahead = false;
         std::shared_ptr<std::vector<uint8_t>> bytes;
     };
     // Pictures decoded ahead, by key, until addImageFromBytes takes them.
@@ -98,6 +102,7 @@ private:
     // or it did not decode).
     bool takeDecodedAhead(const std::string& key, DecodedImage& out);
     void startWorker();  // mutex_ held
+    void queueAhead(const std::string& key, std::shared_ptr<std::vector<uint8_t>> bytes);
     // Callbacks waiting for a path being loaded: a second request for the
     // same path joins the first instead of decoding again.
     struct Pending {
