@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -314,6 +315,17 @@ TEST_F(TextureCacheTest, APictureDecodedAheadIsTakenByItsKeyAndOneNobodyTakesGoe
     EXPECT_EQ(cache.decodedAheadCount(), 1u) << "kept for its grace";
     cache.removeUnusedFileTextures(2);
     EXPECT_EQ(cache.decodedAheadCount(), 0u);
+
+    // A picture's file, read and decoded ahead: addImage takes it, though
+    // the file is gone by then.
+    const std::string file = writePicture("ahead.png", 16, 20);
+    cache.decodeFileAhead(file);
+    cache.decodeAhead(c, "menu/after");
+    ASSERT_NE(cache.addImageFromBytes(c.data(), c.size(), "menu/after"), nullptr);
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    Texture* fromFile = cache.addImage(file);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->height(), 20);
 }
 
 TEST_F(TextureCacheTest, AsyncLoadsFinishOnTheFrameThreadWithOneDecode) {
