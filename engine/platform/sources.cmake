@@ -22,6 +22,7 @@ list(APPEND ENGINE_HEADERS
   platform/Audio.h
   platform/DisplayConnection.h
   platform/Files.h
+  platform/FramePacing.h
   platform/FolderLock.h
   platform/Gamepad.h
   platform/HttpClient.h
