@@ -10,10 +10,17 @@
 // the frame thread, and the library's start with the first transfer, on
 // the worker). Without the library every call fails as a transfer that
 // could not be made, with one log line.
+//
+// Starting the library on the worker means the process can end while the
+// worker is still inside that start, or inside a transfer: OpenSSL would
+// then free its locks from an exit handler under the worker's feet. It is
+// asked, before libcurl starts it, to register no such handler: its memory
+// goes with the process, and the worker is joined by HttpClient's own end.
 #include <curl/curl.h>
 #include <dlfcn.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -40,6 +47,8 @@ struct Api {
 
 constexpr const char* LIBRARIES[] = {"libcurl.so.4", "libcurl-gnutls.so.4"};
 constexpr const char* MISSING = "libcurl could not be loaded";
+// OpenSSL's OPENSSL_INIT_NO_ATEXIT: leave the clean-up to the process's end.
+constexpr uint64_t OPENSSL_NO_EXIT_HANDLER = 0x00080000L;
 
 long g_initFlags = CURL_GLOBAL_DEFAULT;
 
@@ -82,6 +91,12 @@ const Api* api() {
             eng::logError("HTTP: %s: it lacks %s; nothing can be downloaded", MISSING, dlerror());
             return;
         }
+        // Found through libcurl's own dependencies when it is built on
+        // OpenSSL; the first start of OpenSSL decides, so this one must come
+        // before libcurl's.
+        using OpenSslInit = int (*)(uint64_t, const void*);
+        if (auto sslInit = reinterpret_cast<OpenSslInit>(dlsym(lib, "OPENSSL_init_crypto")))
+            sslInit(OPENSSL_NO_EXIT_HANDLER, nullptr);
         if (a.globalInit(g_initFlags) != CURLE_OK) {
             eng::logError("HTTP: libcurl did not start; nothing can be downloaded");
             return;

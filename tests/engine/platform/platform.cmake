@@ -22,6 +22,12 @@ zafirel_test(engine_platform_tests LABEL engine
   LIBS PkgConfig::HTTPLIB SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
 target_include_directories(engine_platform_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 
+# A process ending while its first download starts the HTTP library: in a
+# suite of its own, which loads no TLS library before the game's first request.
+zafirel_test(engine_http_exit_tests LABEL engine
+  SOURCES
+    engine/platform/HttpClientExitTest.cpp)
+
 # The platform loop in a real window (./test.sh runs ctest under xvfb-run):
 # input while the game is in the background.
 zafirel_test(engine_background_input_tests LABEL window
