@@ -5,28 +5,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Random.h"
 
-int ContainDia::checkAuto = -1;
-
-ContainDia::ContainDia(const ContainDia& o)
-    : eng::Ref(),
-      posOriginX(o.posOriginX),
-      posOriginY(o.posOriginY),
-      swapFrom(o.swapFrom),
-      swapTo(o.swapTo),
-      dia(o.dia),
-      overDelay(o.overDelay),
-      overElapsed(o.overElapsed) {}
-
-ContainDia& ContainDia::operator=(const ContainDia& o) {
-    posOriginX = o.posOriginX;
-    posOriginY = o.posOriginY;
-    swapFrom = o.swapFrom;
-    swapTo = o.swapTo;
-    dia = o.dia;
-    overDelay = o.overDelay;
-    overElapsed = o.overElapsed;
-    return *this;
-}
+void ContainDia::countBusyIn(int& checkAuto) { checkAuto_ = &checkAuto; }
 
 void ContainDia::init(int type, int maxType) {
     if (!dia) {
@@ -50,7 +29,9 @@ void ContainDia::setPosOrigin(int x, int y) {
 
 void ContainDia::changeState(int newState) {
     ENG_ASSERT(dia, "ContainDia::changeState: the cell has no gem");
+    ENG_ASSERT(checkAuto_, "ContainDia::changeState: the cell belongs to no board");
     if (newState == dia->state) return;
+    int& checkAuto = *checkAuto_;
     if (newState == Idle) {
         --checkAuto;
         dia->stopActionEbomb();

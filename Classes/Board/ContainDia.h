@@ -1,6 +1,11 @@
 // One board cell. The record stays at its place on the screen and points at
 // the gem that sits in it now; gems move between cells by exchanging these
-// pointers. The static checkAuto counts the gems that are not at rest.
+// pointers. Each cell keeps its board's count of busy gems (the play
+// screen's checkAuto) true as its gem changes state, so that every board
+// counts its own gems.
+//
+// A counted type that is never copied: the board holds its 64 cells in
+// place, and code that works on a cell takes it by reference.
 #pragma once
 
 #include "Util/Vec2I.h"
@@ -14,17 +19,19 @@ class DiaMice;
 class ContainDia : public eng::Ref {
 public:
     ContainDia() = default;
-    // A copy points at the same gem: no gem is ever duplicated.
-    ContainDia(const ContainDia& o);
-    ContainDia& operator=(const ContainDia& o);
     ~ContainDia() override = default;
+
+    // The board's count of busy gems that changeState keeps; the board binds
+    // each of its cells once, before any gem moves.
+    void countBusyIn(int& checkAuto);
 
     // Makes the gem on first use (the caller adds it to the layer), else recolours it.
     void init(int type, int maxType);
     void nextType(int type, int maxType);
     void setPosOrigin(int x, int y);
-    // Moves the gem to a new state and keeps checkAuto equal to the number of
-    // gems that are not Idle. A gem that comes to rest snaps to its home.
+    // Moves the gem to a new state and keeps the board's checkAuto equal to
+    // the number of its gems that are not Idle. A gem that comes to rest
+    // snaps to its home.
     void changeState(int newState);
     // True when the gem's state is `a`, or one of b, c, d (-100 = no alternative).
     bool eqs(int a, int b = -100, int c = -100, int d = -100) const;
@@ -39,9 +46,6 @@ public:
     void stopActionEat();
     void stopAllActions();
 
-    // Busy gems; -1 once a rest of the board has been handled.
-    static int checkAuto;
-
     int posOriginX = 0;
     int posOriginY = 0;
     Vec2I swapFrom;
@@ -49,4 +53,7 @@ public:
     DiaMice* dia = nullptr;  // not owned: the play layer holds the gem
     float overDelay = 0.f;
     float overElapsed = 0.f;
+
+private:
+    int* checkAuto_ = nullptr;  // not owned: the board's count, bound by countBusyIn
 };

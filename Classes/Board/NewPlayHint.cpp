@@ -153,7 +153,7 @@ bool NewPlay::hintNow() {
     // Only a board at rest in play has a move found for it (the search runs
     // when the board comes to rest); while gems move the hint would point
     // where the move was.
-    if (gameState != Playing || ContainDia::checkAuto != -1 || isSpecialRunning || levelCompletePending ||
+    if (gameState != Playing || checkAuto != -1 || isSpecialRunning || levelCompletePending ||
         sameColorCell != Vec2I(-1, -1) || !getLayer())
         return false;
     hint(hintPos);

@@ -157,7 +157,7 @@ bool NewPlay::setBoardFromText(const std::vector<std::string>& rows) {
             if (code.bonnus == SameColor) ani5I(cell);
         }
     }
-    ContainDia::checkAuto = 0;
+    checkAuto = 0;
     return true;
 }
 
@@ -183,7 +183,7 @@ std::string NewPlay::statesToText() const {
 }
 
 bool NewPlay::isAtRest() const {
-    if (ContainDia::checkAuto != -1 || isSpecialRunning || levelCompletePending ||
+    if (checkAuto != -1 || isSpecialRunning || levelCompletePending ||
         sameColorCell != Vec2I(-1, -1))
         return false;
     for (const auto& row : board)

@@ -199,7 +199,7 @@ void NewPlay::handBoardToPlay() {
     revealBoard();
     gameState = Playing;
     // The new board is judged on the next tick: dealt lines clear at once.
-    ContainDia::checkAuto = 0;
+    checkAuto = 0;
 }
 
 void NewPlay::clearRowFromView(int x) {

@@ -44,7 +44,7 @@ void NewPlay::swapDiamond1(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &Ne
 // The swing-back is the same slide, ending in onSwap2.
 void NewPlay::swapDiamond2(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &NewPlay::onSwap2); }
 
-void NewPlay::startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const ContainDia&)) {
+void NewPlay::startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const Vec2I&, const Vec2I&)) {
     ContainDia& cellA = cellAt(a);
     ContainDia& cellB = cellAt(b);
     cellA.swapFrom = a;
@@ -52,10 +52,11 @@ void NewPlay::startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(c
     cellA.changeState(Swapping);
     cellB.changeState(Swapping);
     cellB.runActionSwap(eng::MoveTo::create(SWAP_SECONDS, homeOf(a)));
-    const ContainDia copy = cellA;
+    // The end gets the two cells as they were named now, whatever the cells
+    // record of later swaps by then.
     cellA.runActionSwap(
         eng::Sequence::create(eng::MoveTo::create(SWAP_SECONDS, homeOf(b)),
-                              eng::Call::create([this, copy, onEnd]() { (this->*onEnd)(copy); })));
+                              eng::Call::create([this, a, b, onEnd]() { (this->*onEnd)(a, b); })));
     playEffect(ResId::SOUND_SWAP);
 }
 
@@ -70,8 +71,7 @@ bool NewPlay::callOffCaughtSwap(const Vec2I& a, const Vec2I& b) {
     return true;
 }
 
-void NewPlay::onSwap2(const ContainDia& cellA) {
-    const Vec2I a = cellA.swapFrom, b = cellA.swapTo;
+void NewPlay::onSwap2(const Vec2I& a, const Vec2I& b) {
     if (callOffCaughtSwap(a, b)) return;
     swapPiceDia(a, b);
     cellAt(a).changeState(Idle);
@@ -89,8 +89,7 @@ int NewPlay::eatSwapGroup(const Vec2I& p, const std::vector<Vec2I>& group) {
     return 0;
 }
 
-void NewPlay::onSwap1(const ContainDia& cellA) {
-    const Vec2I a = cellA.swapFrom, b = cellA.swapTo;
+void NewPlay::onSwap1(const Vec2I& a, const Vec2I& b) {
     if (callOffCaughtSwap(a, b)) return;
     cellAt(a).dia->stopAllActionsByTag(board::TAG_FALL_BOUNCE);
     cellAt(b).dia->stopAllActionsByTag(board::TAG_FALL_BOUNCE);

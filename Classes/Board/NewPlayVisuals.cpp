@@ -174,7 +174,7 @@ void NewPlay::onAniPlusExp(eng::Node* node) {
 
 // ---- the special gems' looks --------------------------------------------------------
 
-void NewPlay::ani4(ContainDia cell) {
+void NewPlay::ani4(const ContainDia& cell) {
     DiaMice* gem = cell.dia;
     if (!gem || gem->type < 0) return;
     eng::Sprite* border = MySprite::create(ResId::IMG_BORDER, DiaMice::stripRect(gem->type));
@@ -183,7 +183,7 @@ void NewPlay::ani4(ContainDia cell) {
     gem->addChild(border);
 }
 
-void NewPlay::ani5l(eng::Node* layer, ContainDia cell) {
+void NewPlay::ani5l(eng::Node* layer, const ContainDia& cell) {
     (void)layer;  // the decorations are the gem's children
     DiaMice* gem = cell.dia;
     if (!gem) return;
@@ -237,7 +237,7 @@ void NewPlay::ani5l(eng::Node* layer, ContainDia cell) {
         gem->lazerAnim->runAc(gem, GEM_MIDDLE, LOOP_FOREVER, FLAME_FRAME_TIME, LINE_FLAME_SCALE, 0.f);
 }
 
-void NewPlay::ani5I(ContainDia cell) {
+void NewPlay::ani5I(const ContainDia& cell) {
     DiaMice* gem = cell.dia;
     if (!gem) return;
     if (gem->sameColorAnim) gem->sameColorAnim->stop();

@@ -39,7 +39,12 @@ std::string NewPlay::formatNumber(const char* fmt, int v) {
     return buf;
 }
 
-NewPlay::NewPlay() = default;
+NewPlay::NewPlay() {
+    // The board counts its own busy gems: another game's (a finished one
+    // going, a test's second board) never reach this one's count.
+    for (auto& row : board)
+        for (ContainDia& cell : row) cell.countBusyIn(checkAuto);
+}
 
 NewPlay::~NewPlay() {
     // A gem that stepped off a layer keeps its paused actions, and the action
@@ -55,9 +60,6 @@ NewPlay* NewPlay::create(bool isResume, int level, int gameMode) {
     play->isResume = isResume;
     play->level = level;
     play->gameMode = gameMode;
-    // A new board has no gem in flight; whatever a finished game left in the
-    // count is not this game's.
-    ContainDia::checkAuto = -1;
     return eng::autoreleased(play);
 }
 
@@ -189,7 +191,7 @@ void NewPlay::onUpdate(float dt) {
         eatSameColor(eatGroupCounter, from, sameColorList, dt);
     }
 
-    if (gameState == Playing && ContainDia::checkAuto >= 0 && !isSpecialRunning) updateAtRest();
+    if (gameState == Playing && checkAuto >= 0 && !isSpecialRunning) updateAtRest();
 
     const int64_t now = Util::systemCurrentMilisecond();
     if (isHintShown) {
@@ -229,10 +231,10 @@ void NewPlay::updateAtRest() {
     if (autoCheck()) {
         idleTime = 0.f;
     } else {
-        checkGoog(ContainDia::checkAuto != 0);
+        checkGoog(checkAuto != 0);
     }
     // A reached target wins over a missing move: the level completes below.
-    const bool searched = ContainDia::checkAuto == 0 && !levelCompletePending;
+    const bool searched = checkAuto == 0 && !levelCompletePending;
     const bool hasMove = searched && checkEatAble();
     if (searched && !hasMove) {
         if (gameMode == MODE_CLASSIC) {
@@ -241,9 +243,9 @@ void NewPlay::updateAtRest() {
             enterRefresh();
         }
     }
-    if (ContainDia::checkAuto == 0) {
+    if (checkAuto == 0) {
         // This rest has been judged; the next gem to move starts a new count.
-        ContainDia::checkAuto = -1;
+        checkAuto = -1;
         if (levelCompletePending) enterComplete();
         PlayObserver::tell([&](PlayObserver& watcher) { watcher.restJudged(*this, searched, hasMove); });
     }
@@ -327,7 +329,7 @@ void NewPlay::applyMoveStart() {
     const int64_t now = Util::systemCurrentMilisecond();
     // A move after a pause, with the board (nearly) still, ends the chain and
     // judges its praise.
-    if (now - lastTouchTime > CHAIN_GAP_MS && ContainDia::checkAuto <= 1) reSetBonnus(true);
+    if (now - lastTouchTime > CHAIN_GAP_MS && checkAuto <= 1) reSetBonnus(true);
     lastTouchTime = now;
 }
 

@@ -178,9 +178,10 @@ public:
     // ---- swap and matching (Board/NewPlaySwap.cpp) ---------------------------
     bool checkSwapTouch(const Vec2I& c) const;
     void swapDiamond1(const Vec2I& a, const Vec2I& b);
-    void onSwap1(const ContainDia& cellA);
+    // The slide of a swap begun from a to b has ended.
+    void onSwap1(const Vec2I& a, const Vec2I& b);
     void swapDiamond2(const Vec2I& a, const Vec2I& b);
-    void onSwap2(const ContainDia& cellA);
+    void onSwap2(const Vec2I& a, const Vec2I& b);
     void swapPiceDia(const Vec2I& a, const Vec2I& b);
     std::vector<Vec2I> checkEat(const Vec2I& p) const;
     std::vector<Vec2I> checkEatWithDir(const Vec2I& p, bool vertical) const;
@@ -236,9 +237,9 @@ public:
     void onAniPlusExp(eng::Node* node);
     // The decorations of a Bomb (its border), a Lazer (sparks and a flame)
     // and a SameColor gem (a bigger flame). Decorating again replaces them.
-    void ani4(ContainDia cell);
-    void ani5l(eng::Node* layer, ContainDia cell);
-    void ani5I(ContainDia cell);
+    void ani4(const ContainDia& cell);
+    void ani5l(eng::Node* layer, const ContainDia& cell);
+    void ani5I(const ContainDia& cell);
     // A bomb goes off at c: the explosion and the blast that lifts the gems above.
     void aniBomb(const Vec2I& c);
     // A line gem goes off at c: lightning across and down the board.
@@ -296,6 +297,10 @@ public:
 
     // ---- the board ------------------------------------------------------------
     ContainDia board[board::ROWS][board::COLS];
+    // The board's busy gems: the cells keep it equal to the number of gems
+    // that are not Idle; -1 once a rest of the board has been judged, 0 when
+    // a board is handed to the next tick to judge.
+    int checkAuto = -1;
     float idleTime = 0.f;
     eng::Vec2 hintPos;
     bool isHintShown = false;
@@ -391,8 +396,8 @@ private:
     Vec2I touchedCell(const eng::Vec2& p) const;
     void applyMoveStart();
     void startSwapFromSelection(const Vec2I& target);
-    // Both gems slide to each other's cell in 0.2 s; then `onEnd` gets a copy of a's cell.
-    void startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const ContainDia&));
+    // Both gems slide to each other's cell in 0.2 s; then `onEnd` gets the two cells.
+    void startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const Vec2I&, const Vec2I&));
     // True (and the swap called off) when a clear caught one of its gems on the way.
     bool callOffCaughtSwap(const Vec2I& a, const Vec2I& b);
     // A swap's group: cleared as a three, a four or a five; returns its points.

@@ -3,7 +3,10 @@
 
 #include <functional>
 #include <set>
+#include <type_traits>
 
+#include "App/BaseLayer.h"
+#include "App/MyApp.h"
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "engine/actions/Action.h"
@@ -60,7 +63,7 @@ TEST_F(BoardModel, EqsComparesTheFirstStateAndEachPresentAlternative) {
 }
 
 TEST_F(BoardModel, ChangeStateKeepsTheBusyCount) {
-    ContainDia::checkAuto = -1;
+    play->checkAuto = -1;
     ContainDia& a = cell(2, 3);
     ContainDia& b = cell(5, 6);
     a.dia->state = WaitUp;  // as a cleared gem leaves it
@@ -68,20 +71,20 @@ TEST_F(BoardModel, ChangeStateKeepsTheBusyCount) {
 
     // The first gem to move after a handled rest restarts the count at 1.
     a.changeState(Falling);
-    EXPECT_EQ(ContainDia::checkAuto, 1);
+    EXPECT_EQ(play->checkAuto, 1);
     EXPECT_EQ(a.dia->fallSpeed, 700);
     b.changeState(Eating);
-    EXPECT_EQ(ContainDia::checkAuto, 2);
+    EXPECT_EQ(play->checkAuto, 2);
     // Between two busy states, and to the same state, nothing changes.
     b.changeState(Eating);
     b.changeState(WaitUp);
-    EXPECT_EQ(ContainDia::checkAuto, 2);
+    EXPECT_EQ(play->checkAuto, 2);
 
     a.dia->setPosition(10.f, 1000.f);
     a.dia->setScale(0.3f);
     a.changeState(Idle);
     b.changeState(Idle);
-    EXPECT_EQ(ContainDia::checkAuto, 0);
+    EXPECT_EQ(play->checkAuto, 0);
     // Coming to rest snaps the gem home, at scale 1 and normal speed.
     EXPECT_EQ(a.dia->getPosition(), eng::Vec2(3 * 90 + 45, 2 * 90 + 195));
     EXPECT_FLOAT_EQ(a.dia->getScale(), 1.f);
@@ -99,7 +102,7 @@ TEST_F(BoardModel, ComingToRestStopsTheBlastLiftButNotOtherActions) {
 }
 
 TEST_F(BoardModel, SetOverTremblesWithoutCountingTheGemBusy) {
-    ContainDia::checkAuto = -1;
+    play->checkAuto = -1;
     std::set<float> delays;
     for (int y = 0; y < 8; ++y) {
         cell(0, y).setOver();
@@ -108,7 +111,7 @@ TEST_F(BoardModel, SetOverTremblesWithoutCountingTheGemBusy) {
         EXPECT_LT(cell(0, y).overDelay, 2.f);
         delays.insert(cell(0, y).overDelay);
     }
-    EXPECT_EQ(ContainDia::checkAuto, -1);
+    EXPECT_EQ(play->checkAuto, -1);
     EXPECT_GT(delays.size(), 1u);
 }
 
@@ -123,7 +126,7 @@ TEST_F(BoardModel, TheBoardIsAtRestOnceItsRestIsJudgedAndWhileNothingMoves) {
     };
     const Case cases[] = {
         {"judged and still", [](NewPlay&) {}, true},
-        {"loaded again, not yet judged", [](NewPlay&) { ContainDia::checkAuto = 0; }, false},
+        {"loaded again, not yet judged", [](NewPlay& p) { p.checkAuto = 0; }, false},
         {"a gem falling", [](NewPlay& p) { p.board[5][5].changeState(Falling); }, false},
         // Game over's trembling is not counted busy.
         {"a gem trembling", [](NewPlay& p) { p.board[0][0].setOver(); }, false},
@@ -136,18 +139,88 @@ TEST_F(BoardModel, TheBoardIsAtRestOnceItsRestIsJudgedAndWhileNothingMoves) {
         freshApp();
         startWith(STUCK_BOARD);
         step(1);
-        ASSERT_EQ(ContainDia::checkAuto, -1) << "the rest is judged";
+        ASSERT_EQ(play->checkAuto, -1) << "the rest is judged";
         c.change(*play);
         EXPECT_EQ(play->isAtRest(), c.atRest);
     }
 }
 
-TEST_F(BoardModel, ACopiedCellPointsAtTheSameGem) {
-    ContainDia copy = cell(4, 4);
-    copy.dia->type = 5;
-    EXPECT_EQ(cell(4, 4).dia, copy.dia);
-    EXPECT_EQ(cell(4, 4).dia->type, 5);
-    EXPECT_EQ(copy.posOriginX, cell(4, 4).posOriginX);
+// A cell is counted: it stays in its board, and whatever works on a cell
+// takes it by reference.
+static_assert(!std::is_copy_constructible_v<ContainDia> && !std::is_copy_assignable_v<ContainDia>,
+              "a cell is never copied");
+
+// A second play screen beside the harness's: its layer in the running scene
+// and its tick given by the test, since the screen manager ticks only the
+// screen in front.
+class SideBoard {
+public:
+    explicit SideBoard(eng::Node* scene) : play_(NewPlay::create(false, 1, MODE_CLASSIC)) {
+        play_->onCreate();
+        BaseLayer* layer = play_->onCreateLayer();
+        play_->setLayer(layer);
+        scene->addChild(layer);
+        play_->onLayerCreated();
+    }
+    ~SideBoard() {
+        // The layer leaves while the screen is still there to hear it.
+        if (BaseLayer* layer = play_->getLayer()) layer->removeFromParent();
+        play_->setLayer(nullptr);
+    }
+    NewPlay& operator*() const { return *play_; }
+    NewPlay* operator->() const { return play_.get(); }
+
+private:
+    eng::RefPtr<NewPlay> play_;
+};
+
+TEST_F(BoardModel, TwoBoardsSideBySideEachCountTheirOwnBusyGems) {
+    SideBoard side(app);
+    // Both boards tick: the harness's through the screen manager, the other by hand.
+    const auto tick = [&]() {
+        step(1);
+        side->onUpdate(test::STEP);
+    };
+    for (int i = 0; i < 500 && side->gameState != NewPlay::Playing; ++i) tick();
+    ASSERT_EQ(side->gameState, NewPlay::Playing);
+    // The same board on both, with a move: a game of the harness's own,
+    // since the fixture's board, without one, has ended its game.
+    const auto rows = test::place(STUCK_BOARD, {{0, 0}, {0, 1}, {1, 2}}, 'B');
+    startWith(rows);
+    ASSERT_TRUE(side->setBoardFromText(rows));
+    tick();
+    ASSERT_EQ(play->checkAuto, -1);
+    ASSERT_EQ(side->checkAuto, -1);
+
+    // A swap on one board makes two of its gems busy and none of the other's.
+    play->swapDiamond1({1, 2}, {0, 2});
+    EXPECT_EQ(play->checkAuto, 2);
+    EXPECT_EQ(side->checkAuto, -1);
+
+    // Halfway through the first board's clear the other board swaps too; on
+    // every tick each count is its own board's busy gems.
+    bool sideSwapped = false;
+    int ticks = 0;
+    for (; ticks < 600; ++ticks) {
+        tick();
+        for (const NewPlay* board : {play, &*side}) {
+            if (board->checkAuto >= 0) {
+                ASSERT_EQ(board->checkAuto, test::busyGems(*board)) << "tick " << ticks << "\n"
+                                                                    << board->statesToText();
+            }
+        }
+        if (!sideSwapped && ticks == 15) {
+            ASSERT_GT(play->checkAuto, 0) << "the first board is still clearing";
+            ASSERT_EQ(side->checkAuto, -1);
+            side->swapDiamond1({1, 2}, {0, 2});
+            sideSwapped = true;
+        }
+        if (sideSwapped && play->checkAuto == -1 && side->checkAuto == -1) break;
+    }
+    EXPECT_LT(ticks, 600) << "both boards came to rest";
+    EXPECT_EQ(test::busyGems(*play), 0);
+    EXPECT_EQ(test::busyGems(*side), 0);
+    EXPECT_EQ(test::boardFault(*side), "");
 }
 
 TEST_F(BoardModel, RandomRecolourGivesEveryColourAndDropsTheSpecial) {
@@ -184,7 +257,7 @@ TEST_F(BoardModel, BoardTextRoundTripsEverySpecial) {
     EXPECT_EQ(cell(5, 0).dia->type, -1);
     // Bombs wear their border from the start.
     EXPECT_EQ(cell(7, 2).dia->getChildrenCount(), 1u);
-    EXPECT_EQ(ContainDia::checkAuto, 0);
+    EXPECT_EQ(play->checkAuto, 0);
 }
 
 TEST_F(BoardModel, BadBoardTextIsRefusedAndChangesNothing) {
@@ -226,6 +299,13 @@ TEST_F(BoardModel, MisusedBoardContractsStopTheGameInEveryBuild) {
              play->getIdxBunnus({-1, -1}, {});
          },
          "no place for a Bomb"},
+        {"a gem moving in a cell of no board",
+         []() {
+             ContainDia loose;
+             loose.init(0, board::MAX_TYPE);
+             loose.changeState(Falling);
+         },
+         "belongs to no board"},
     };
     for (const Case& c : cases) EXPECT_DEATH(c.misuse(), c.message) << c.what;
 }

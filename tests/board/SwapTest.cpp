@@ -160,21 +160,21 @@ TEST_F(Swap, ASwapWhoseGemIsCaughtOnTheWayIsCalledOff) {
 TEST_F(Swap, AWholeMoveKeepsTheBusyCountAndEndsAtRest) {
     startWith(place(STUCK_BOARD, {{0, 0}, {0, 1}, {1, 2}}, 'B'));
     step(1);
-    ASSERT_EQ(ContainDia::checkAuto, -1);
+    ASSERT_EQ(play->checkAuto, -1);
     tap({1, 2});
     tap({0, 2});
     int maxBusy = 0;
     for (int f = 0; f < 600; ++f) {
         step(1);
-        if (ContainDia::checkAuto >= 0) {
-            ASSERT_EQ(ContainDia::checkAuto, test::busyGems(*play)) << "tick " << f;
+        if (play->checkAuto >= 0) {
+            ASSERT_EQ(play->checkAuto, test::busyGems(*play)) << "tick " << f;
         }
         maxBusy = std::max(maxBusy, test::busyGems(*play));
-        if (ContainDia::checkAuto == -1 && f > SWAP_FRAMES) break;
+        if (play->checkAuto == -1 && f > SWAP_FRAMES) break;
     }
     // Three cleared, the column above them refilled.
     EXPECT_GE(maxBusy, 3);
-    EXPECT_EQ(ContainDia::checkAuto, -1);
+    EXPECT_EQ(play->checkAuto, -1);
     EXPECT_EQ(test::busyGems(*play), 0);
 }
 

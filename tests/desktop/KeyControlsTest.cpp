@@ -73,7 +73,7 @@ protected:
     // A game with `rows` in play, the board kept still (nothing judged).
     void playWith(const std::vector<std::string>& rows) {
         startWith(rows);
-        ContainDia::checkAuto = -1;
+        play->checkAuto = -1;
         step(1);
     }
     // The tag of the control with the focus, -1 when none has it.

@@ -81,8 +81,7 @@ void requireSoundBoard(const NewPlay& play) {
             if (gem->state != Idle) ++busy;
         }
     }
-    if (play.gameState == NewPlay::Playing && ContainDia::checkAuto >= 0)
-        FUZZ_REQUIRE(ContainDia::checkAuto == busy);
+    if (play.gameState == NewPlay::Playing && play.checkAuto >= 0) FUZZ_REQUIRE(play.checkAuto == busy);
 }
 
 int fuzzSavedBoard(const uint8_t* data, size_t size) {

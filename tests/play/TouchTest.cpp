@@ -23,7 +23,7 @@ protected:
         PlayTest::SetUp();
         startWith(STUCK_BOARD);
         // Keep the board still: nothing to judge while the touches are tried.
-        ContainDia::checkAuto = -1;
+        play->checkAuto = -1;
     }
     bool began(const eng::Vec2& p) {
         touch_.begin(0, p);
@@ -101,7 +101,7 @@ TEST_F(Touches, ATapMovesOrSwapsTheSelection) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-        ContainDia::checkAuto = -1;
+        play->checkAuto = -1;
         ASSERT_TRUE(began(cellPoint({3, 3})));
         play->cellAt(c.second).dia->state = c.secondState;
         EXPECT_TRUE(began(cellPoint(c.second))) << c.what;
@@ -137,7 +137,7 @@ TEST_F(Touches, ADragSwapsTowardItsMainDirectionAsSoonAsItLeavesTheCell) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-        ContainDia::checkAuto = -1;
+        play->checkAuto = -1;
         ASSERT_TRUE(began(cellPoint({3, 3})));
         moved(cellPoint({3, 3}) + c.to);
         if (c.target == Vec2I(-1, -1)) {
@@ -214,7 +214,7 @@ TEST_F(Touches, AMoveAfterAPauseWithTheBoardStillEndsTheChain) {
         }
         play->chainExp = 12;
         play->lastTouchTime = Util::systemCurrentMilisecond() - c.sinceLastMs;
-        ContainDia::checkAuto = c.busy;
+        play->checkAuto = c.busy;
         if (c.how == DragSwap) {
             moved(cellPoint({6, 6}));
         } else {

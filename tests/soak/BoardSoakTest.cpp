@@ -63,10 +63,9 @@ protected:
             ++totals.frames;
             const std::string fault = test::boardFault(*play);
             ASSERT_EQ(fault, "") << "seed " << seed << " frame " << f << "\n" << play->boardToText();
-            if (play->gameState == NewPlay::Playing && ContainDia::checkAuto >= 0) {
-                ASSERT_EQ(ContainDia::checkAuto, test::busyGems(*play))
-                    << "seed " << seed << " frame " << f << "\n"
-                    << play->statesToText();
+            if (play->gameState == NewPlay::Playing && play->checkAuto >= 0) {
+                ASSERT_EQ(play->checkAuto, test::busyGems(*play)) << "seed " << seed << " frame " << f << "\n"
+                                                                  << play->statesToText();
             }
             if (play->level != lastLevel) {
                 lastLevel = play->level;

@@ -72,9 +72,8 @@ protected:
     void checkBoard(const NewPlay& p, long long tick) {
         const std::string fault = test::boardFault(p);
         ASSERT_EQ(fault, "") << "tick " << tick << "\n" << p.boardToText();
-        if (p.gameState == NewPlay::Playing && ContainDia::checkAuto >= 0) {
-            ASSERT_EQ(ContainDia::checkAuto, test::busyGems(p)) << "tick " << tick << "\n"
-                                                                << p.statesToText();
+        if (p.gameState == NewPlay::Playing && p.checkAuto >= 0) {
+            ASSERT_EQ(p.checkAuto, test::busyGems(p)) << "tick " << tick << "\n" << p.statesToText();
         }
         ++totals.checks;
     }

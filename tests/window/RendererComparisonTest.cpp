@@ -473,8 +473,7 @@ protected:
         eng::Random::seed(7);
         NewPlay* play = NewPlay::create(false, 1, MODE_CLASSIC);
         app->switchScreen(play);
-        for (int i = 0; i < 2000 && !(play->gameState == NewPlay::Playing && ContainDia::checkAuto == -1);
-             ++i)
+        for (int i = 0; i < 2000 && !(play->gameState == NewPlay::Playing && play->checkAuto == -1); ++i)
             step(1, FRAME_STEP);
         EXPECT_EQ(play->gameState, NewPlay::Playing);
         return play;
@@ -501,7 +500,7 @@ TEST_F(GameComparisonTest, TheLevelCompleteBackgroundCrossFades) {
         // The target is reached, and the board at rest is judged again:
         // the level completes.
         play->levelExp = play->expPass;
-        ContainDia::checkAuto = 0;
+        play->checkAuto = 0;
         for (int i = 0; i < 3000 && play->aniStep != COMPLETE_NEXT_LEVEL; ++i) step(1, FRAME_STEP);
         EXPECT_EQ(play->aniStep, COMPLETE_NEXT_LEVEL) << "the ripple began";
         return {};
