@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "AdvGame/AdvGameLayer.h"
+#include "App/ApplicationManager.h"
 #include "App/BaseLayer.h"
 #include "App/Dialog.h"
 #include "App/MyApp.h"
@@ -142,8 +143,6 @@ namespace {
 // Keeps the bot's sequence apart from the game's, which is seeded with the
 // run's seed itself.
 constexpr uint64_t BOT_STREAM = 0xB07DECAFB07DECAFull;
-// The screen manager's tick; the bot counts them on a schedule of its own.
-constexpr float TICK_SECONDS = 0.02f;
 constexpr const char* TICK_KEY = "autoplay.tick";
 }  // namespace
 
@@ -159,7 +158,8 @@ void Autoplay::start() {
     started_ = true;
     eng::Scheduler& scheduler = eng::Engine::instance().scheduler();
     scheduler.scheduleUpdate(this, [this](float dt) { update(dt); });
-    scheduler.schedule(this, TICK_KEY, TICK_SECONDS, [this](float) {
+    // The screen manager's ticks, counted on a schedule of the bot's own.
+    scheduler.schedule(this, TICK_KEY, ApplicationManager::TICK_SECONDS, [this](float) {
         ++ticks_;
         if (inGame_) ++current_.ticks;
     });

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float TICK_SECONDS = 0.02f;
 const char* const TICK_KEY = "ApplicationManager.update";
 
 // A readable class name for the screen-change log ("MenuScreen").

@@ -23,6 +23,9 @@ public:
     static constexpr int DIALOG_Z = 1000;
     // The slide that brings a layer in, so that it can be stopped alone.
     static constexpr int SLIDE_IN_TAG = 7659;
+    // The game's tick: the current screen's onUpdate runs on an interval
+    // callback of this period, with the time since its last call.
+    static constexpr float TICK_SECONDS = 0.02f;
 
     bool init() override;
 
