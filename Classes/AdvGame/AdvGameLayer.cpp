@@ -8,6 +8,7 @@
 #include "Platform/GameHelper.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/TextureCache.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr float WIDTH = 720.f;
-constexpr float HEIGHT = 1200.f;
+// The layer covers the design space.
+constexpr float WIDTH = eng::Engine::DESIGN_SIZE.width;
+constexpr float HEIGHT = eng::Engine::DESIGN_SIZE.height;
 constexpr float CENTRE_X = WIDTH / 2.f;
 // Everything starts one screen lower and slides up by one screen.
 constexpr float SLIDE = HEIGHT;

@@ -8,8 +8,6 @@
 #include "engine/core/Log.h"
 
 namespace {
-constexpr float DESIGN_WIDTH = 720.f;
-constexpr float DESIGN_HEIGHT = 1200.f;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 }  // namespace
 
@@ -25,7 +23,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // and our engine draws no statistics overlay.
     eng::Engine& engine = eng::Engine::instance();
     // Stretched to fill the window exactly: no borders, aspect not kept.
-    engine.setDesignSize(eng::Size(DESIGN_WIDTH, DESIGN_HEIGHT));
+    engine.setDesignSize(eng::Engine::DESIGN_SIZE);
     engine.setAnimationInterval(FRAME_SECONDS);
 
     MyApp* app = MyApp::getInstance();

@@ -296,7 +296,9 @@ void ApplicationManager::finishApp() {
 void ApplicationManager::addtrans() {
     if (getChildByTag(DIM_TAG)) return;
     eng::ShapeNode* dim = eng::ShapeNode::create();
-    dim->drawSolidRect(eng::Vec2(0.f, 0.f), eng::Vec2(720.f, 1200.f), eng::Color4F(0.f, 0.f, 0.f, 0.2f));
+    const eng::Size design = eng::Engine::instance().designSize();
+    dim->drawSolidRect(eng::Vec2(0.f, 0.f), eng::Vec2(design.width, design.height),
+                       eng::Color4F(0.f, 0.f, 0.f, 0.2f));
     addChild(dim, DIM_Z, DIM_TAG);
 }
 

@@ -4,12 +4,14 @@
 #include "App/InputHooks.h"
 #include "App/MyApp.h"
 #include "engine/actions/Action.h"
+#include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace {
 constexpr float SLIDE_SECONDS = 0.25f;
-constexpr float OFF_LEFT_X = -720.f;
-constexpr float OFF_RIGHT_X = 720.f;
+// A layer slides in from one screen's width to the left and out to the right.
+constexpr float OFF_LEFT_X = -eng::Engine::DESIGN_SIZE.width;
+constexpr float OFF_RIGHT_X = eng::Engine::DESIGN_SIZE.width;
 }  // namespace
 
 BaseScreen::BaseScreen() = default;

@@ -4,6 +4,7 @@
 // App/ResIds.h.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/core/Geometry.h"
 
 // Where a gem is in its life cycle. Matching, the move search and touches
@@ -79,7 +80,8 @@ constexpr int BOARD_WIDTH = COLS * CELL_SIZE;                   // 720
 // The middle of the board: praise words show here, and the frame hangs from it.
 constexpr eng::Vec2 BOARD_CENTRE(BOARD_WIDTH / 2.f, (BOARD_ORIGIN_Y + BOARD_TOP_Y) / 2.f);
 // The middle of the design space: the backgrounds and the level-complete picture.
-constexpr eng::Vec2 SCREEN_CENTRE(360.f, 600.f);
+constexpr eng::Vec2 SCREEN_CENTRE(eng::Engine::DESIGN_SIZE.width / 2.f,
+                                  eng::Engine::DESIGN_SIZE.height / 2.f);
 // A gem's anchor is its bottom centre; its visual centre is this far above.
 constexpr int GEM_CENTRE_LIFT = CELL_SIZE / 2;
 // Colours are 0..MAX_TYPE; -1 is the colourless SameColor gem.

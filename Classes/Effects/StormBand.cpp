@@ -1,5 +1,6 @@
 #include "Effects/StormBand.h"
 
+#include "Board/BoardTypes.h"
 #include "Effects/StormPath.h"
 
 namespace {
@@ -9,9 +10,9 @@ constexpr float JITTER_MIN = 0.1f;
 // The line gem's show: across the board's whole width, and down from the
 // bottom row's foot to the top row's head.
 constexpr float BOARD_LEFT = 0.f;
-constexpr float BOARD_RIGHT = 720.f;
-constexpr float BOARD_BOTTOM = 195.f;
-constexpr float BOARD_TOP = 915.f;
+constexpr float BOARD_RIGHT = board::BOARD_WIDTH;
+constexpr float BOARD_BOTTOM = board::BOARD_ORIGIN_Y;
+constexpr float BOARD_TOP = board::BOARD_TOP_Y;
 constexpr int SHOW_WIDTH = 85;
 constexpr float SHOW_JITTER = 0.3f;
 constexpr float SHOW_STEP_ACROSS = 100.f;

@@ -31,7 +31,9 @@ class Engine {
 public:
     static Engine& instance();
 
-    // Design space: 720 x 1200, origin bottom left.
+    // The design space scenes are laid out in: 720 x 1200 points, origin
+    // bottom left, stretched to the window. A view opens at this size.
+    static constexpr Size DESIGN_SIZE{720.f, 1200.f};
     Size designSize() const { return designSize_; }
     void setDesignSize(Size s) { designSize_ = s; }
     // The window's size in pixels (equal to the design size when headless).
@@ -102,8 +104,8 @@ private:
     Engine();
     ~Engine();
 
-    Size designSize_{720.f, 1200.f};
-    Size frameSize_{720.f, 1200.f};
+    Size designSize_ = DESIGN_SIZE;
+    Size frameSize_ = DESIGN_SIZE;
     RefPtr<Scene> scene_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
