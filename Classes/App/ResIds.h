@@ -1,6 +1,7 @@
 // The names of every picture and sound id, and the two font files. Ids index
 // the tables of ResTables.h (the asset tool packs from the same tables), so
-// the numbers here are the stored ones and must not move.
+// the numbers here are the stored ones and must not move; a new id goes
+// after the last one, which the count below it names.
 #pragma once
 
 namespace ResId {
@@ -63,6 +64,8 @@ constexpr int IMG_SETTING_LINE = 56;
 constexpr int IMG_SLIDER_TRACK = 57;         // the dark groove a slider runs in
 constexpr int IMG_SLIDER_PROGRESS = 58;      // the same groove lit, the slider's fill
 constexpr int IMG_BUTTON_RESUME_POPUP = 59;  // "Resume"/"Restart"; the dialogs' positive button
+// The ids run from 0 to the last one above: the picture table has this many entries.
+constexpr int IMG_COUNT = IMG_BUTTON_RESUME_POPUP + 1;
 
 // ---- sounds --------------------------------------------------------------------
 constexpr int SOUND_EAT4 = 0;
@@ -82,6 +85,8 @@ constexpr int SOUND_NEXT_LEVEL = 13;
 constexpr int SOUND_NICE = 14;
 constexpr int SOUND_REFRESH = 15;
 constexpr int SOUND_THUNDER = 16;
+// The ids run from 0 to the last one above: the sound table has this many entries.
+constexpr int SOUND_COUNT = SOUND_THUNDER + 1;
 
 // ---- fonts ---------------------------------------------------------------------
 constexpr const char* FONT_ARIAL = "fonts/arial.ttf";            // every caption and message

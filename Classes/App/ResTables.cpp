@@ -1,8 +1,23 @@
 #include "App/ResTables.h"
 
+#include <cstddef>
+
+namespace {
+
+// Every id has its entry: a table that lists fewer paths than there are
+// ids ends in null ones.
+template <size_t N>
+constexpr bool complete(const char* const (&table)[N]) {
+    for (const char* path : table)
+        if (!path) return false;
+    return true;
+}
+
+}  // namespace
+
 namespace ResDefault {
 
-const char* const R_Sound[SOUND_COUNT] = {
+constexpr const char* R_Sound[SOUND_COUNT] = {
     "sound/an4.mp3",
     "sound/anipower.mp3",
     "sound/ankimcuong.mp3",
@@ -23,7 +38,7 @@ const char* const R_Sound[SOUND_COUNT] = {
 };
 
 // Id 24 has no picture: the game never asks for it.
-const char* const R_Img[IMG_COUNT] = {
+constexpr const char* R_Img[IMG_COUNT] = {
     "common/abc.png",
     "common/bg_black_round.png",
     "common/bgedt_tran.png",
@@ -85,6 +100,9 @@ const char* const R_Img[IMG_COUNT] = {
     "setting/pop_up_progressline.png",
     "setting/pop_up_resume.png",
 };
+
+static_assert(complete(R_Sound), "a sound id without its file in R_Sound");
+static_assert(complete(R_Img), "a picture id without its entry in R_Img");
 
 std::string R_String[STRING_COUNT];
 

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "App/ResIds.h"
+
 namespace ResDefault {
-constexpr int SOUND_COUNT = 17;
-constexpr int IMG_COUNT = 60;
+// As many entries as there are ids, counted where the ids are named.
+using ResId::IMG_COUNT;
+using ResId::SOUND_COUNT;
 constexpr int STRING_COUNT = 17;
 extern const char* const R_Sound[SOUND_COUNT];
 extern const char* const R_Img[IMG_COUNT];
