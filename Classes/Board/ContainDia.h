@@ -8,6 +8,7 @@
 // place, and code that works on a cell takes it by reference.
 #pragma once
 
+#include "Board/BoardTypes.h"
 #include "Util/Vec2I.h"
 #include "engine/core/Ref.h"
 
@@ -33,8 +34,8 @@ public:
     // the number of its gems that are not Idle. A gem that comes to rest
     // snaps to its home.
     void changeState(int newState);
-    // True when the gem's state is `a`, or one of b, c, d (-100 = no alternative).
-    bool eqs(int a, int b = -100, int c = -100, int d = -100) const;
+    // True when the gem's state is `a`, or one of b, c, d (NO_STATE: no alternative).
+    bool eqs(int a, int b = board::NO_STATE, int c = board::NO_STATE, int d = board::NO_STATE) const;
     int getState() const;
     // Game over: the gem starts trembling for 1 to 2 s. Leaves checkAuto alone.
     void setOver();

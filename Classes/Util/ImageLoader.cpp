@@ -340,12 +340,12 @@ void ImageLoader::applyTexture(eng::Texture* texture) {
     const float rx = width_ / w;
     const float ry = height_ / h;
     switch (scale_) {
-        case 0:
-        case 3:
+        case SCALE_STRETCH:
+        case SCALE_STRETCH_ALT:
             sprite->setScale(rx, ry);
             break;
-        case 1:
-        case 4: {
+        case SCALE_FIT:
+        case SCALE_FIT_ALT: {
             const float s = std::min(rx, ry);
             sprite->setScale(s * sx, s * sy);
             break;

@@ -31,10 +31,13 @@ using TYPE_SCALE = int;
 
 class ImageLoader : public eng::Ref {
 public:
-    // 0 or 3: stretched to the box (the earlier scale is replaced).
+    // Stretched to the box (the earlier scale is replaced). Stretch and fit
+    // each have a second number that means the same.
     static constexpr TYPE_SCALE SCALE_STRETCH = 0;
-    // 1 or 4: the smaller ratio, times the earlier scale: all of it inside the box.
+    static constexpr TYPE_SCALE SCALE_STRETCH_ALT = 3;
+    // The smaller ratio, times the earlier scale: all of it inside the box.
     static constexpr TYPE_SCALE SCALE_FIT = 1;
+    static constexpr TYPE_SCALE SCALE_FIT_ALT = 4;
     // Any other: the larger ratio, times the earlier scale: it covers the box.
     static constexpr TYPE_SCALE SCALE_COVER = 2;
 
