@@ -94,6 +94,18 @@ void ApplicationManager::dropLayer(BaseScreen* s) {
     s->setLayer(nullptr);
 }
 
+BaseLayer* ApplicationManager::pushCurrent(BaseScreen* s, bool callOnCreate) {
+    current_ = s;
+    restTickIfUnused();
+    if (callOnCreate) s->onCreate();
+    BaseLayer* layer = s->onCreateLayer();
+    front_ = layer;
+    s->setLayer(layer);
+    screens_.emplace_back(s);
+    if (layer) addChild(layer);
+    return layer;
+}
+
 void ApplicationManager::switchScreen(BaseScreen* s) { switchScreenWithAni(s, -1, true); }
 
 void ApplicationManager::switchScreenWithAni(BaseScreen* s) { switchScreenWithAni(s, 1, true); }
@@ -109,14 +121,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
 
     if (aniType == -1) {
         if (previous) dropLayer(previous);
-        current_ = s;
-        restTickIfUnused();
-        if (callOnCreate) s->onCreate();
-        BaseLayer* layer = s->onCreateLayer();
-        front_ = layer;
-        s->setLayer(layer);
-        screens_.emplace_back(s);
-        if (layer) addChild(layer);
+        pushCurrent(s, callOnCreate);
         s->onLayerCreated();
         return;
     }
@@ -126,14 +131,7 @@ void ApplicationManager::switchScreenWithAni(BaseScreen* s, int aniType, bool ca
     // screen without one would stay at the head and take the next screen's
     // end of slide, leaving that layer on for good.
     if (previous && previous->getLayer()) hiding_.emplace_back(previous);
-    current_ = s;
-    restTickIfUnused();
-    if (callOnCreate) s->onCreate();
-    BaseLayer* layer = s->onCreateLayer();
-    front_ = layer;
-    s->setLayer(layer);
-    screens_.emplace_back(s);
-    if (layer) addChild(layer);
+    BaseLayer* layer = pushCurrent(s, callOnCreate);
 
     // Copies of the slide actions: one screen's action may still be running
     // on another layer when the next switch starts.

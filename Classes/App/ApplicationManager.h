@@ -72,6 +72,9 @@ protected:
     void slideIn(BaseLayer* layer, eng::FiniteTimeAction* move, BaseScreen* screen);
     // Removes the screen's layer from the manager with clean-up, if it has one.
     void dropLayer(BaseScreen* s);
+    // `s` becomes the current screen, on top of the stack, created (when
+    // asked) and given its layer, which is returned (null when it has none).
+    BaseLayer* pushCurrent(BaseScreen* s, bool callOnCreate);
 
     template <class T>
     static std::vector<T*> snapshot(const std::vector<eng::RefPtr<T>>& list) {
