@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <typeinfo>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -89,7 +91,64 @@ ParticleSystem* ParticleSystem::create(const ParticleConfig& config, Texture* te
     return autoreleased(ps);
 }
 
+const std::vector<ParticleSystem::PlistNumber>& ParticleSystem::plistNumbers() {
+    static const std::vector<PlistNumber> numbers = {
+        {"maxParticles", true},
+        {"duration", true},
+        {"particleLifespan", true},
+        {"particleLifespanVariance", false},
+        {"angle", true},
+        {"angleVariance", false},
+        {"speed", true},
+        {"speedVariance", false},
+        {"gravityx", true},
+        {"gravityy", true},
+        {"radialAcceleration", false},
+        {"radialAccelVariance", false},
+        {"tangentialAcceleration", false},
+        {"tangentialAccelVariance", false},
+        {"startParticleSize", true},
+        {"startParticleSizeVariance", false},
+        {"finishParticleSize", true},
+        {"finishParticleSizeVariance", false},
+        {"rotationStart", false},
+        {"rotationStartVariance", false},
+        {"rotationEnd", false},
+        {"rotationEndVariance", false},
+        {"startColorRed", true},
+        {"startColorGreen", true},
+        {"startColorBlue", true},
+        {"startColorAlpha", true},
+        {"startColorVarianceRed", false},
+        {"startColorVarianceGreen", false},
+        {"startColorVarianceBlue", false},
+        {"startColorVarianceAlpha", false},
+        {"finishColorRed", true},
+        {"finishColorGreen", true},
+        {"finishColorBlue", true},
+        {"finishColorAlpha", true},
+        {"finishColorVarianceRed", false},
+        {"finishColorVarianceGreen", false},
+        {"finishColorVarianceBlue", false},
+        {"finishColorVarianceAlpha", false},
+        {"sourcePositionVariancex", false},
+        {"sourcePositionVariancey", false},
+        {"blendFuncDestination", true},
+        {"positionType", false},
+        {"emissionRate", false},
+        {"emitterType", false},
+    };
+    return numbers;
+}
+
 namespace {
+
+// A key the emitter reads is one of its plist numbers.
+bool isPlistNumber(const char* key) {
+    for (const ParticleSystem::PlistNumber& n : ParticleSystem::plistNumbers())
+        if (std::strcmp(n.key, key) == 0) return true;
+    return false;
+}
 
 // What a plist gave: the emitter's settings, and the picture to load ("" for
 // the soft dot), with the file's size and change time when it was read.
@@ -105,35 +164,26 @@ ReadPlist readPlist(const std::string& plistPath) {
     ParticleConfig c;  // the defaults stand for anything the file does not say
     ReadPlist out;
     if (plist.load(plistPath)) {
-        static const std::vector<std::string> expected = {"maxParticles",
-                                                          "duration",
-                                                          "particleLifespan",
-                                                          "angle",
-                                                          "speed",
-                                                          "gravityx",
-                                                          "gravityy",
-                                                          "startParticleSize",
-                                                          "finishParticleSize",
-                                                          "startColorRed",
-                                                          "startColorGreen",
-                                                          "startColorBlue",
-                                                          "startColorAlpha",
-                                                          "finishColorRed",
-                                                          "finishColorGreen",
-                                                          "finishColorBlue",
-                                                          "finishColorAlpha",
-                                                          "blendFuncDestination"};
+        static const std::vector<std::string> expected = [] {
+            std::vector<std::string> keys;
+            for (const ParticleSystem::PlistNumber& n : ParticleSystem::plistNumbers())
+                if (n.expected) keys.push_back(n.key);
+            return keys;
+        }();
         std::vector<std::string> lacking = plist.missing(expected);
         if (!lacking.empty()) {
             std::string list;
             for (const std::string& k : lacking) list += (list.empty() ? "" : ", ") + k;
             logInfo("Particles: %s lacks %s; using defaults for them", plistPath.c_str(), list.c_str());
         }
-        if (plist.has("emitterType") && plist.number("emitterType", 0.f) != 0.f)
+        auto num = [&](const char* key, float fallback) {
+            ENG_ASSERT(isPlistNumber(key), "an emitter's plist number missing from plistNumbers()");
+            return plist.number(key, fallback);
+        };
+        if (plist.has("emitterType") && num("emitterType", 0.f) != 0.f)
             logError("Particles: %s is a radius-mode emitter; only gravity mode is supported",
                      plistPath.c_str());
 
-        auto num = [&](const char* key, float fallback) { return plist.number(key, fallback); };
         c.totalParticles =
             clampTotal(num("maxParticles", static_cast<float>(c.totalParticles)), plistPath.c_str());
         c.duration = num("duration", c.duration);

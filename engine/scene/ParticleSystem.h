@@ -51,6 +51,15 @@ public:
     // The warm "sun" preset: a glowing, rising burst, endless, additive.
     static ParticleSystem* createSun();
 
+    // Every number an emitter takes from a plist file, each key named once
+    // here: a file is read for these and no other, and one that lacks an
+    // `expected` key is logged (the default stands in).
+    struct PlistNumber {
+        const char* key;
+        bool expected;
+    };
+    static const std::vector<PlistNumber>& plistNumbers();
+
     ParticleConfig& config() { return config_; }
     const ParticleConfig& config() const { return config_; }
     void setTexture(Texture* t);

@@ -39,44 +39,6 @@ const uint8_t DOT_PNG[] = {
     0x8b, 0xc7, 0x47, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
 };
 
-// Every key a game emitter reads.
-const char* const KEYS[] = {"maxParticles",
-                            "duration",
-                            "particleLifespan",
-                            "particleLifespanVariance",
-                            "angle",
-                            "angleVariance",
-                            "speed",
-                            "speedVariance",
-                            "gravityx",
-                            "gravityy",
-                            "radialAcceleration",
-                            "radialAccelVariance",
-                            "tangentialAcceleration",
-                            "tangentialAccelVariance",
-                            "startParticleSize",
-                            "startParticleSizeVariance",
-                            "finishParticleSize",
-                            "finishParticleSizeVariance",
-                            "rotationStart",
-                            "rotationStartVariance",
-                            "rotationEnd",
-                            "rotationEndVariance",
-                            "startColorRed",
-                            "startColorGreen",
-                            "startColorBlue",
-                            "startColorAlpha",
-                            "finishColorRed",
-                            "finishColorGreen",
-                            "finishColorBlue",
-                            "finishColorAlpha",
-                            "sourcePositionVariancex",
-                            "sourcePositionVariancey",
-                            "blendFuncDestination",
-                            "positionType",
-                            "emissionRate",
-                            "emitterType"};
-
 int fuzzParticles(const uint8_t* data, size_t size) {
     static const fuzz::Scratch folder("particles");
     static const std::string root = folder.dir() + "res/";
@@ -91,7 +53,9 @@ int fuzzParticles(const uint8_t* data, size_t size) {
 
     eng::ParticlePlist plist;
     plist.parse(reinterpret_cast<const char*>(data), size, "fuzz");
-    for (const char* key : KEYS) FUZZ_REQUIRE(std::isfinite(plist.number(key, 0.f)));
+    // Every number an emitter reads, as the plist gives it, is a number.
+    for (const auto& n : eng::ParticleSystem::plistNumbers())
+        FUZZ_REQUIRE(std::isfinite(plist.number(n.key, 0.f)));
 
     folder.write("res/Particles/fuzz.plist", data, size);
     eng::Engine& engine = eng::Engine::instance();
