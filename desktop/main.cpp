@@ -2,6 +2,7 @@
 // folders, and runs the game in a window (or headless) until it ends.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -59,52 +60,6 @@ constexpr long long MAX_GAMES = 1000000;
 constexpr double DEFAULT_FRAME_STEP = 1.0 / 60.0;
 // Steps longer than this would let falling gems jump past their cells.
 constexpr double MAX_FRAME_STEP = 0.1;
-
-const char* const USAGE =
-    "usage: zafirel [options]\n"
-    "  --data-dir DIR         where settings and saved games live\n"
-    "                         (default $XDG_DATA_HOME/zafirel/ or ~/.local/share/zafirel/)\n"
-    "  --resources DIR        the game's pictures and sounds (default Resources/ beside the\n"
-    "                         program, or where the install put them)\n"
-    "  --seed N               seed of the random generator (default: from the clock)\n"
-    "  --headless             no window and no sound, paced at 60 frames per second\n"
-    "  --fullscreen           start in fullscreen (F11 toggles it; the window's size and\n"
-    "                         fullscreen are kept in the settings for the next run)\n"
-    "  --frames N             end after N frames with status 0\n"
-    "  --screenshot FILE      write a PNG of the last frame (needs a window)\n"
-    "  --screenshot-frame N   ... of frame N instead of the last one\n"
-    "  --verbose              debug lines in the log\n"
-    "  --mode classic|timing  start a new game of this mode as soon as the menu shows\n"
-    "  --autoplay             a bot plays (classic unless --mode says otherwise); with\n"
-    "                         --headless as fast as it can, every frame the same\n"
-    "                         step of game time; prints a JSON report of the run\n"
-    "                         and of each game on stdout\n"
-    "  --games N              games the bot plays before the run ends (default 1)\n"
-    "  --report FILE          the bot's report is also written to FILE\n"
-    "  --trace FILE           what the game judges, as it happens, to FILE, one JSON\n"
-    "                         object a line: what is in front, each game begun, each\n"
-    "                         swap (a touch's, a key's or the bot's), each rest\n"
-    "  --frame-step SECONDS   the frame step of --headless --autoplay (default\n"
-    "                         1/60, as a 60 Hz window; 0.02 gives a tick a frame);\n"
-    "                         a decimal or a fraction such as 1/60, at most 0.1\n"
-    "  --ads simulated|all|off  the simulated ad network: a short rewarded video\n"
-    "                         after \"Watch\" (default); all: full-screen ads show a\n"
-    "                         card too; off: every ad fails (the bot never watches)\n"
-    "  --promo-url URL        the maker's promotion service (default $ZAFIREL_PROMO_URL,\n"
-    "                         else http://127.0.0.1:7982, where tools/promo-server listens)\n"
-    "  --switch-url URL       the host of the free-coin list's switch (default\n"
-    "                         $ZAFIREL_SWITCH_URL, else http://127.0.0.1:7982)\n"
-    "  --renderer auto|accelerated|software\n"
-    "                         what draws the window (default auto: accelerated where a\n"
-    "                         GPU backs it, else software, redrawing only what changes)\n"
-    "  --help                 this text\n"
-    "  --version              the game's version\n"
-    "A value that begins with '-' is given as --option=value.\n"
-    "Exit status: 0 done, 1 the bot's games stalled, 2 a bad command line,\n"
-    "3 the bot's run was cut short before its games were played, 4 no display\n"
-    "could be opened, 5 the display went away (the game was kept), 6 the game is\n"
-    "already running on this data folder, 7 the --report could not be written,\n"
-    "8 no window could be made on the display.\n";
 
 struct Options {
     std::string dataDir;
@@ -198,6 +153,235 @@ std::string reportPathProblem(const std::string& path) {
     return std::string();
 }
 
+// One option of the command line, once for both its parsing and the usage
+// text: its name, the word its value is shown as (none for a switch), its
+// lines in the usage text, and what it does with its value (false, and
+// `error` set, for a bad one).
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+    bool (*take)(Options& o, const std::string& value, std::string& error);
+};
+
+// A whole number of 1 or more, as --frames and --screenshot-frame take it.
+bool takePositive(const char* name, const std::string& v, long long& out, std::string& error) {
+    long long n = 0;
+    if (!parseCount(v, n) || n < 1) {
+        error = std::string(name) + " wants a whole number of 1 or more, not '" + v + "'";
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool takeUrl(const char* name, const std::string& v, std::string& out, std::string& error) {
+    if (PromoUrls::normalisedBase(v).empty()) {
+        error = std::string(name) + " wants an http:// or https:// address without a query, not '" + v + "'";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// In the order of the usage text.
+const OptionSpec OPTIONS[] = {
+    {"--data-dir", "DIR",
+     "where settings and saved games live\n"
+     "(default $XDG_DATA_HOME/zafirel/ or ~/.local/share/zafirel/)",
+     [](Options& o, const std::string& v, std::string&) {
+         o.dataDir = v;
+         return true;
+     }},
+    {"--resources", "DIR",
+     "the game's pictures and sounds (default Resources/ beside the\n"
+     "program, or where the install put them)",
+     [](Options& o, const std::string& v, std::string& error) {
+         o.resources = v;
+         if (isDirectory(v)) return true;
+         error = "--resources: no such folder: " + v;
+         return false;
+     }},
+    {"--seed", "N", "seed of the random generator (default: from the clock)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (!parseSeed(v, o.seed)) {
+             error = "--seed wants a whole number of 0 or more, not '" + v + "'";
+             return false;
+         }
+         o.haveSeed = true;
+         return true;
+     }},
+    {"--headless", nullptr, "no window and no sound, paced at 60 frames per second",
+     [](Options& o, const std::string&, std::string&) {
+         o.loop.headless = true;
+         return true;
+     }},
+    {"--fullscreen", nullptr,
+     "start in fullscreen (F11 toggles it; the window's size and\n"
+     "fullscreen are kept in the settings for the next run)",
+     [](Options& o, const std::string&, std::string&) {
+         o.fullscreen = true;
+         return true;
+     }},
+    {"--frames", "N", "end after N frames with status 0",
+     [](Options& o, const std::string& v, std::string& error) {
+         return takePositive("--frames", v, o.loop.maxFrames, error);
+     }},
+    {"--screenshot", "FILE", "write a PNG of the last frame (needs a window)",
+     [](Options& o, const std::string& v, std::string&) {
+         o.loop.screenshotPath = v;
+         return true;
+     }},
+    {"--screenshot-frame", "N", "... of frame N instead of the last one",
+     [](Options& o, const std::string& v, std::string& error) {
+         return takePositive("--screenshot-frame", v, o.loop.screenshotFrame, error);
+     }},
+    {"--verbose", nullptr, "debug lines in the log",
+     [](Options& o, const std::string&, std::string&) {
+         o.verbose = true;
+         return true;
+     }},
+    {"--mode", "classic|timing", "start a new game of this mode as soon as the menu shows",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v != "classic" && v != "timing") {
+             error = "--mode is classic or timing, not '" + v + "'";
+             return false;
+         }
+         o.mode = v == "timing" ? MODE_TIMING : MODE_CLASSIC;
+         return true;
+     }},
+    {"--autoplay", nullptr,
+     "a bot plays (classic unless --mode says otherwise); with\n"
+     "--headless as fast as it can, every frame the same\n"
+     "step of game time; prints a JSON report of the run\n"
+     "and of each game on stdout",
+     [](Options& o, const std::string&, std::string&) {
+         o.autoplay = true;
+         return true;
+     }},
+    {"--games", "N", "games the bot plays before the run ends (default 1)",
+     [](Options& o, const std::string& v, std::string& error) {
+         long long n = 0;
+         if (!parseCount(v, n) || n < 1 || n > MAX_GAMES) {
+             error =
+                 "--games wants a whole number from 1 to " + std::to_string(MAX_GAMES) + ", not '" + v + "'";
+             return false;
+         }
+         o.games = static_cast<int>(n);
+         o.haveGames = true;
+         return true;
+     }},
+    {"--report", "FILE", "the bot's report is also written to FILE",
+     [](Options& o, const std::string& v, std::string& error) {
+         o.reportPath = v;
+         error = reportPathProblem(v);
+         return error.empty();
+     }},
+    {"--trace", "FILE",
+     "what the game judges, as it happens, to FILE, one JSON\n"
+     "object a line: what is in front, each game begun, each\n"
+     "swap (a touch's, a key's or the bot's), each rest",
+     [](Options& o, const std::string& v, std::string&) {
+         o.tracePath = v;
+         return true;
+     }},
+    {"--frame-step", "SECONDS",
+     "the frame step of --headless --autoplay (default\n"
+     "1/60, as a 60 Hz window; 0.02 gives a tick a frame);\n"
+     "a decimal or a fraction such as 1/60, at most 0.1",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (!parseFrameStep(v, o.frameStep)) {
+             error = "--frame-step wants seconds above 0 and at most 0.1 (0.02 or 1/60), not '" + v + "'";
+             return false;
+         }
+         o.haveFrameStep = true;
+         return true;
+     }},
+    {"--ads", "simulated|all|off",
+     "the simulated ad network: a short rewarded video\n"
+     "after \"Watch\" (default); all: full-screen ads show a\n"
+     "card too; off: every ad fails (the bot never watches)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v != "simulated" && v != "all" && v != "off") {
+             error = "--ads is simulated, all or off, not '" + v + "'";
+             return false;
+         }
+         o.ads = v;
+         return true;
+     }},
+    {"--promo-url", "URL",
+     "the maker's promotion service (default $ZAFIREL_PROMO_URL,\n"
+     "else http://127.0.0.1:7982, where tools/promo-server listens)",
+     [](Options& o, const std::string& v, std::string& error) {
+         return takeUrl("--promo-url", v, o.promoUrl, error);
+     }},
+    {"--switch-url", "URL",
+     "the host of the free-coin list's switch (default\n"
+     "$ZAFIREL_SWITCH_URL, else http://127.0.0.1:7982)",
+     [](Options& o, const std::string& v, std::string& error) {
+         return takeUrl("--switch-url", v, o.switchUrl, error);
+     }},
+    {"--renderer", "auto|accelerated|software",
+     "what draws the window (default auto: accelerated where a\n"
+     "GPU backs it, else software, redrawing only what changes)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (eng::parseRendererChoice(v, o.loop.renderer)) return true;
+         error = "--renderer is auto, accelerated or software, not '" + v + "'";
+         return false;
+     }},
+    {"--help", nullptr, "this text",
+     [](Options& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+     }},
+    {"--version", nullptr, "the game's version",
+     [](Options& o, const std::string&, std::string&) {
+         o.version = true;
+         return true;
+     }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& spec : OPTIONS)
+        if (name == spec.name) return &spec;
+    return nullptr;
+}
+
+// The usage text, made from the options. Each one's help starts in
+// HELP_COLUMN, or two spaces after a longer name and value; when that would
+// be past LAST_HELP_COLUMN, it starts on the next line.
+constexpr size_t HELP_COLUMN = 25;
+constexpr size_t LAST_HELP_COLUMN = 27;
+
+std::string usageText() {
+    std::string out = "usage: zafirel [options]\n";
+    for (const OptionSpec& spec : OPTIONS) {
+        std::string line = std::string("  ") + spec.name;
+        if (spec.value) line += std::string(" ") + spec.value;
+        if (line.size() + 2 > LAST_HELP_COLUMN) {
+            out += line + "\n";
+            line.clear();
+        }
+        const std::string help = spec.help;
+        size_t from = 0;
+        while (from <= help.size()) {
+            const size_t end = std::min(help.find('\n', from), help.size());
+            line.resize(std::max(HELP_COLUMN, line.size() + 2), ' ');
+            out += line + help.substr(from, end - from) + "\n";
+            line.clear();
+            from = end + 1;
+        }
+    }
+    out +=
+        "A value that begins with '-' is given as --option=value.\n"
+        "Exit status: 0 done, 1 the bot's games stalled, 2 a bad command line,\n"
+        "3 the bot's run was cut short before its games were played, 4 no display\n"
+        "could be opened, 5 the display went away (the game was kept), 6 the game is\n"
+        "already running on this data folder, 7 the --report could not be written,\n"
+        "8 no window could be made on the display.\n";
+    return out;
+}
+
 // Fills `o`; on a bad command line, `error` says why in one line.
 bool parse(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -211,140 +395,34 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        auto takeValue = [&](std::string& out) {
-            if (inlineValue) {
-                out = value;
-            } else if (i + 1 < argc && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
-                // "--data-dir --headless": the value was forgotten, and the
-                // next option must not be taken for it.
-                error = arg + " needs a value, not the option '" + argv[i + 1] + "'";
-                return false;
-            } else if (i + 1 < argc) {
-                out = argv[++i];
-            } else {
-                error = arg + " needs a value";
-                return false;
-            }
-            if (out.empty()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            return true;
-        };
-        auto noValue = [&]() {
-            if (!inlineValue) return true;
-            error = arg + " takes no value";
-            return false;
-        };
-
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            if (!noValue()) return false;
-            o.help = true;
-        } else if (arg == "--version") {
-            if (!noValue()) return false;
-            o.version = true;
-        } else if (arg == "--verbose") {
-            if (!noValue()) return false;
-            o.verbose = true;
-        } else if (arg == "--headless") {
-            if (!noValue()) return false;
-            o.loop.headless = true;
-        } else if (arg == "--fullscreen") {
-            if (!noValue()) return false;
-            o.fullscreen = true;
-        } else if (arg == "--data-dir") {
-            if (!takeValue(o.dataDir)) return false;
-        } else if (arg == "--resources") {
-            if (!takeValue(o.resources)) return false;
-            if (!isDirectory(o.resources)) {
-                error = "--resources: no such folder: " + o.resources;
-                return false;
-            }
-        } else if (arg == "--seed") {
-            if (!takeValue(v)) return false;
-            if (!parseSeed(v, o.seed)) {
-                error = "--seed wants a whole number of 0 or more, not '" + v + "'";
-                return false;
-            }
-            o.haveSeed = true;
-        } else if (arg == "--frames") {
-            long long n = 0;
-            if (!takeValue(v)) return false;
-            if (!parseCount(v, n) || n < 1) {
-                error = "--frames wants a whole number of 1 or more, not '" + v + "'";
-                return false;
-            }
-            o.loop.maxFrames = n;
-        } else if (arg == "--screenshot") {
-            if (!takeValue(o.loop.screenshotPath)) return false;
-        } else if (arg == "--screenshot-frame") {
-            long long n = 0;
-            if (!takeValue(v)) return false;
-            if (!parseCount(v, n) || n < 1) {
-                error = "--screenshot-frame wants a whole number of 1 or more, not '" + v + "'";
-                return false;
-            }
-            o.loop.screenshotFrame = n;
-        } else if (arg == "--promo-url" || arg == "--switch-url") {
-            if (!takeValue(v)) return false;
-            if (PromoUrls::normalisedBase(v).empty()) {
-                error = arg + " wants an http:// or https:// address without a query, not '" + v + "'";
-                return false;
-            }
-            (arg == "--promo-url" ? o.promoUrl : o.switchUrl) = v;
-        } else if (arg == "--report") {
-            if (!takeValue(o.reportPath)) return false;
-            if (const std::string problem = reportPathProblem(o.reportPath); !problem.empty()) {
-                error = problem;
-                return false;
-            }
-        } else if (arg == "--trace") {
-            if (!takeValue(o.tracePath)) return false;
-        } else if (arg == "--frame-step") {
-            if (!takeValue(v)) return false;
-            if (!parseFrameStep(v, o.frameStep)) {
-                error = "--frame-step wants seconds above 0 and at most 0.1 (0.02 or 1/60), not '" + v + "'";
-                return false;
-            }
-            o.haveFrameStep = true;
-        } else if (arg == "--autoplay") {
-            if (!noValue()) return false;
-            o.autoplay = true;
-        } else if (arg == "--mode") {
-            if (!takeValue(v)) return false;
-            if (v != "classic" && v != "timing") {
-                error = "--mode is classic or timing, not '" + v + "'";
-                return false;
-            }
-            o.mode = v == "timing" ? MODE_TIMING : MODE_CLASSIC;
-        } else if (arg == "--games") {
-            long long n = 0;
-            if (!takeValue(v)) return false;
-            if (!parseCount(v, n) || n < 1 || n > MAX_GAMES) {
-                error = "--games wants a whole number from 1 to " + std::to_string(MAX_GAMES) + ", not '" +
-                        v + "'";
-                return false;
-            }
-            o.games = static_cast<int>(n);
-            o.haveGames = true;
-        } else if (arg == "--renderer") {
-            if (!takeValue(v)) return false;
-            if (!eng::parseRendererChoice(v, o.loop.renderer)) {
-                error = "--renderer is auto, accelerated or software, not '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--ads") {
-            if (!takeValue(v)) return false;
-            if (v != "simulated" && v != "all" && v != "off") {
-                error = "--ads is simulated, all or off, not '" + v + "'";
-                return false;
-            }
-            o.ads = v;
-        } else {
+        const OptionSpec* spec = findOption(arg == "-h" ? "--help" : arg);
+        if (!spec) {
             error = "unknown option '" + arg + "'";
             return false;
         }
+        if (!spec->value) {
+            if (inlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+        } else if (inlineValue) {
+            // value as given
+        } else if (i + 1 < argc && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
+            // "--data-dir --headless": the value was forgotten, and the next
+            // option must not be taken for it.
+            error = arg + " needs a value, not the option '" + argv[i + 1] + "'";
+            return false;
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            error = arg + " needs a value";
+            return false;
+        }
+        if (spec->value && value.empty()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        if (!spec->take(o, value, error)) return false;
     }
     if (o.loop.screenshotFrame > 0 && o.loop.screenshotPath.empty()) {
         error = "--screenshot-frame needs --screenshot FILE";
@@ -412,11 +490,11 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parse(argc, argv, o, error)) {
-        std::fprintf(stderr, "zafirel: %s\n%s", error.c_str(), USAGE);
+        std::fprintf(stderr, "zafirel: %s\n%s", error.c_str(), usageText().c_str());
         return EXIT_USAGE;
     }
     if (o.help) {
-        std::fputs(USAGE, stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (o.version) {
