@@ -278,7 +278,9 @@ void drawGemCell(Canvas& canvas, int type) {
             cairo_fill(cr);
             for (size_t i = 0; i < cut.table.size(); ++i) {
                 paint::polygon(cr, {tc, cut.table[i], cut.table[(i + 1) % cut.table.size()]});
-                paint::source(cr, spectral(int(i) * 2 + 1, 0.45 + 0.25 * ((i % 3) - 1)));
+                // The facets of the table go darker, even and lighter in turn.
+                const int step = static_cast<int>(i % 3) - 1;
+                paint::source(cr, spectral(int(i) * 2 + 1, 0.45 + 0.25 * step));
                 cairo_fill(cr);
             }
             paint::polygon(cr, cut.table);
