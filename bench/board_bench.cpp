@@ -74,7 +74,7 @@ public:
             for (int y = 0; y < 8; ++y) {
                 ContainDia& cell = play->board[x][y];
                 cell.changeState(Falling);
-                cell.dia->setPositionY(cell.posOriginY + 1.0e6f);
+                cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 1.0e6f);
             }
         }
     }

@@ -65,7 +65,8 @@ public:
         std::vector<uint8_t> px(n * n * 4);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
-                const float dx = x - 44.5f, dy = y - 44.5f, d = std::sqrt(dx * dx + dy * dy);
+                const float dx = static_cast<float>(x) - 44.5f, dy = static_cast<float>(y) - 44.5f,
+                            d = std::sqrt(dx * dx + dy * dy);
                 uint8_t* p = &px[(y * n + x) * 4];
                 p[0] = r, p[1] = g, p[2] = b;
                 p[3] = static_cast<uint8_t>(d < 40.f ? 255 : d < 44.f ? 255 * (44.f - d) / 4.f : 0);

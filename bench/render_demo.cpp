@@ -69,7 +69,8 @@ eng::Texture* gem(float r, float g, float b) {
     Pixels px(n * n * 4);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const float dx = (x - 44.5f) / 40.f, dy = (y - 44.5f) / 40.f, d = std::sqrt(dx * dx + dy * dy);
+            const float dx = (static_cast<float>(x) - 44.5f) / 40.f,
+                        dy = (static_cast<float>(y) - 44.5f) / 40.f, d = std::sqrt(dx * dx + dy * dy);
             const float edge = std::fmin(std::fmax((1.f - d) * 20.f, 0.f), 1.f);
             const float hx = dx + 0.35f, hy = dy + 0.35f,
                         light = std::fmax(0.f, 1.f - std::sqrt(hx * hx + hy * hy));
@@ -90,7 +91,7 @@ eng::Texture* framePicture() {
             if (ex + ey < 6) {
                 put(px, n, x, y, 0, 0, 0, 0);
             } else if (e < border) {
-                const float glow = 1.f - std::fabs(e - border / 2.f) / (border / 2.f);
+                const float glow = 1.f - std::fabs(static_cast<float>(e) - border / 2.f) / (border / 2.f);
                 put(px, n, x, y, 0.75f + 0.25f * glow, 0.55f + 0.35f * glow, 0.15f + 0.2f * glow, 1.f);
             } else {
                 put(px, n, x, y, 0.05f, 0.04f, 0.12f, 0.75f);
@@ -150,7 +151,8 @@ public:
             for (int col = 0; col < 4; ++col) {
                 eng::Sprite* s =
                     eng::Sprite::createWithTexture(gems[static_cast<size_t>((row * 4 + col * 3) % 6)]);
-                s->setPosition(225.f + 90.f * col, 465.f + 90.f * row);
+                s->setPosition(225.f + 90.f * static_cast<float>(col),
+                               465.f + 90.f * static_cast<float>(row));
                 if (row == 1 && col == 1) {
                     s->setRotation(45.f);
                     s->setScale(1.2f, 0.8f);
@@ -159,7 +161,8 @@ public:
                 if (row == 3 && col == 0) s->setBlendMode(eng::BlendMode::Additive);
                 if (animate)
                     s->runAction(eng::RepeatForever::create(eng::Sequence::create(
-                        eng::ScaleTo::create(0.4f + 0.05f * col, 1.1f), eng::ScaleTo::create(0.4f, 0.9f))));
+                        eng::ScaleTo::create(0.4f + 0.05f * static_cast<float>(col), 1.1f),
+                        eng::ScaleTo::create(0.4f, 0.9f))));
                 scene->addChild(s, 3);
             }
 
@@ -180,9 +183,11 @@ public:
         scene->addChild(exp, 4);
 
         eng::ShapeNode* dots = eng::ShapeNode::create();
-        for (int i = 0; i < 5; ++i)
-            dots->drawSolidCircle(eng::Vec2(200.f + 80.f * i, 120.f), 14.f + 3.f * i,
-                                  eng::Color4F(1.f, 0.8f - 0.12f * i, 0.3f + 0.1f * i, 0.9f));
+        for (int i = 0; i < 5; ++i) {
+            const float k = static_cast<float>(i);
+            dots->drawSolidCircle(eng::Vec2(200.f + 80.f * k, 120.f), 14.f + 3.f * k,
+                                  eng::Color4F(1.f, 0.8f - 0.12f * k, 0.3f + 0.1f * k, 0.9f));
+        }
         scene->addChild(dots, 2);
 
         eng::ColorLayer* dim = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 90), 720.f, 60.f);

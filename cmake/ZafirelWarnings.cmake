@@ -1,6 +1,8 @@
 # Warnings for our own targets (not for third-party code).
 function(zafirel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+  # -Wconversion: a narrowing that loses a value is written out as a cast;
+  # -Woverloaded-virtual: no declaration hides a base class's virtual.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Woverloaded-virtual
     -Wno-unused-parameter -Wno-missing-field-initializers)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wshadow=local)

@@ -21,6 +21,7 @@ public:
     static Dialog* create(const std::string& message, const std::string& positiveText,
                           ButtonCallback positiveCallback, const std::string& negativeText,
                           ButtonCallback negativeCallback);
+    using BaseDialog::init;
     virtual bool init(const std::string& message);
 
     void setpositiveBT(const std::string& text, ButtonCallback cb);

@@ -128,7 +128,8 @@ int NewPlay::lightBarRow(int lead) const {
     if (!lightBar) return 0;
     // Truncated toward zero: the bar's last stretch, below the board, still
     // counts as the bottom row.
-    return static_cast<int>((lightBar->getPositionY() - board::BOARD_ORIGIN_Y + lead) / board::CELL_SIZE);
+    return static_cast<int>((lightBar->getPositionY() - board::BOARD_ORIGIN_Y + static_cast<float>(lead)) /
+                            board::CELL_SIZE);
 }
 
 void NewPlay::revealRows(int b, float fade) {

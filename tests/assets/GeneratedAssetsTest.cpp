@@ -111,7 +111,8 @@ TEST_F(GeneratedAssetsTest, PackedPicturesAreSpoiledAndRepairFaithfully) {
             double diff = 0;
             for (size_t i = 0; i < img.rgba.size(); i += 4)
                 for (int c = 0; c < 3; ++c) diff += std::abs(int(img.rgba[i + c]) - int(want.rgba[i + c]));
-            EXPECT_LT(diff / (img.rgba.size() / 4 * 3), 4.0) << "JPEG stays close to the drawing";
+            EXPECT_LT(diff / static_cast<double>(img.rgba.size() / 4 * 3), 4.0)
+                << "JPEG stays close to the drawing";
         }
     }
 }

@@ -240,7 +240,7 @@ TEST_F(BoardModel, RandomRecolourGivesEveryColourAndDropsTheSpecial) {
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
     // The picture follows the colour: square `type` of the strip.
-    EXPECT_EQ(gem->getTextureRect().origin.x, gem->type * 90.f);
+    EXPECT_EQ(gem->getTextureRect().origin.x, static_cast<float>(gem->type) * 90.f);
 }
 
 TEST_F(BoardModel, BoardTextRoundTripsEverySpecial) {

@@ -142,13 +142,14 @@ TEST_F(Gravity, FallingSpeedsUpToACapAndLandsExactlyHome) {
     startWith(STUCK_BOARD);
     ContainDia& cell = play->board[6][6];
     cell.changeState(Falling);
-    cell.dia->setPositionY(cell.posOriginY + 5000.f);
+    cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 5000.f);
     float lastY = cell.dia->getPositionY();
     for (int k = 1; k <= 60; ++k) {
         ASSERT_FALSE(play->updateDown(0.02f, 6, 6)) << "call " << k;
         EXPECT_EQ(cell.dia->fallSpeed, std::min(700 + 10 * k, 1050));
         // This call moved at the speed from before its increase.
-        EXPECT_NEAR(lastY - cell.dia->getPositionY(), std::min(700 + 10 * (k - 1), 1050) * 0.02f, 1e-3f);
+        EXPECT_NEAR(lastY - cell.dia->getPositionY(),
+                    static_cast<float>(std::min(700 + 10 * (k - 1), 1050)) * 0.02f, 1e-3f);
         lastY = cell.dia->getPositionY();
     }
     // A very long frame lands it at home, never below.
@@ -163,7 +164,7 @@ TEST_F(Gravity, OneCellAtSixtyFramesASecondTakesSevenOrEightFrames) {
     startWith(STUCK_BOARD);
     ContainDia& cell = play->board[3][1];
     cell.changeState(Falling);
-    cell.dia->setPositionY(cell.posOriginY + 90.f);
+    cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 90.f);
     int frames = 0;
     while (!play->updateDown(1.f / 60.f, 3, 1) && frames < 100) ++frames;
     ++frames;
@@ -192,7 +193,7 @@ TEST_F(Gravity, TheLandingSoundPlaysAtMostOnceIn300Milliseconds) {
     for (int y = 0; y < 8; ++y) {
         ContainDia& cell = play->board[7][y];
         cell.changeState(Falling);
-        cell.dia->setPositionY(cell.posOriginY + 20.f + 100.f * y);
+        cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 20.f + 100.f * static_cast<float>(y));
     }
     std::vector<int64_t> sounds;
     for (int f = 0; f < 60; ++f) {

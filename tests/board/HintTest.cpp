@@ -154,7 +154,8 @@ TEST_F(Hint, ADealLeavesEveryGemHiddenAtRestAtHome) {
         for (int y = 0; y < 8; ++y) {
             const DiaMice* gem = play->board[x][y].dia;
             EXPECT_EQ(gem->state, Idle);
-            EXPECT_EQ(gem->getPosition(), eng::Vec2(y * 90 + 45, x * 90 + 195));
+            EXPECT_EQ(gem->getPosition(),
+                      eng::Vec2(static_cast<float>(y * 90 + 45), static_cast<float>(x * 90 + 195)));
             EXPECT_EQ(gem->getOpacity(), 0);
             EXPECT_FLOAT_EQ(gem->getScale(), 1.f);
             EXPECT_GE(gem->type, 0);

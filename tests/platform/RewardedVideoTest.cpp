@@ -110,7 +110,7 @@ TEST_F(RewardedVideo, WatchPlaysTheVideoAndItsEndDecidesTheGame) {
     for (const Case& c : cases) {
         eng::Clock::advanceSeconds(20.0);  // past the least gap between two videos
         reachOffer(c.mode);
-        const float exp = play->levelExp;
+        const float exp = static_cast<float>(play->levelExp);
         answerOffer(TAG_WATCH);
         EXPECT_EQ(play->gameState, NewPlay::Waiting) << c.name;
         step(2);
@@ -135,7 +135,7 @@ TEST_F(RewardedVideo, WatchPlaysTheVideoAndItsEndDecidesTheGame) {
             step(3);
         }
         EXPECT_EQ(play->gameState, c.state) << c.name;
-        EXPECT_FLOAT_EQ(play->levelExp - exp, c.expGain) << c.name;
+        EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp - exp), c.expGain) << c.name;
         EXPECT_EQ(video(), nullptr) << c.name;
         freshApp();
     }

@@ -128,7 +128,8 @@ TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
     for (const auto& row : play->board) {
         for (const ContainDia& cell : row) {
             EXPECT_EQ(cell.getState(), Idle);
-            EXPECT_EQ(cell.dia->getPosition(), eng::Vec2(cell.posOriginX, cell.posOriginY));
+            EXPECT_EQ(cell.dia->getPosition(),
+                      eng::Vec2(static_cast<float>(cell.posOriginX), static_cast<float>(cell.posOriginY)));
             EXPECT_EQ(cell.dia->getOpacity(), 255);
         }
     }
@@ -248,10 +249,11 @@ TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
         // "Watch" was pressed; the answer comes from the test, and no real
         // request is left to answer an app that the next case replaces.
         play->giftPending = true;
-        const float exp = play->levelExp;
+        const float exp = static_cast<float>(play->levelExp);
         play->onShowGift(c.result);
         EXPECT_EQ(play->gameState, c.state) << "mode " << c.mode << " result " << c.result;
-        EXPECT_FLOAT_EQ(play->levelExp - exp, c.expGain) << "mode " << c.mode << " result " << c.result;
+        EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp - exp), c.expGain)
+            << "mode " << c.mode << " result " << c.result;
         freshApp();
     }
 }
@@ -319,11 +321,11 @@ TEST_F(PlayState, PointsGrowWithTheGroupAndItsBonus) {
         play->level = c.level;
         play->calculateExpPass();
         const int score = app->currentScore;
-        const float exp = play->levelExp;
+        const float exp = static_cast<float>(play->levelExp);
         play->aniPlusExp({100.f, 100.f}, c.kind, c.value, c.bonus);
         EXPECT_EQ(app->currentScore - score, c.points)
             << "kind " << c.kind << ", " << c.value << (c.bonus ? " with bonus" : "");
-        EXPECT_FLOAT_EQ(play->levelExp - exp, static_cast<float>(c.points));
+        EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp - exp), static_cast<float>(c.points));
     }
 }
 
@@ -347,16 +349,16 @@ TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
     ASSERT_TRUE(play->setBoardFromText(oneMove()));
     ASSERT_TRUE(
         stepUntil([this]() { return play->drainDelay <= 0.f && play->displayExp >= play->levelExp; }, 100));
-    const float start = play->levelExp;
+    const float start = static_cast<float>(play->levelExp);
     step(10);
     EXPECT_NEAR(start - play->levelExp, 1.0f, 1e-3f);
     // A gain counts up, then the clock waits half a second.
     play->aniPlusExp({0.f, 0.f}, 0, 3, false);
-    const float afterGain = play->levelExp;
+    const float afterGain = static_cast<float>(play->levelExp);
     step(5);
-    EXPECT_FLOAT_EQ(play->displayExp, afterGain);
+    EXPECT_FLOAT_EQ(static_cast<float>(play->displayExp), afterGain);
     step(24);
-    EXPECT_FLOAT_EQ(play->levelExp, afterGain);
+    EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp), afterGain);
     step(3);
     EXPECT_LT(play->levelExp, afterGain);
 }

@@ -360,7 +360,8 @@ TEST(AutoplayProcess, PlaysSeededGamesToTheEndAndReportsEachOne) {
     EXPECT_EQ(intField(doc, "failed_moves"), 0);
     // Frames of a 60 Hz window, where the 0.02 s tick runs every other frame.
     EXPECT_NEAR(numberField(doc, "frame_step"), 1.0 / 60.0, 1e-9);
-    EXPECT_NEAR(static_cast<double>(intField(doc, "ticks")), intField(doc, "frames") / 2.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(intField(doc, "ticks")),
+                static_cast<double>(intField(doc, "frames")) / 2.0, 1.0);
     long long best = 0;
     for (const auto& g : doc["games"].GetArray()) {
         // The timed mode's clock runs out in every game: each one makes the offer.

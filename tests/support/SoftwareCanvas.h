@@ -63,7 +63,9 @@ protected:
 
     // The pixel under a design point of the last frame.
     Rgba at(float x, float y) const {
-        int px = static_cast<int>(x * W / 720.f), py = static_cast<int>((1200.f - y) * H / 1200.f);
+        const eng::Size design = eng::Engine::DESIGN_SIZE;
+        int px = static_cast<int>(x * W / design.width);
+        int py = static_cast<int>((design.height - y) * H / design.height);
         if (px < 0 || py < 0 || px >= pw_ || py >= ph_) return Rgba{0, 0, 0, 0};
         const uint8_t* p = pixels_.data() + (static_cast<size_t>(py) * pw_ + px) * 4;
         return Rgba{p[0], p[1], p[2], p[3]};
@@ -79,8 +81,10 @@ protected:
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
         if (x1 < 0) return false;
-        const float k = 720.f / W;
-        out = eng::Rect(x0 * k, 1200.f - (y1 + 1) * k, (x1 - x0 + 1) * k, (y1 - y0 + 1) * k);
+        const float k = eng::Engine::DESIGN_SIZE.width / W;
+        const auto at = [k](int pixels) { return static_cast<float>(pixels) * k; };
+        out =
+            eng::Rect(at(x0), eng::Engine::DESIGN_SIZE.height - at(y1 + 1), at(x1 - x0 + 1), at(y1 - y0 + 1));
         return true;
     }
 

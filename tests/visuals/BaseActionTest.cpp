@@ -174,8 +174,8 @@ TEST_F(BaseActionTest, ARunCutShortByItsParentNeverCallsBackAndFreesEverything) 
         for (int i = 0; i < 3; ++i) {
             AniBomb* blast = AniBomb::create();
             ASSERT_NE(blast, nullptr);
-            blast->runAcWithCb(layer, {100.f * static_cast<float>(i), 300}, 1, 0.085f, 2.3f, 0.1f * i,
-                               [&calls] { ++calls; });
+            blast->runAcWithCb(layer, {100.f * static_cast<float>(i), 300}, 1, 0.085f, 2.3f,
+                               0.1f * static_cast<float>(i), [&calls] { ++calls; });
         }
         step(10);
         layer->removeFromParent();  // the screen goes

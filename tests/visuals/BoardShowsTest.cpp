@@ -44,8 +44,9 @@ protected:
     float frameHeight() const { return play->boardFrame->getContentSize().height; }
     // The row the light bar has reached, as the shows reckon it.
     int barRow(int lead) const {
-        return static_cast<int>((play->lightBar->getPositionY() - board::BOARD_ORIGIN_Y + lead) /
-                                board::CELL_SIZE);
+        return static_cast<int>(
+            (play->lightBar->getPositionY() - board::BOARD_ORIGIN_Y + static_cast<float>(lead)) /
+            board::CELL_SIZE);
     }
     int layerChildrenOfType(const std::function<bool(eng::Node*)>& is) const {
         int n = 0;
@@ -332,8 +333,8 @@ TEST_F(BoardShows, GameOverShakesTheGemsOffWhileFallingGemsFallOn) {
             for (int c = 0; c < COLS; ++c) {
                 const ContainDia& cell = play->board[x][c];
                 if (cell.getState() == OverWaiting) {
-                    EXPECT_LE(std::fabs(cell.dia->getPositionX() - cell.posOriginX), 4.f);
-                    EXPECT_LE(std::fabs(cell.dia->getPositionY() - cell.posOriginY), 4.f);
+                    EXPECT_LE(std::fabs(cell.dia->getPositionX() - static_cast<float>(cell.posOriginX)), 4.f);
+                    EXPECT_LE(std::fabs(cell.dia->getPositionY() - static_cast<float>(cell.posOriginY)), 4.f);
                 } else if (cell.getState() == OverFlying) {
                     flying[x][c] = true;
                     const float dx = cell.dia->getPositionX() - static_cast<float>(cell.posOriginX);

@@ -222,7 +222,7 @@ TEST_F(ClearingLooks, ABombExplodesAndLiftsTheGemsAboveItMostInItsOwnColumn) {
                 const bool lifted =
                     x > c.bomb.x && std::find(c.columns.begin(), c.columns.end(), y) != c.columns.end();
                 const float lift = !lifted ? 0.f : (y == c.bomb.y ? 65.f : 40.f);
-                EXPECT_FLOAT_EQ(cell.dia->getPositionY(), cell.posOriginY + lift)
+                EXPECT_FLOAT_EQ(cell.dia->getPositionY(), static_cast<float>(cell.posOriginY) + lift)
                     << c.what << ": " << x << "," << y;
                 EXPECT_FLOAT_EQ(cell.dia->getPositionX(), static_cast<float>(cell.posOriginX));
             }

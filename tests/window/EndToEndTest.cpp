@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "tests/support/Headless.h"
 #include "tests/support/TouchPoints.h"
 #include "tests/support/TracedGame.h"
@@ -50,15 +51,22 @@ constexpr double TRACE_PATIENCE_S = 60.0;
 // may still fly over a gem for a moment).
 constexpr double SCREEN_PATIENCE_S = 15.0;
 
+constexpr eng::Size DESIGN = eng::Engine::DESIGN_SIZE;
+
 // A picture of the window, RGBA.
 struct Frame {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     bool ok() const { return w > 0 && h > 0; }
 
-    // Design point (720 x 1200, origin bottom left) to a pixel of the window.
-    int px(float x) const { return std::clamp(static_cast<int>(x * w / 720.f), 0, w - 1); }
-    int py(float y) const { return std::clamp(static_cast<int>((1200.f - y) * h / 1200.f), 0, h - 1); }
+    // Design point (origin bottom left) to a pixel of the window.
+    int px(float x) const {
+        return std::clamp(static_cast<int>(x * static_cast<float>(w) / DESIGN.width), 0, w - 1);
+    }
+    int py(float y) const {
+        return std::clamp(static_cast<int>((DESIGN.height - y) * static_cast<float>(h) / DESIGN.height), 0,
+                          h - 1);
+    }
 
     // The mean colour of a square of `half` design points around a point.
     std::array<float, 3> mean(float x, float y, float half) const {
@@ -125,7 +133,9 @@ using Board = std::string;
 Board boardOf(const Frame& f) {
     Board b;
     for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 8; ++y) b += gemColour(f.mean(y * 90.f + 45.f, x * 90.f + 240.f, 10.f));
+        for (int y = 0; y < 8; ++y)
+            b += gemColour(
+                f.mean(static_cast<float>(y) * 90.f + 45.f, static_cast<float>(x) * 90.f + 240.f, 10.f));
     return b;
 }
 
@@ -372,7 +382,9 @@ protected:
           std::to_string(frame_.py(dy)) + " click 1");
     }
     void click(const eng::Vec2& p) { click(p.x, p.y); }
-    void clickCell(int x, int y) { click(y * 90.f + 45.f, x * 90.f + 240.f); }
+    void clickCell(int x, int y) {
+        click(static_cast<float>(y) * 90.f + 45.f, static_cast<float>(x) * 90.f + 240.f);
+    }
 
     // An X server of the test's own, so that no other test's window lies
     // over the game's (its connection keeps it from starting afresh).

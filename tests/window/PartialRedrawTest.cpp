@@ -56,7 +56,8 @@ Pixels pattern(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool round) {
             p[2] = static_cast<uint8_t>((b + x * 7 + y * 3) & 0xff);
             float a = 1.f;
             if (round) {
-                const float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+                const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 0.5f;
+                const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 0.5f;
                 a = std::max(0.f, std::min(1.f, (0.5f - std::sqrt(dx * dx + dy * dy)) * 8.f));
             }
             p[3] = static_cast<uint8_t>(a * 255.f);
@@ -170,7 +171,8 @@ protected:
         for (int row = 0; row < 6; ++row)
             for (int col = 0; col < 6; ++col) {
                 Sprite* g = Sprite::createWithTexture((row + col) % 2 ? gemA : gemB);
-                g->setPosition(110.f + col * 100.f, 200.f + row * 100.f);
+                g->setPosition(110.f + static_cast<float>(col) * 100.f,
+                               200.f + static_cast<float>(row) * 100.f);
                 g->setScale(2.f);
                 scene->addChild(g);
                 gems.push_back(g);
@@ -178,10 +180,10 @@ protected:
         // Falling, eased, then at rest.
         for (int k = 0; k < 3; ++k) {
             Sprite* g = Sprite::createWithTexture(gemA);
-            g->setPosition(110.f + k * 200.f, 1150.f);
+            g->setPosition(110.f + static_cast<float>(k) * 200.f, 1150.f);
             g->setScale(1.7f);
             g->runAction(
-                eng::Sequence::create(eng::Delay::create(0.1f * k),
+                eng::Sequence::create(eng::Delay::create(0.1f * static_cast<float>(k)),
                                       eng::EaseOut::create(eng::MoveBy::create(0.8f, Vec2(0, -400)), 2.f)));
             scene->addChild(g, 2);
         }
@@ -191,7 +193,7 @@ protected:
         for (int k = 0; k < 4; ++k) {
             Sprite* a = Sprite::createWithTexture(strip);
             a->setScale(0.5f);
-            a->setRotation(90.f * k);
+            a->setRotation(90.f * static_cast<float>(k));
             const Vec2 dir(k == 1 ? 1.f : k == 3 ? -1.f : 0.f, k == 0 ? 1.f : k == 2 ? -1.f : 0.f);
             a->setPosition(Vec2(310.f, 500.f) + dir * 60.f);
             a->runAction(eng::RepeatForever::create(eng::Sequence::create(

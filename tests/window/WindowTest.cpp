@@ -40,7 +40,9 @@ class WindowTest : public test::X11Test {
 protected:
     // RGBA of a design point in a frame of w x h pixels.
     static const uint8_t* pixel(const std::vector<uint8_t>& px, int w, int h, float x, float y) {
-        int ix = static_cast<int>(x * w / 720.f), iy = static_cast<int>((1200.f - y) * h / 1200.f);
+        const eng::Size design = eng::Engine::DESIGN_SIZE;
+        const int ix = static_cast<int>(x * static_cast<float>(w) / design.width);
+        const int iy = static_cast<int>((design.height - y) * static_cast<float>(h) / design.height);
         return px.data() + (static_cast<size_t>(iy) * w + ix) * 4;
     }
 };
@@ -102,7 +104,8 @@ TEST_F(WindowTest, SpritesLabelsAndClipsReachTheScreen) {
         for (int x = 0; x < w; ++x) {
             const uint8_t* c = px.data() + (static_cast<size_t>(y) * w + x) * 4;
             if (c[0] < 128 || c[1] > 0) continue;
-            const float dx = x * 2.f - 360.f, dy = 1200.f - y * 2.f - 900.f;
+            const float dx = static_cast<float>(x) * 2.f - 360.f,
+                        dy = 1200.f - static_cast<float>(y) * 2.f - 900.f;
             (std::abs(dx) <= ts.width / 2 + 2 && std::abs(dy) <= ts.height / 2 + 2 ? inside : outside)++;
         }
     EXPECT_GT(inside, 300);

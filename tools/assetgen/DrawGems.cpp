@@ -52,8 +52,9 @@ Pt centroid(const std::vector<Pt>& pts) {
         c.x += p.x;
         c.y += p.y;
     }
-    c.x /= pts.size();
-    c.y /= pts.size();
+    const double n = static_cast<double>(pts.size());
+    c.x /= n;
+    c.y /= n;
     return c;
 }
 

@@ -105,10 +105,12 @@ void Synth::fadeEdges(double inSeconds, double outSeconds) {
     const size_t in = std::min(frames_, static_cast<size_t>(inSeconds * SAMPLE_RATE));
     const size_t out = std::min(frames_, static_cast<size_t>(outSeconds * SAMPLE_RATE));
     for (size_t i = 0; i < in; ++i)
-        for (int c = 0; c < channels_; ++c) data_[i * channels_ + c] *= static_cast<double>(i) / in;
+        for (int c = 0; c < channels_; ++c)
+            data_[i * channels_ + c] *= static_cast<double>(i) / static_cast<double>(in);
     for (size_t i = 0; i < out; ++i) {
         const size_t f = frames_ - 1 - i;
-        for (int c = 0; c < channels_; ++c) data_[f * channels_ + c] *= static_cast<double>(i) / out;
+        for (int c = 0; c < channels_; ++c)
+            data_[f * channels_ + c] *= static_cast<double>(i) / static_cast<double>(out);
     }
 }
 

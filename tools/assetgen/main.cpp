@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("assetgen: %d files, %.1f MB into %s in %.1f s\n", out.files(), out.bytes() / 1e6,
-                outDir.c_str(), seconds);
+    std::printf("assetgen: %d files, %.1f MB into %s in %.1f s\n", out.files(),
+                static_cast<double>(out.bytes()) / 1e6, outDir.c_str(), seconds);
     return 0;
 }

@@ -151,9 +151,9 @@ TEST_F(SdlRendererTest, SameTextureAndBlendGoToSdlInOneCall) {
         for (int i = 0; i < 40; ++i) {
             bool useB = c.alternateEvery > 0 && (i / c.alternateEvery) % 2 == 1;
             Sprite* s = Sprite::createWithTexture(useB ? b.get() : a.get());
-            s->setPosition(20.f + 15.f * i, 600.f);
+            s->setPosition(20.f + 15.f * static_cast<float>(i), 600.f);
             // Turned, so that none is drawn from a scaled copy of its own.
-            s->setRotation(7.f * i + 3.f);
+            s->setRotation(7.f * static_cast<float>(i) + 3.f);
             if (c.additiveHalf && i >= 20) s->setBlendMode(eng::BlendMode::Additive);
             scene()->addChild(s);
         }
@@ -319,12 +319,12 @@ TEST_F(SdlRendererTest, UprightPicturesComeFromScaledCopiesThatLookTheSame) {
     s->setScale(1.3f);
     scene()->addChild(s);
     for (int f = 0; f < 20; ++f) {
-        s->setPosition(100.f + 7.f * f, 300.f);
+        s->setPosition(100.f + 7.f * static_cast<float>(f), 300.f);
         drawFrame();
     }
     EXPECT_EQ(sdl_->scaledCopyCount(), 1u);
     for (int f = 0; f < 200; ++f) {
-        s->setScale(1.f + 0.05f * f);
+        s->setScale(1.f + 0.05f * static_cast<float>(f));
         drawFrame();
         const size_t inUse = static_cast<size_t>(std::ceil(40 * s->getScale() / 2 + 1) *
                                                  std::ceil(40 * s->getScale() / 2 + 1)) *
