@@ -1,9 +1,13 @@
 // The play screen: one object per game. It owns the 8 x 8 board, the score
-// and level, and one game state that decides what each tick does. The board
-// operations are members too, split by concern over Classes/Board/NewPlay*.cpp.
-// In Classes/Play: the screen's life cycle, tick and touches (NewPlay.cpp),
-// the layer and its settings panel (NewPlayLayout.cpp), levels, score and
-// clock (NewPlayLevel.cpp), and the saved game (NewPlaySave.cpp).
+// and level, and one game state that decides what each tick does. Its code
+// is split by concern over the NewPlay*.cpp files beside this header, each
+// section below naming its file: the screen's life cycle, tick and touches
+// (NewPlay.cpp), its layer and settings panel (NewPlayLayout.cpp), the saved
+// game (NewPlaySave.cpp), the board's rules (NewPlayModel, NewPlayDeal,
+// NewPlaySwap, NewPlayClear, NewPlayGravity, NewPlayHint), the board's looks
+// and shows (NewPlayVisuals, NewPlaySequences), and levels, score and clock
+// (NewPlayLevel.cpp). The cells and gems the board is made of are in
+// Classes/Board.
 #pragma once
 
 #include <cstdint>
@@ -140,7 +144,7 @@ public:
     // which waits for the counters on screen to catch up.
     void enterComplete();
 
-    // ---- board model (Board/NewPlayModel.cpp) ------------------------------
+    // ---- board model (Play/NewPlayModel.cpp) ------------------------------
     Vec2I point2Idx(const eng::Vec2& point) const;
     static bool isInArr(const Vec2I& c) {
         return c.x >= 0 && c.x < board::ROWS && c.y >= 0 && c.y < board::COLS;
@@ -170,12 +174,12 @@ public:
     // have their own states.
     bool isAtRest() const;
 
-    // ---- dealing (Board/NewPlayDeal.cpp) -------------------------------------
+    // ---- dealing (Play/NewPlayDeal.cpp) -------------------------------------
     void reFreshBoard(eng::Node* layer);
     // Deals until the board has a move, 11 deals at most; true when it has one.
     bool initNewBoard(eng::Node* layer);
 
-    // ---- swap and matching (Board/NewPlaySwap.cpp) ---------------------------
+    // ---- swap and matching (Play/NewPlaySwap.cpp) ---------------------------
     bool checkSwapTouch(const Vec2I& c) const;
     void swapDiamond1(const Vec2I& a, const Vec2I& b);
     // The slide of a swap begun from a to b has ended.
@@ -191,7 +195,7 @@ public:
     void checkGoog(bool busy);
     void reSetBonnus(bool isFinal);
 
-    // ---- clearing and specials (Board/NewPlayClear.cpp) ----------------------
+    // ---- clearing and specials (Play/NewPlayClear.cpp) ----------------------
     int eat3(int group, std::vector<Vec2I> cells);
     int eat3Auto(int group, std::vector<Vec2I> cells);
     int eat4(int group, Vec2I centre, std::vector<Vec2I> cells);
@@ -207,14 +211,14 @@ public:
     void onFinishAniEatLazer(EatOB* eatOB);
     void onFinishAniEatSameColor(EatOB* eatOB);
 
-    // ---- gravity and refill (Board/NewPlayGravity.cpp) -----------------------
+    // ---- gravity and refill (Play/NewPlayGravity.cpp) -----------------------
     bool updateDown(float dt, int x, int y);
     bool updateWAitUp(float dt, int x, int y);
     bool updateWAitFree(float dt, int x, int y);
     void updateOver(float dt, int x, int y);
     eng::Action* createAcFall();
 
-    // ---- moves and hints (Board/NewPlayHint.cpp) -----------------------------
+    // ---- moves and hints (Play/NewPlayHint.cpp) -----------------------------
     bool checkEatAble();
     Vec2I checkEatAbleItem(const Vec2I& c) const;
     void hint(const eng::Vec2& pos);
@@ -224,7 +228,7 @@ public:
     // idle one does.
     bool hintNow();
 
-    // ---- clearing animations and the offer (Board/NewPlayVisuals.cpp) -------
+    // ---- clearing animations and the offer (Play/NewPlayVisuals.cpp) -------
     // The sparks of one cleared gem (`position` is the gem's, at its foot).
     void aniEndEat(const eng::Vec2& position);
     // The smaller sparks on each gem at the end of a line or colour show.
@@ -250,7 +254,7 @@ public:
     void onWatch(eng::Ref* button);
     void onCloseWatch(eng::Ref* button);
 
-    // ---- the board's shows (Board/NewPlaySequences.cpp) --------------------
+    // ---- the board's shows (Play/NewPlaySequences.cpp) --------------------
     // The start of a game or level, the reshuffle, game over and level
     // complete: the tick's part (aniGame*) and the action callbacks (onAni*).
     void aniGameStart(float dt);
