@@ -183,8 +183,7 @@ std::string NewPlay::statesToText() const {
 }
 
 bool NewPlay::isAtRest() const {
-    if (checkAuto != -1 || isSpecialRunning || levelCompletePending ||
-        sameColorCell != Vec2I(-1, -1))
+    if (checkAuto != -1 || isSpecialRunning || levelCompletePending || sameColorCell != Vec2I(-1, -1))
         return false;
     for (const auto& row : board)
         for (const ContainDia& cell : row)
