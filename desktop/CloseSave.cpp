@@ -18,15 +18,7 @@ Outcome keepGame() {
         eng::logInfo("close: the game was over; its score is recorded");
         return Outcome::Recorded;
     }
-    if (play->gameState == NewPlay::Complete) {
-        // The level-complete show would deal the next level with a fresh
-        // target (half of it on the clock in timing); saved so, the resume
-        // starts there.
-        play->level += 1;
-        play->calculateExpPass();
-        play->levelExp = play->gameMode == MODE_TIMING ? play->expPass / 2 : 0;
-    }
-    const bool board = play->saveGame();
+    const bool board = play->saveForResuming();
     const bool stored = eng::KeyValueStore::instance().saveChanges();
     if (!board || !stored) {
         eng::logError("close: the game could not be saved for resuming (%s could not be written to %s)",

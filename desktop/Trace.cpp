@@ -213,12 +213,7 @@ void Trace::swapStarted(NewPlay& play, const Vec2I& from, const Vec2I& to) {
 
 void Trace::restJudged(NewPlay& play, bool searched, bool hasMove) {
     eng::Vec2 hint = play.hintPos;
-    if (!searched) {
-        const eng::Vec2 kept = play.hintPos;
-        hasMove = play.checkEatAble();
-        hint = play.hintPos;
-        play.hintPos = kept;
-    }
+    if (!searched) hasMove = play.findMove(hint);
     char exp[32];
     std::snprintf(exp, sizeof exp, "%.10g", static_cast<double>(play.levelExp));
 

@@ -118,6 +118,10 @@ public:
     // resume flag set. False when the board could not be written (the values
     // are stored all the same; they reach the disk with the store's write).
     bool saveGame();
+    // The game kept for the menu's "Resume" as it stands, when it cannot
+    // wait (the window closes): saveGame(), except that a level won whose
+    // show has not dealt the next one yet is kept at that next level, fresh.
+    bool saveForResuming();
     // The level, experience and score, then the board from the file, its
     // gems added to `layer`, invisible until the opening reveals them. A
     // missing or damaged file gives one fresh deal instead.
@@ -219,7 +223,11 @@ public:
     eng::Action* createAcFall();
 
     // ---- moves and hints (Play/NewPlayHint.cpp) -----------------------------
+    // True when a move is left, and hintPos set to the gem the hint points at.
     bool checkEatAble();
+    // The same search, leaving the game's hint alone: `at` is set where the
+    // hint would point when a move is left.
+    bool findMove(eng::Vec2& at) const;
     Vec2I checkEatAbleItem(const Vec2I& c) const;
     void hint(const eng::Vec2& pos);
     void removeHint();
@@ -268,6 +276,9 @@ public:
 
     // ---- level, score and clock (Play/NewPlayLevel.cpp) ------------------------
     void calculateExpPass();
+    // The experience a level starts with: half the target on the clock in
+    // timing, none in classic.
+    double freshLevelExp() const;
     void initLevel();
     void setInfoPlayer();
     void updateInfoP(float dt);

@@ -104,7 +104,9 @@ constexpr float ARROW_BOB = 0.5f;
 
 }  // namespace
 
-bool NewPlay::checkEatAble() {
+bool NewPlay::checkEatAble() { return findMove(hintPos); }
+
+bool NewPlay::findMove(eng::Vec2& at) const {
     // Colours -1..6 (-1: colourless) in masks 0..7.
     Mask colours[board::MAX_TYPE + 2] = {};
     Mask sameColor = 0;
@@ -127,10 +129,10 @@ bool NewPlay::checkEatAble() {
     const Vec2I c(first / board::COLS, first % board::COLS);
     // A SameColor gem can always be swapped.
     if (sameColor & (1ULL << first)) {
-        hintPos = gemCentre(c);
+        at = gemCentre(c);
         return true;
     }
-    hintPos = gemCentre(checkEatAbleItem(c));
+    at = gemCentre(checkEatAbleItem(c));
     return true;
 }
 

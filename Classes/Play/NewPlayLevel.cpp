@@ -44,16 +44,17 @@ void NewPlay::calculateExpPass() {
     }
 }
 
+double NewPlay::freshLevelExp() const { return gameMode == MODE_TIMING ? expPass / 2 : 0.0; }
+
 void NewPlay::initLevel() {
     if (AdvHelper::nextShowBanner() != -1) AdvHelper::showBanner(1, nullptr);
     calculateExpPass();
     chainExp = 0;
     reSetBonnus(false);
+    if (levelExp == -1.0) levelExp = freshLevelExp();
     if (gameMode == MODE_TIMING) {
-        if (levelExp == -1.0) levelExp = expPass / 2;
         displayExp = levelExp;
     } else {
-        if (levelExp == -1.0) levelExp = 0.0;
         // A resumed level's experience counts up from 0 on the bar.
         displayExp = 0.0;
     }

@@ -54,6 +54,17 @@ bool NewPlay::saveGame() {
     return boardSaved;
 }
 
+bool NewPlay::saveForResuming() {
+    if (gameState == Complete) {
+        // The show would deal the next level with a fresh target; kept so,
+        // the resume starts there.
+        level += 1;
+        calculateExpPass();
+        levelExp = freshLevelExp();
+    }
+    return saveGame();
+}
+
 void NewPlay::loadGame(eng::Node* layer) {
     const savedgame::Keys& keys = savedgame::keysFor(gameMode);
     const eng::KeyValueStore& store = eng::KeyValueStore::instance();
@@ -61,7 +72,7 @@ void NewPlay::loadGame(eng::Node* layer) {
     // that a damaged store cannot make a level without a target.
     level = savedgame::storedLevel(keys);
     calculateExpPass();
-    const float fresh = gameMode == MODE_TIMING ? static_cast<float>(expPass / 2) : 0.f;
+    const float fresh = static_cast<float>(freshLevelExp());
     const float exp = store.getFloat(keys.exp, fresh);
     levelExp = std::isfinite(exp) ? std::clamp(static_cast<double>(exp), 0.0, static_cast<double>(expPass))
                                   : static_cast<double>(fresh);
