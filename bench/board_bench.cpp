@@ -19,6 +19,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
+#include "Play/PlayStateAccess.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -51,7 +52,7 @@ public:
         Res::getInstance()->initRes(0);
         play = NewPlay::create(false, 1, MODE_CLASSIC);
         app->switchScreen(play);
-        for (int i = 0; i < 200 && play->gameState != NewPlay::Playing; ++i) tick();
+        for (int i = 0; i < 200 && play->state().gameState != NewPlay::Playing; ++i) tick();
     }
     ~Game() {
         MyApp::destroyInstance();
@@ -72,7 +73,7 @@ public:
         loadStuck();
         for (int x = 3; x < 8; ++x) {
             for (int y = 0; y < 8; ++y) {
-                ContainDia& cell = play->board[x][y];
+                ContainDia& cell = PlayStateAccess::of(*play).board[x][y];
                 cell.changeState(Falling);
                 cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 1.0e6f);
             }
@@ -144,14 +145,14 @@ void BM_CascadeToRest(benchmark::State& state) {
     long long ticks = 0;
     for (auto _ : state) {
         // Far from the level's target, so that every cascade runs in play.
-        game.play->levelExp = 0.f;
-        game.play->displayExp = 0.f;
+        PlayStateAccess::of(*game.play).levelExp = 0.f;
+        PlayStateAccess::of(*game.play).displayExp = 0.f;
         game.load(rows);
         do {
             game.tick();
             ++ticks;
-        } while (!game.atRest() && game.play->gameState == NewPlay::Playing);
-        if (game.play->gameState != NewPlay::Playing) {
+        } while (!game.atRest() && game.play->state().gameState == NewPlay::Playing);
+        if (game.play->state().gameState != NewPlay::Playing) {
             state.SkipWithError("the cascade left play");
             break;
         }

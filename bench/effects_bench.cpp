@@ -74,7 +74,7 @@ public:
         Res::getInstance()->initRes(0);
         play = NewPlay::create(false, 1, MODE_CLASSIC);
         app->switchScreen(play);
-        for (int i = 0; i < 400 && play->gameState != NewPlay::Playing; ++i) frame();
+        for (int i = 0; i < 400 && play->state().gameState != NewPlay::Playing; ++i) frame();
         // Let the dealt board clear what it was dealt and come to rest.
         for (int i = 0; i < 300; ++i) frame();
     }
@@ -106,9 +106,9 @@ public:
                 layer->addChild(bolt, StormEfx::Z_STRIKE);
             from = target;
         }
-        play->ani5l(layer, play->board[2][1]);
-        play->ani5l(layer, play->board[5][6]);
-        for (int i = 0; i < 4; ++i) play->aniEndEat(play->board[6][1 + 2 * i].dia->getPosition());
+        play->ani5l(layer, play->state().board[2][1]);
+        play->ani5l(layer, play->state().board[5][6]);
+        for (int i = 0; i < 4; ++i) play->aniEndEat(play->state().board[6][1 + 2 * i].dia->getPosition());
         for (eng::Node* n : layer->getChildren()) {
             if (auto* e = dynamic_cast<StormNode*>(n)) e->setLifeTime(1.0e9f);
             if (auto* p = dynamic_cast<eng::ParticleSystem*>(n)) p->setDuration(-1.f);
@@ -130,7 +130,7 @@ public:
 private:
     void countParticles(const eng::Node* n, bool stars, int& count) const {
         if (auto* p = dynamic_cast<const eng::ParticleSystem*>(n)) {
-            const bool isStars = n->getParent() == play->expBar;
+            const bool isStars = n->getParent() == play->state().expBar;
             if (isStars == stars) count += p->particleCount();
         }
         for (const eng::Node* c : n->getChildren()) countParticles(c, stars, count);

@@ -64,7 +64,7 @@ public:
     explicit SwapGrid(const NewPlay& play) {
         for (int x = 0; x < board::ROWS; ++x) {
             for (int y = 0; y < board::COLS; ++y) {
-                const DiaMice* gem = play.board[x][y].dia;
+                const DiaMice* gem = play.state().board[x][y].dia;
                 type_[x][y] = gem ? gem->type : board::NO_TYPE;
                 colourGem_[x][y] = gem && gem->bonnus == SameColor;
                 idle_[x][y] = gem && gem->state == Idle;
@@ -192,12 +192,12 @@ void Autoplay::update(float dt) {
     auto* play = dynamic_cast<NewPlay*>(screen);
     // A game begins on its first frame on the play screen, or when
     // "Restart" takes the board out of the game-over show.
-    if (play && !inGame_ && play->gameState != NewPlay::Over) beginGame(*play);
+    if (play && !inGame_ && play->state().gameState != NewPlay::Over) beginGame(*play);
     if (inGame_) {
         ++current_.frames;
         current_.summedSeconds += dt;
         current_.score = app->currentScore;
-        if (play) current_.level = play->level;
+        if (play) current_.level = play->state().level;
     }
     if (play) watchGame(play, dt);
     if (done_) return;
@@ -211,7 +211,7 @@ void Autoplay::update(float dt) {
         }
     } else if (quiet_ > settings_.stallSeconds) {
         eng::logError("Autoplay: nothing has happened for %.0f s (game state %d); the run ends",
-                      static_cast<double>(settings_.stallSeconds), play ? play->gameState : -1);
+                      static_cast<double>(settings_.stallSeconds), play ? play->state().gameState : -1);
         stalled_ = true;
         finishRun();
         return;
@@ -230,7 +230,8 @@ void Autoplay::update(float dt) {
         // rather than press whatever button came up beneath it. The
         // cross-promotion over a press meant for what lies beneath takes the
         // finger: lifted there, it would open the store page.
-        const bool boardGone = !play || play->gameState != NewPlay::Playing || !app->dialogs().empty();
+        const bool boardGone =
+            !play || play->state().gameState != NewPlay::Playing || !app->dialogs().empty();
         const bool covered = promo && !scriptOnPromotion_;
         if (!covered && (!scriptOnBoard_ || !boardGone)) {
             runScript(dt);
@@ -312,7 +313,7 @@ void Autoplay::press(const eng::Vec2& point) {
 // ---- what the game shows -------------------------------------------------------
 
 void Autoplay::watchGame(NewPlay* play, float dt) {
-    const int state = play->gameState;
+    const int state = play->state().gameState;
     if (state != lastState_) {
         if (lastState_ >= 0) {
             // A new game's deal after "Restart" also runs through Refresh; it is
@@ -477,8 +478,8 @@ void Autoplay::onPromotion(AdvGameLayer* promo, float dt) {
 
 void Autoplay::beginGame(const NewPlay& play) {
     current_ = GameResult();
-    current_.mode = play.gameMode;
-    current_.level = play.level;
+    current_.mode = play.state().gameMode;
+    current_.level = play.state().level;
     current_.score = MyApp::getInstance()->currentScore;
     inGame_ = true;
 }
@@ -486,7 +487,7 @@ void Autoplay::beginGame(const NewPlay& play) {
 void Autoplay::recordGameOver(NewPlay* play) {
     GameResult& r = current_;
     r.score = MyApp::getInstance()->currentScore;
-    if (play) r.level = play->level;
+    if (play) r.level = play->state().level;
     r.finished = true;
     results_.push_back(r);
     inGame_ = false;
@@ -510,7 +511,7 @@ std::vector<Autoplay::Move> Autoplay::candidateMoves(NewPlay& play) {
     SwapGrid grid(play);
 
     // The gem the hint would point at, and its neighbour that makes the line.
-    const Vec2I hinted = play.point2Idx(play.hintPos);
+    const Vec2I hinted = play.point2Idx(play.state().hintPos);
     if (NewPlay::isInArr(hinted)) {
         for (const Vec2I& s : STEPS) {
             if (grid.works(hinted, hinted + s)) {
@@ -534,7 +535,7 @@ std::vector<Autoplay::Move> Autoplay::candidateMoves(NewPlay& play) {
 }
 
 void Autoplay::onBoard(NewPlay* play, float dt) {
-    if (play->gameState != NewPlay::Playing) {
+    if (play->state().gameState != NewPlay::Playing) {
         think_ = -1.f;
         // The game left play right after the move (the clock ran out as the
         // gems began to swap): what came of it is not judged on a later board.
@@ -611,7 +612,7 @@ void Autoplay::makeMove(NewPlay* play, const Move& move) {
     // A gem still selected from before would swap with any neighbour touched
     // next; the swap is the same either way round, so start from the gem that
     // is not its neighbour.
-    if (NewPlay::isInArr(play->selectedCell) && play->checkSwapTouch(m.from)) std::swap(m.from, m.to);
+    if (NewPlay::isInArr(play->state().selectedCell) && play->checkSwapTouch(m.from)) std::swap(m.from, m.to);
     lastMove_ = m;
 
     const eng::Vec2 a = cellPoint(*play, m.from);

@@ -43,7 +43,7 @@ BoardCursor::BoardCursor(TouchOut& out) : out_(out) {}
 // Out of line: the game and the sprite are only declared in the header.
 BoardCursor::~BoardCursor() = default;
 
-bool BoardCursor::picked(const NewPlay& play) const { return armed_ && play.selectedCell == cell_; }
+bool BoardCursor::picked(const NewPlay& play) const { return armed_ && play.state().selectedCell == cell_; }
 
 eng::Vec2 BoardCursor::worldCentre(const NewPlay& play, const Vec2I& c) const {
     const eng::Vec2 local = localCentre(play, c);
@@ -57,7 +57,7 @@ void BoardCursor::onKey(NewPlay& play, int key, bool shown) {
     const bool pick = key == eng::KEY_SPACE || key == eng::KEY_ENTER;
     if ((step == Vec2I(0, 0) && !pick) || !shown) return;
     // The sequences and the dialogs' waits take no moves.
-    if (play.gameState != NewPlay::Playing) return;
+    if (play.state().gameState != NewPlay::Playing) return;
     if (pick) {
         if (picked(play)) {
             armed_ = false;
@@ -109,7 +109,7 @@ void BoardCursor::sync(NewPlay* play, bool shown) {
     }
     // A pick the game did not take (the gem was busy) is no pick; a tap
     // still on its way is judged when the game has it.
-    if (armed_ && !out_.pending() && play->selectedCell != cell_) armed_ = false;
+    if (armed_ && !out_.pending() && play->state().selectedCell != cell_) armed_ = false;
     frame_->setPosition(localCentre(*play, cell_));
-    frame_->setVisible(shown && play->gameState == NewPlay::Playing);
+    frame_->setVisible(shown && play->state().gameState == NewPlay::Playing);
 }

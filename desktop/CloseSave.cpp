@@ -14,7 +14,7 @@ Outcome keepGame() {
     auto* play = app ? dynamic_cast<NewPlay*>(app->getCurrentScreen()) : nullptr;
     if (!play) return Outcome::NoGame;
     play->processOverGame();
-    if (play->gameState == NewPlay::Over) {
+    if (play->state().gameState == NewPlay::Over) {
         eng::logInfo("close: the game was over; its score is recorded");
         return Outcome::Recorded;
     }
@@ -28,7 +28,7 @@ Outcome keepGame() {
                       eng::Files::writablePath().c_str());
         return Outcome::NotSaved;
     }
-    eng::logInfo("close: the game is saved for resuming (level %d, score %d)", play->level,
+    eng::logInfo("close: the game is saved for resuming (level %d, score %d)", play->state().level,
                  app->currentScore);
     return Outcome::Saved;
 }

@@ -55,7 +55,7 @@ DesktopPlatform::DesktopPlatform(const Options& options)
         // left); a game taken up again keeps its row.
         auto* app = dynamic_cast<MyApp*>(eng::Engine::instance().runningScene());
         auto* play = app ? dynamic_cast<NewPlay*>(app->getCurrentScreen()) : nullptr;
-        const int game = play ? play->gameId : 0;
+        const int game = play ? play->state().gameId : 0;
         if (leaderboard_.submit(board, score, Util::systemCurrentMilisecond(), game))
             eng::logInfo("leaderboard: %d of game %d is on the %s board", score, game, board.c_str());
     });

@@ -110,7 +110,7 @@ NewPlay* KeyControls::playInFront() const {
 NewPlay* KeyControls::boardPlay() const {
     NewPlay* play = playInFront();
     // While the panel is out (or on its way) its buttons have the keys.
-    return play && play->settingState == NewPlay::SETTING_CLOSED ? play : nullptr;
+    return play && play->state().settingState == NewPlay::SETTING_CLOSED ? play : nullptr;
 }
 
 KeyControls::Mode KeyControls::mode() const {
@@ -122,8 +122,8 @@ void KeyControls::togglePanel(NewPlay& play) {
     // The handle the player would click: it opens the closed panel and
     // closes the open one; while the panel slides, the game takes no click.
     eng::ImageButton* handle = nullptr;
-    if (play.settingState == NewPlay::SETTING_CLOSED) handle = play.settingOpenButton;
-    if (play.settingState == NewPlay::SETTING_OPEN) handle = play.settingCloseButton;
+    if (play.state().settingState == NewPlay::SETTING_CLOSED) handle = play.state().settingOpenButton;
+    if (play.state().settingState == NewPlay::SETTING_OPEN) handle = play.state().settingCloseButton;
     if (!handle) return;
     const eng::Rect box = handle->worldRect();
     tap(eng::Vec2(box.midX(), box.midY()));

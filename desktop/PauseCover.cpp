@@ -27,7 +27,7 @@ const eng::Color4B PALE(215, 205, 250, 255);
 std::string gameLineOf(const NewPlay& play) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s   Lv.%d   Score: %d",
-                  play.gameMode == MODE_TIMING ? "TIMING" : "CLASSIC", play.level,
+                  play.state().gameMode == MODE_TIMING ? "TIMING" : "CLASSIC", play.state().level,
                   MyApp::getInstance()->currentScore);
     return buf;
 }

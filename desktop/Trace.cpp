@@ -41,7 +41,7 @@ void appendGrid(std::string& out, const NewPlay& play, int DiaMice::*field) {
         out += '[';
         for (int y = 0; y < board::COLS; ++y) {
             if (y > 0) out += ',';
-            const DiaMice* gem = play.board[x][y].dia;
+            const DiaMice* gem = play.state().board[x][y].dia;
             out += std::to_string(gem ? gem->*field : board::NO_TYPE);
         }
         out += ']';
@@ -163,7 +163,7 @@ std::string Trace::frontNow() {
         }
     }
     if (auto* play = dynamic_cast<NewPlay*>(screen)) {
-        switch (play->settingState) {
+        switch (play->state().settingState) {
             case NewPlay::SETTING_CLOSED:
                 return "play";
             case NewPlay::SETTING_OPEN:
@@ -186,21 +186,22 @@ void Trace::update() {
 int Trace::gameOf(const NewPlay& play) {
     if (game_ == 0) {
         game_ = games_ = 1;
-        gameOfMode_[modeIndex(play.gameMode)] = game_;
+        gameOfMode_[modeIndex(play.state().gameMode)] = game_;
     }
     return game_;
 }
 
-void Trace::gameBegun(NewPlay& play, Start how) {
-    int& ofMode = gameOfMode_[modeIndex(play.gameMode)];
+void Trace::gameBegun(const NewPlay& play, Start how) {
+    int& ofMode = gameOfMode_[modeIndex(play.state().gameMode)];
     game_ = how == Start::Resumed && ofMode > 0 ? ofMode : ++games_;
     ofMode = game_;
-    write(lineOf("game") + ",\"game\":" + std::to_string(game_) + ",\"mode\":\"" + modeName(play.gameMode) +
-          "\",\"start\":\"" + startName(how) + "\",\"level\":" + std::to_string(play.level) +
+    write(lineOf("game") + ",\"game\":" + std::to_string(game_) + ",\"mode\":\"" +
+          modeName(play.state().gameMode) + "\",\"start\":\"" + startName(how) +
+          "\",\"level\":" + std::to_string(play.state().level) +
           ",\"score\":" + std::to_string(MyApp::getInstance()->currentScore) + "}\n");
 }
 
-void Trace::swapStarted(NewPlay& play, const Vec2I& from, const Vec2I& to) {
+void Trace::swapStarted(const NewPlay& play, const Vec2I& from, const Vec2I& to) {
     std::string line = lineOf("move") + ",\"game\":" + std::to_string(gameOf(play)) + ",\"from\":";
     appendCell(line, from);
     line += ",\"to\":";
@@ -211,15 +212,15 @@ void Trace::swapStarted(NewPlay& play, const Vec2I& from, const Vec2I& to) {
     write(line);
 }
 
-void Trace::restJudged(NewPlay& play, bool searched, bool hasMove) {
-    eng::Vec2 hint = play.hintPos;
+void Trace::restJudged(const NewPlay& play, bool searched, bool hasMove) {
+    eng::Vec2 hint = play.state().hintPos;
     if (!searched) hasMove = play.findMove(hint);
     char exp[32];
-    std::snprintf(exp, sizeof exp, "%.10g", static_cast<double>(play.levelExp));
+    std::snprintf(exp, sizeof exp, "%.10g", static_cast<double>(play.state().levelExp));
 
     std::string line = lineOf("rest");
     line.reserve(640);
-    line += ",\"game\":" + std::to_string(gameOf(play)) + ",\"mode\":\"" + modeName(play.gameMode) +
+    line += ",\"game\":" + std::to_string(gameOf(play)) + ",\"mode\":\"" + modeName(play.state().gameMode) +
             "\",\"types\":";
     appendGrid(line, play, &DiaMice::type);
     line += ",\"bonnus\":";
@@ -233,9 +234,9 @@ void Trace::restJudged(NewPlay& play, bool searched, bool hasMove) {
         line += "null";
     }
     line += ",\"next\":\"";
-    line += nextOf(play.gameState);
+    line += nextOf(play.state().gameState);
     line += "\",\"score\":" + std::to_string(MyApp::getInstance()->currentScore) +
-            ",\"level\":" + std::to_string(play.level) + ",\"exp\":" + exp + "}\n";
+            ",\"level\":" + std::to_string(play.state().level) + ",\"exp\":" + exp + "}\n";
     write(line);
 }
 

@@ -51,11 +51,11 @@ public:
     static By moverNow(const Autoplay* bot, const KeyControls* keys);
 
     // ---- what the game decides (PlayObserver) ----------------------------------
-    void gameBegun(NewPlay& play, Start how) override;
-    void swapStarted(NewPlay& play, const Vec2I& from, const Vec2I& to) override;
+    void gameBegun(const NewPlay& play, Start how) override;
+    void swapStarted(const NewPlay& play, const Vec2I& from, const Vec2I& to) override;
     // When the game did not search (the level's target is reached), the same
     // search is run here for the line, and the game's own hint is left as it was.
-    void restJudged(NewPlay& play, bool searched, bool hasMove) override;
+    void restJudged(const NewPlay& play, bool searched, bool hasMove) override;
 
     // What is in front now, in the words of "front": "paused" (the
     // desktop's pause cover, over everything), "promotion" (the

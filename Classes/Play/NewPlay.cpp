@@ -39,6 +39,8 @@ std::string NewPlay::formatNumber(const char* fmt, int v) {
     return buf;
 }
 
+PlayState::PlayState() : gameState(NewPlay::Start), settingState(NewPlay::SETTING_CLOSED) {}
+
 NewPlay::NewPlay() {
     // The board counts its own busy gems: another game's (a finished one
     // going, a test's second board) never reach this one's count.

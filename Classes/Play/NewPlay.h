@@ -18,6 +18,7 @@
 #include "Board/BoardTypes.h"
 #include "Board/ContainDia.h"
 #include "Play/GameMode.h"
+#include "Play/PlayState.h"
 #include "Util/Vec2I.h"
 #include "engine/core/Geometry.h"
 
@@ -36,7 +37,9 @@ class Sprite;
 class DiaMice;
 class EatOB;
 
-class NewPlay : public BaseScreen {
+// Its state (Play/PlayState.h) is a private base: the screen's own code
+// names the fields, everyone else reads them through state().
+class NewPlay : public BaseScreen, private PlayState {
 public:
     enum GameState : int {
         Start = 0,     // the level's opening sequence
@@ -71,6 +74,11 @@ public:
     static constexpr int GIFT_WATCHED = 5;
 
     static NewPlay* create(bool isResume, int level, int gameMode);
+
+    // The screen's state, to read: what the desktop's bot, trace and keys,
+    // the tests and the benchmarks look at. It changes only through the
+    // methods here.
+    const PlayState& state() const { return *this; }
 
     // ---- screen life cycle, tick and touches (Play/NewPlay.cpp) ------------
     void onUpdate(float dt) override;
@@ -153,7 +161,6 @@ public:
     static bool isInArr(const Vec2I& c) {
         return c.x >= 0 && c.x < board::ROWS && c.y >= 0 && c.y < board::COLS;
     }
-    ContainDia& cellAt(const Vec2I& c) { return board[c.x][c.y]; }
     const ContainDia& cellAt(const Vec2I& c) const { return board[c.x][c.y]; }
     // Where a gem of the cell looks centred: its current position, raised by half a cell.
     eng::Vec2 gemCentre(const Vec2I& c) const;
@@ -289,102 +296,17 @@ public:
     // that high score set by this very game when it was left earlier.
     bool isNewBest() const;
 
-    // ---- state of the screen ---------------------------------------------------
-    bool isResume = false;
-    int gameMode = MODE_CLASSIC;
-    // Which game this is: a new number for each new game (a new deal from
-    // the menu, "Restart"), kept with the saved game and taken up by its
-    // resume, so that a desktop leaderboard knows one game's scores for one.
-    int gameId = 0;
-    int gameState = Start;
-    int aniStep = 0;
-    bool levelCompletePending = false;
-    bool plusPlayUsed = false;
-    // "Watch" asked for a video and no result has come yet. Only the first
-    // result after it counts (networks often report "rewarded" and then
-    // "closed"), and only while the offer waits for it.
-    bool giftPending = false;
-    Vec2I selectedCell{-1, -1};
-    eng::Vec2 touchStartPos;
-    int64_t lastTouchTime = 0;
-    bool bannerPending = false;
-    int64_t bannerTimerStart = 0;
-
-    // ---- the board ------------------------------------------------------------
-    ContainDia board[board::ROWS][board::COLS];
-    // The board's busy gems: the cells keep it equal to the number of gems
-    // that are not Idle; -1 once a rest of the board has been judged, 0 when
-    // a board is handed to the next tick to judge.
-    int checkAuto = -1;
-    float idleTime = 0.f;
-    eng::Vec2 hintPos;
-    bool isHintShown = false;
-    int64_t hintShownAt = 0;
-    bool isSpecialRunning = false;
-    Vec2I sameColorCell{-1, -1};
-    Vec2I sameColorTarget{-1, -1};
-    std::vector<Vec2I> sameColorList;
-    int sameColorFired = 0;
-    float sameColorTimer = -1.f;
-    int sameColorSoundId = -1;
-    int sameColorCount = 0;
-    int eatGroupCounter = 0;
-    int chainExp = 0;
-    bool isGoodShown = false;
-    bool isExcellentShown = false;
-    bool isNiceShown = false;
-    int64_t lastFallSoundTime = 0;
-
-    // ---- level, score and clock --------------------------------------------
-    int level = 1;
-    // The level's experience, and in timing the clock. Kept in double
-    // precision: the clock loses a little every tick, and a float sum of
-    // ten thousand drains would end a level a tick late.
-    double levelExp = -1.0;
-    double displayExp = 0.0;
-    int expPass = 0;
-    int expStepBase = 0;
-    float timeDrain = 0.f;
-    float drainDelay = 0.5f;
-    int displayScore = 0;
-
-    // ---- nodes of the layer (not owned: the layer holds them all) ------------
-    eng::GridNode* bgGrid = nullptr;
-    eng::Sprite* bgSprite = nullptr;  // a child of bgGrid
-    eng::NineSliceSprite* boardFrame = nullptr;
-    eng::Sprite* lightBar = nullptr;
-    eng::Sprite* selectMarker = nullptr;
-    eng::Label* scoreLabel = nullptr;
-    eng::Label* levelLabel = nullptr;
-    eng::ClipNode* expBar = nullptr;
-    eng::Sprite* expBarFill = nullptr;  // a child of expBar
-    BaseLayer* settingPanel = nullptr;
-    eng::ImageButton* settingOpenButton = nullptr;   // in the panel's menu
-    eng::ImageButton* settingCloseButton = nullptr;  // in the panel's menu
-    eng::Sprite* muteCheck = nullptr;                // a child of the mute button
-    eng::Slider* musicSlider = nullptr;              // a child of the panel
-    eng::Slider* effectSlider = nullptr;             // a child of the panel
-    int settingState = SETTING_CLOSED;
-    std::vector<int> bgOrder;
-    int bgIndex = 0;
-    // Every gem of the board, held here as well as by the layer: the gems
-    // outlive a layer that goes while the screen is covered.
-    std::vector<eng::RefPtr<DiaMice>> gems_;
-    // The board frame's height, grown and shrunk by the shows; kept here so
-    // that a layer built again mid-show has the frame as it was.
-    float frameHeight = board::FRAME_START_HEIGHT;
-    // Copies of the old gems that stand in while a reshuffle deals, rows
-    // outer, columns inner; held while listed.
-    std::vector<eng::RefPtr<eng::Sprite>> refreshClones;
-    // The next background, waiting under the rippling old one at the end
-    // of a level (not owned: the layer holds it).
-    eng::Sprite* nextBackground = nullptr;
-
 protected:
     NewPlay();
     ~NewPlay() override;
 
 private:
+    // Tests and benchmarks set up a position through it (Play/PlayStateAccess.h).
+    friend struct PlayStateAccess;
+
+    // The cell at c, to change; everyone else has the const cellAt.
+    ContainDia& mutableCell(const Vec2I& c) { return board[c.x][c.y]; }
+
     // "Resume" on the panel holds the game in Waiting until the panel is up;
     // only that wait is ended by the slide.
     bool panelHoldsGame_ = false;

@@ -60,7 +60,7 @@ bool contains(const std::vector<Vec2I>& cells, const Vec2I& c) {
 }  // namespace
 
 int NewPlay::clearCell(const Vec2I& c, eng::Action* clear) {
-    ContainDia& cell = cellAt(c);
+    ContainDia& cell = mutableCell(c);
     cell.changeState(Eating);
     cell.dia->keptBonnus = BonnusNone;
     cell.runActionEat(clear);
@@ -103,7 +103,7 @@ int NewPlay::eatLine(int group, const std::vector<Vec2I>& cells, bool cascade) {
         playEffect(ResId::SOUND_POWER);
         eng::RefPtr<EatOB> eob(EatOB::create(group));
         eob->add(cells);
-        cellAt(cells.back())
+        mutableCell(cells.back())
             .runActionContain(
                 eng::Sequence::create(eng::Delay::create(cascade ? AUTO_DONE : EAT3_DONE),
                                       eng::Call::create([this, eob]() { onFinishAniEat(eob.get()); })));
@@ -124,7 +124,7 @@ int NewPlay::gatherToCentre(int group, const Vec2I& centre, const std::vector<Ve
     const eng::Vec2 home = homeOf(centre);
     int points = 0;
     for (const Vec2I& c : cells) {
-        ContainDia& cell = cellAt(c);
+        ContainDia& cell = mutableCell(c);
         points += cell.dia->expValue;
         if (c != centre) {
             cell.changeState(Eating);
@@ -142,7 +142,7 @@ int NewPlay::gatherToCentre(int group, const Vec2I& centre, const std::vector<Ve
         if (c != centre) rest.push_back(c);
     eng::RefPtr<EatOB> eob(EatOB::create(group));
     eob->add(rest);
-    ContainDia& middle = cellAt(centre);
+    ContainDia& middle = mutableCell(centre);
     // The centre keeps its gem. A clear that had already caught it must not
     // go on shrinking the special it is about to carry.
     middle.stopActionEat();
@@ -213,7 +213,7 @@ int NewPlay::eatBomb(int group, Vec2I centre, std::vector<Vec2I> cells) {
     playEffect(ResId::SOUND_POWER);
     eng::RefPtr<EatOB> eob(EatOB::create(group));
     eob->add(cells);
-    ContainDia& last = cellAt(cells.back());
+    ContainDia& last = mutableCell(cells.back());
     last.runActionContain(eng::Sequence::create(
         eng::Delay::create(BOMB_DONE), eng::Call::create([this, eob]() { onFinishAniEat(eob.get()); })));
     last.dia->removeDecorations();
@@ -232,12 +232,12 @@ int NewPlay::eatLazer(int group, Vec2I centre, std::vector<Vec2I> cells) {
     // The board stands still while the lightning plays.
     isSpecialRunning = true;
     for (const Vec2I& c : cells) {
-        cellAt(c).changeState(Eating);
+        mutableCell(c).changeState(Eating);
         cellAt(c).dia->keptBonnus = BonnusNone;
     }
     eng::RefPtr<EatOB> eob(EatOB::create(group));
     eob->add(cells);
-    cellAt(cells.back())
+    mutableCell(cells.back())
         .runActionContain(
             eng::Sequence::create(eng::Delay::create(LAZER_SHOW),
                                   eng::Call::create([this, eob]() { onFinishAniEatLazer(eob.get()); })));
@@ -283,7 +283,7 @@ std::vector<Vec2I> NewPlay::getListSameColor(const Vec2I& c) {
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
             const Vec2I q(x, y);
-            ContainDia& cell = cellAt(q);
+            ContainDia& cell = mutableCell(q);
             if (q == c || cell.dia->type != t || !cell.eqs(Idle, Swapping)) continue;
             list.push_back(q);
             cell.changeState(Eating);
@@ -291,14 +291,14 @@ std::vector<Vec2I> NewPlay::getListSameColor(const Vec2I& c) {
         }
     }
     list.push_back(c);
-    cellAt(c).changeState(Eating);
+    mutableCell(c).changeState(Eating);
     cellAt(c).dia->keptBonnus = BonnusNone;
     return list;
 }
 
 void NewPlay::onFinishAniEat(EatOB* eatOB) {
     for (const Vec2I& c : eatOB->getCells()) {
-        ContainDia& cell = cellAt(c);
+        ContainDia& cell = mutableCell(c);
         // Only a gem still being cleared (or the SameColor gem, which clears
         // while Swapping) goes. A cell caught by two clears may already hold a
         // new gem from the first one, and a game that ended meanwhile owns
@@ -323,7 +323,7 @@ void NewPlay::onFinishAniEatLazer(EatOB* eatOB) {
 
     eng::RefPtr<EatOB> done(EatOB::create(eatOB->getGroup()));
     done->add(cells);
-    cellAt(last).runActionContain(eng::Sequence::create(
+    mutableCell(last).runActionContain(eng::Sequence::create(
         eng::Delay::create(LAZER_DONE), eng::Call::create([this, done]() { onFinishAniEat(done.get()); })));
 
     // What its Bombs clear shows where the line's own points showed.
@@ -363,7 +363,7 @@ void NewPlay::eatSameColor(int group, Vec2I from, const std::vector<Vec2I>& cell
     if (sameColorFired == size) {
         eng::RefPtr<EatOB> eob(EatOB::create(group));
         eob->add({target});
-        cellAt(target).runActionContain(
+        mutableCell(target).runActionContain(
             eng::Sequence::create(eng::Delay::create(life + STRIKE_CLEAR_DELAY),
                                   eng::Call::create([this, eob]() { onFinishAniEatSameColor(eob.get()); })));
     }
@@ -380,7 +380,7 @@ void NewPlay::onFinishAniEatSameColor(EatOB* eatOB) {
     eng::RefPtr<EatOB> done(EatOB::create(eatOB->getGroup()));
     done->add(cells);
     for (size_t i = 0; i < cells.size(); ++i) {
-        ContainDia& cell = cellAt(cells[i]);
+        ContainDia& cell = mutableCell(cells[i]);
         points += cell.dia->expValue;
         smallSunBurst(cell.dia->getPosition());
         if (i + 1 == cells.size()) {

@@ -35,8 +35,8 @@ bool NewPlay::checkSwapTouch(const Vec2I& c) const {
 
 void NewPlay::swapPiceDia(const Vec2I& a, const Vec2I& b) {
     DiaMice* gem = cellAt(a).dia;
-    cellAt(a).dia = cellAt(b).dia;
-    cellAt(b).dia = gem;
+    mutableCell(a).dia = mutableCell(b).dia;
+    mutableCell(b).dia = gem;
 }
 
 void NewPlay::swapDiamond1(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &NewPlay::onSwap1); }
@@ -45,8 +45,8 @@ void NewPlay::swapDiamond1(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &Ne
 void NewPlay::swapDiamond2(const Vec2I& a, const Vec2I& b) { startSwap(a, b, &NewPlay::onSwap2); }
 
 void NewPlay::startSwap(const Vec2I& a, const Vec2I& b, void (NewPlay::*onEnd)(const Vec2I&, const Vec2I&)) {
-    ContainDia& cellA = cellAt(a);
-    ContainDia& cellB = cellAt(b);
+    ContainDia& cellA = mutableCell(a);
+    ContainDia& cellB = mutableCell(b);
     cellA.swapFrom = a;
     cellA.swapTo = b;
     cellA.changeState(Swapping);
@@ -66,16 +66,16 @@ bool NewPlay::callOffCaughtSwap(const Vec2I& a, const Vec2I& b) {
     // cell the gem still belongs to. Exchanging the gems now would empty the
     // other gem's cell instead and leave the caught gem clearing for ever, so
     // the swap is called off and the other gem rests where it belongs.
-    if (cellAt(a).getState() == Swapping) cellAt(a).changeState(Idle);
-    if (cellAt(b).getState() == Swapping) cellAt(b).changeState(Idle);
+    if (mutableCell(a).getState() == Swapping) mutableCell(a).changeState(Idle);
+    if (mutableCell(b).getState() == Swapping) mutableCell(b).changeState(Idle);
     return true;
 }
 
 void NewPlay::onSwap2(const Vec2I& a, const Vec2I& b) {
     if (callOffCaughtSwap(a, b)) return;
     swapPiceDia(a, b);
-    cellAt(a).changeState(Idle);
-    cellAt(b).changeState(Idle);
+    mutableCell(a).changeState(Idle);
+    mutableCell(b).changeState(Idle);
 }
 
 int NewPlay::eatSwapGroup(const Vec2I& p, const std::vector<Vec2I>& group) {
@@ -113,7 +113,7 @@ void NewPlay::onSwap1(const Vec2I& a, const Vec2I& b) {
         striker->removeDecorations();
         striker->bonnus = BonnusNone;
         striker->keptBonnus = BonnusNone;
-        cellAt(o).changeState(Idle);
+        mutableCell(o).changeState(Idle);
         sameColorList = getListSameColor(o);
         sameColorFired = 0;
         // Far past the strike interval: the first strike comes on the next frame.
@@ -138,8 +138,8 @@ void NewPlay::onSwap1(const Vec2I& a, const Vec2I& b) {
         swapDiamond2(a, b);
         return;
     }
-    if (groupA.size() <= 2 && cellAt(a).getState() == Swapping) cellAt(a).changeState(Idle);
-    if (groupB.size() <= 2 && cellAt(b).getState() == Swapping) cellAt(b).changeState(Idle);
+    if (groupA.size() <= 2 && mutableCell(a).getState() == Swapping) mutableCell(a).changeState(Idle);
+    if (groupB.size() <= 2 && mutableCell(b).getState() == Swapping) mutableCell(b).changeState(Idle);
     removeHint();
 }
 

@@ -3,7 +3,8 @@
 // board the game judges, so that the rules can be checked from outside (by
 // a player's run or a test's as well as by the bot's), and the bot counts
 // the special gems of each game. Any number at a time, none by default; the
-// game never waits for one and never reads anything back from it.
+// game never waits for one and never reads anything back from it, and hands
+// each the play screen to read only.
 #pragma once
 
 #include <algorithm>
@@ -25,15 +26,15 @@ public:
     virtual ~PlayObserver() = default;
 
     // The game's first board is dealt (or brought back), before its opening show.
-    virtual void gameBegun(NewPlay& play, Start how) {}
+    virtual void gameBegun(const NewPlay& play, Start how) {}
     // The board takes a swap of the gems at `from` and `to` (the first one
     // the gem picked, the second its neighbour), before either has moved.
-    virtual void swapStarted(NewPlay& play, const Vec2I& from, const Vec2I& to) {}
+    virtual void swapStarted(const NewPlay& play, const Vec2I& from, const Vec2I& to) {}
     // Every gem is at rest, nothing cleared, and the game has decided what
     // comes next (its gameState says what). `searched`: the move search ran
     // (it does not when the level's target is reached, which wins);
-    // `hasMove`: what the search returned, and play.hintPos what it set.
-    virtual void restJudged(NewPlay& play, bool searched, bool hasMove) {}
+    // `hasMove`: what the search returned, and play.state().hintPos what it set.
+    virtual void restJudged(const NewPlay& play, bool searched, bool hasMove) {}
     // A four or five left a special gem of this kind (Bomb, Lazer, SameColor).
     virtual void specialMade(int kind) {}
     // A special gem of this kind went off.

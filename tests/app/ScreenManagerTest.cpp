@@ -11,6 +11,7 @@
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
 #include "Play/NewPlay.h"
+#include "Play/PlayStateAccess.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -544,11 +545,11 @@ TEST_F(MenuAndGameTest, DoubleTapOnMenuAfterGameOverKeepsTheMenu) {
     auto* play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
     ASSERT_NE(play, nullptr);
     eng::RefPtr<NewPlay> hold(play);
-    ASSERT_TRUE(stepUntil([play] { return play->gameState == NewPlay::Playing; }, 500));
+    ASSERT_TRUE(stepUntil([play] { return play->state().gameState == NewPlay::Playing; }, 500));
     // No move left and the offer already used: the game is over.
     ASSERT_TRUE(play->setBoardFromText(
         {"YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG", "YGROYGRO", "ROYGROYG"}));
-    play->plusPlayUsed = true;
+    PlayStateAccess::of(*play).plusPlayUsed = true;
     ASSERT_TRUE(
         stepUntil([this] { return dynamic_cast<EndGameDialog*>(app->getFrontNode()) != nullptr; }, 500));
 

@@ -24,7 +24,7 @@ protected:
         PlayTest::SetUp();
         startWith(STUCK_BOARD);
     }
-    ContainDia& cell(int x, int y) { return play->board[x][y]; }
+    ContainDia& cell(int x, int y) { return test::edit(*play).board[x][y]; }
 };
 
 TEST_F(BoardModel, PointToCellTruncatesTowardZero) {
@@ -63,7 +63,7 @@ TEST_F(BoardModel, EqsComparesTheFirstStateAndEachPresentAlternative) {
 }
 
 TEST_F(BoardModel, ChangeStateKeepsTheBusyCount) {
-    play->checkAuto = -1;
+    test::edit(*play).checkAuto = -1;
     ContainDia& a = cell(2, 3);
     ContainDia& b = cell(5, 6);
     a.dia->state = WaitUp;  // as a cleared gem leaves it
@@ -71,20 +71,20 @@ TEST_F(BoardModel, ChangeStateKeepsTheBusyCount) {
 
     // The first gem to move after a handled rest restarts the count at 1.
     a.changeState(Falling);
-    EXPECT_EQ(play->checkAuto, 1);
+    EXPECT_EQ(play->state().checkAuto, 1);
     EXPECT_EQ(a.dia->fallSpeed, 700);
     b.changeState(Eating);
-    EXPECT_EQ(play->checkAuto, 2);
+    EXPECT_EQ(play->state().checkAuto, 2);
     // Between two busy states, and to the same state, nothing changes.
     b.changeState(Eating);
     b.changeState(WaitUp);
-    EXPECT_EQ(play->checkAuto, 2);
+    EXPECT_EQ(play->state().checkAuto, 2);
 
     a.dia->setPosition(10.f, 1000.f);
     a.dia->setScale(0.3f);
     a.changeState(Idle);
     b.changeState(Idle);
-    EXPECT_EQ(play->checkAuto, 0);
+    EXPECT_EQ(play->state().checkAuto, 0);
     // Coming to rest snaps the gem home, at scale 1 and normal speed.
     EXPECT_EQ(a.dia->getPosition(), eng::Vec2(3 * 90 + 45, 2 * 90 + 195));
     EXPECT_FLOAT_EQ(a.dia->getScale(), 1.f);
@@ -102,7 +102,7 @@ TEST_F(BoardModel, ComingToRestStopsTheBlastLiftButNotOtherActions) {
 }
 
 TEST_F(BoardModel, SetOverTremblesWithoutCountingTheGemBusy) {
-    play->checkAuto = -1;
+    test::edit(*play).checkAuto = -1;
     std::set<float> delays;
     for (int y = 0; y < 8; ++y) {
         cell(0, y).setOver();
@@ -111,7 +111,7 @@ TEST_F(BoardModel, SetOverTremblesWithoutCountingTheGemBusy) {
         EXPECT_LT(cell(0, y).overDelay, 2.f);
         delays.insert(cell(0, y).overDelay);
     }
-    EXPECT_EQ(play->checkAuto, -1);
+    EXPECT_EQ(play->state().checkAuto, -1);
     EXPECT_GT(delays.size(), 1u);
 }
 
@@ -126,20 +126,20 @@ TEST_F(BoardModel, TheBoardIsAtRestOnceItsRestIsJudgedAndWhileNothingMoves) {
     };
     const Case cases[] = {
         {"judged and still", [](NewPlay&) {}, true},
-        {"loaded again, not yet judged", [](NewPlay& p) { p.checkAuto = 0; }, false},
-        {"a gem falling", [](NewPlay& p) { p.board[5][5].changeState(Falling); }, false},
+        {"loaded again, not yet judged", [](NewPlay& p) { test::edit(p).checkAuto = 0; }, false},
+        {"a gem falling", [](NewPlay& p) { test::edit(p).board[5][5].changeState(Falling); }, false},
         // Game over's trembling is not counted busy.
-        {"a gem trembling", [](NewPlay& p) { p.board[0][0].setOver(); }, false},
-        {"a special's show", [](NewPlay& p) { p.isSpecialRunning = true; }, false},
-        {"a colour strike", [](NewPlay& p) { p.sameColorCell = Vec2I(2, 2); }, false},
-        {"the level's end waiting", [](NewPlay& p) { p.levelCompletePending = true; }, false},
+        {"a gem trembling", [](NewPlay& p) { test::edit(p).board[0][0].setOver(); }, false},
+        {"a special's show", [](NewPlay& p) { test::edit(p).isSpecialRunning = true; }, false},
+        {"a colour strike", [](NewPlay& p) { test::edit(p).sameColorCell = Vec2I(2, 2); }, false},
+        {"the level's end waiting", [](NewPlay& p) { test::edit(p).levelCompletePending = true; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshApp();
         startWith(STUCK_BOARD);
         step(1);
-        ASSERT_EQ(play->checkAuto, -1) << "the rest is judged";
+        ASSERT_EQ(play->state().checkAuto, -1) << "the rest is judged";
         c.change(*play);
         EXPECT_EQ(play->isAtRest(), c.atRest);
     }
@@ -181,21 +181,21 @@ TEST_F(BoardModel, TwoBoardsSideBySideEachCountTheirOwnBusyGems) {
         step(1);
         side->onUpdate(test::STEP);
     };
-    for (int i = 0; i < 500 && side->gameState != NewPlay::Playing; ++i) tick();
-    ASSERT_EQ(side->gameState, NewPlay::Playing);
+    for (int i = 0; i < 500 && side->state().gameState != NewPlay::Playing; ++i) tick();
+    ASSERT_EQ(side->state().gameState, NewPlay::Playing);
     // The same board on both, with a move: a game of the harness's own,
     // since the fixture's board, without one, has ended its game.
     const auto rows = test::place(STUCK_BOARD, {{0, 0}, {0, 1}, {1, 2}}, 'B');
     startWith(rows);
     ASSERT_TRUE(side->setBoardFromText(rows));
     tick();
-    ASSERT_EQ(play->checkAuto, -1);
-    ASSERT_EQ(side->checkAuto, -1);
+    ASSERT_EQ(play->state().checkAuto, -1);
+    ASSERT_EQ(side->state().checkAuto, -1);
 
     // A swap on one board makes two of its gems busy and none of the other's.
     play->swapDiamond1({1, 2}, {0, 2});
-    EXPECT_EQ(play->checkAuto, 2);
-    EXPECT_EQ(side->checkAuto, -1);
+    EXPECT_EQ(play->state().checkAuto, 2);
+    EXPECT_EQ(side->state().checkAuto, -1);
 
     // Halfway through the first board's clear the other board swaps too; on
     // every tick each count is its own board's busy gems.
@@ -204,18 +204,18 @@ TEST_F(BoardModel, TwoBoardsSideBySideEachCountTheirOwnBusyGems) {
     for (; ticks < 600; ++ticks) {
         tick();
         for (const NewPlay* board : {play, &*side}) {
-            if (board->checkAuto >= 0) {
-                ASSERT_EQ(board->checkAuto, test::busyGems(*board)) << "tick " << ticks << "\n"
-                                                                    << board->statesToText();
+            if (board->state().checkAuto >= 0) {
+                ASSERT_EQ(board->state().checkAuto, test::busyGems(*board)) << "tick " << ticks << "\n"
+                                                                            << board->statesToText();
             }
         }
         if (!sideSwapped && ticks == 15) {
-            ASSERT_GT(play->checkAuto, 0) << "the first board is still clearing";
-            ASSERT_EQ(side->checkAuto, -1);
+            ASSERT_GT(play->state().checkAuto, 0) << "the first board is still clearing";
+            ASSERT_EQ(side->state().checkAuto, -1);
             side->swapDiamond1({1, 2}, {0, 2});
             sideSwapped = true;
         }
-        if (sideSwapped && play->checkAuto == -1 && side->checkAuto == -1) break;
+        if (sideSwapped && play->state().checkAuto == -1 && side->state().checkAuto == -1) break;
     }
     EXPECT_LT(ticks, 600) << "both boards came to rest";
     EXPECT_EQ(test::busyGems(*play), 0);
@@ -257,7 +257,7 @@ TEST_F(BoardModel, BoardTextRoundTripsEverySpecial) {
     EXPECT_EQ(cell(5, 0).dia->type, -1);
     // Bombs wear their border from the start.
     EXPECT_EQ(cell(7, 2).dia->getChildrenCount(), 1u);
-    EXPECT_EQ(play->checkAuto, 0);
+    EXPECT_EQ(play->state().checkAuto, 0);
 }
 
 TEST_F(BoardModel, BadBoardTextIsRefusedAndChangesNothing) {

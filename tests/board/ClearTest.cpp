@@ -47,7 +47,7 @@ TEST_F(Clear, ABombWithNothingLeftAroundItClearsNothing) {
     startWith(place(STUCK_BOARD, {{0, 0}}, 'b'));
     for (const Vec2I& c : Cells{{0, 1}, {1, 1}, {1, 0}}) setState(c, Eating);
     EXPECT_EQ(play->eatBomb(1, {0, 0}, play->getListBomb({0, 0})), 0);
-    EXPECT_EQ(play->board[0][0].dia->bonnus, Bomb);
+    EXPECT_EQ(play->state().board[0][0].dia->bonnus, Bomb);
 }
 
 TEST_F(Clear, BombsInAClearChainIntoEachOther) {
@@ -60,10 +60,10 @@ TEST_F(Clear, BombsInAClearChainIntoEachOther) {
     const Cells cleared = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
     for (const Vec2I& c : cleared) EXPECT_EQ(state(c), Eating) << c.toString();
     EXPECT_EQ(state({2, 3}), Idle);
-    EXPECT_EQ(play->board[0][1].dia->bonnus, BonnusNone);
-    EXPECT_EQ(play->board[1][1].dia->bonnus, BonnusNone);
+    EXPECT_EQ(play->state().board[0][1].dia->bonnus, BonnusNone);
+    EXPECT_EQ(play->state().board[1][1].dia->bonnus, BonnusNone);
     // Three gems of the line, three of each ring: one group, no chain bonus yet.
-    EXPECT_EQ(play->chainExp, 9);
+    EXPECT_EQ(play->state().chainExp, 9);
     EXPECT_TRUE(settle());
 }
 
@@ -72,7 +72,7 @@ TEST_F(Clear, AFourOverAnOldBombFiresItAndLeavesAPlainGem) {
     auto rows = place(STUCK_BOARD, line, 'B');
     startWith(place(rows, {{0, 3}}, 'b'));
     play->eat4(1, {0, 3}, line);
-    const DiaMice* centre = play->board[0][3].dia;
+    const DiaMice* centre = play->state().board[0][3].dia;
     EXPECT_EQ(state({0, 3}), Idle);
     EXPECT_EQ(centre->bonnus, BonnusNone);
     EXPECT_EQ(centre->keptBonnus, BonnusNone);
@@ -90,8 +90,8 @@ TEST_F(Clear, ACentreAlreadyCaughtByAClearStopsShrinking) {
     play->eat4(2, {2, 3}, line);
     step(30);
     EXPECT_EQ(state({2, 3}), Idle);
-    EXPECT_EQ(play->board[2][3].dia->bonnus, Bomb);
-    EXPECT_FLOAT_EQ(play->board[2][3].dia->getScale(), 1.f);
+    EXPECT_EQ(play->state().board[2][3].dia->bonnus, Bomb);
+    EXPECT_FLOAT_EQ(play->state().board[2][3].dia->getScale(), 1.f);
 }
 
 TEST_F(Clear, AFiveOverAnOldBombKeepsItsColourAndLeavesNoSameColor) {
@@ -99,7 +99,7 @@ TEST_F(Clear, AFiveOverAnOldBombKeepsItsColourAndLeavesNoSameColor) {
     auto rows = place(STUCK_BOARD, line, 'B');
     startWith(place(rows, {{4, 3}}, 'b'));
     play->eat5(1, {4, 3}, line);
-    const DiaMice* centre = play->board[4][3].dia;
+    const DiaMice* centre = play->state().board[4][3].dia;
     EXPECT_EQ(centre->type, 4);
     EXPECT_EQ(centre->bonnus, BonnusNone);
     EXPECT_EQ(centre->getTextureRect().origin.x, 4 * 90.f);
@@ -114,7 +114,7 @@ TEST_F(Clear, AFiveOverAnOldBombWithNothingRoundItLeavesAColourGem) {
     startWith(place(rows, {{0, 0}}, 'b'));
     for (const Vec2I& c : Cells{{1, 0}, {1, 1}}) setState(c, WaitUp);
     play->eat5(1, {0, 0}, line);
-    const DiaMice* centre = play->board[0][0].dia;
+    const DiaMice* centre = play->state().board[0][0].dia;
     EXPECT_EQ(centre->bonnus, SameColor);
     EXPECT_EQ(centre->type, board::NO_TYPE);
     EXPECT_EQ(state({0, 0}), Idle);
@@ -162,22 +162,22 @@ TEST_F(Clear, ALineTakesMovingGemsOfItsRowAndColumnButNotClearingOnes) {
 TEST_F(Clear, ALineStopsTheBoardForItsShowThenCountsAndClears) {
     startWith(place(STUCK_BOARD, {{4, 4}}, '3'));
     // A cleared cell elsewhere, and a gem still falling to its cell.
-    play->cellAt({0, 0}).changeState(WaitUp);
-    play->cellAt({7, 0}).changeState(Falling);
-    play->board[7][0].dia->setPositionY(play->board[7][0].dia->getPositionY() + 60.f);
+    test::cellOf(*play, {0, 0}).changeState(WaitUp);
+    test::cellOf(*play, {7, 0}).changeState(Falling);
+    play->state().board[7][0].dia->setPositionY(play->state().board[7][0].dia->getPositionY() + 60.f);
     const int score = app->currentScore;
     EXPECT_EQ(play->eatLazer(1, {4, 4}, play->getListLazer({4, 4})), 0);
-    EXPECT_TRUE(play->isSpecialRunning);
-    EXPECT_EQ(play->board[4][4].dia->bonnus, BonnusNone);
+    EXPECT_TRUE(play->state().isSpecialRunning);
+    EXPECT_EQ(play->state().board[4][4].dia->bonnus, BonnusNone);
 
     step(20);
     EXPECT_EQ(state({0, 0}), WaitUp);   // no refill during the show
     EXPECT_NE(state({7, 0}), Falling);  // falling goes on
     EXPECT_EQ(app->currentScore, score);
-    EXPECT_TRUE(stepUntil([this]() { return !play->isSpecialRunning; }, 30));
+    EXPECT_TRUE(stepUntil([this]() { return !play->state().isSpecialRunning; }, 30));
     // 15 gems: 6m + 11m, and the special's 3m: 20 x 5.
     EXPECT_EQ(app->currentScore, score + 100);
-    EXPECT_EQ(play->chainExp, 15);
+    EXPECT_EQ(play->state().chainExp, 15);
     EXPECT_EQ(state({4, 0}), Eating);
     step(19);
     EXPECT_EQ(state({4, 0}), WaitUp);
@@ -206,13 +206,13 @@ TEST_F(Clear, StrikesComeEveryEightyMillisecondsAndTheClearSecondsAfterTheLast) 
         startWith(place(rows, {{3, 3}}, '*'));
         play->swapDiamond1({3, 3}, {3, 4});
         step(10);
-        ASSERT_EQ(play->sameColorCount, c.targets);
+        ASSERT_EQ(play->state().sameColorCount, c.targets);
         std::vector<int> strikes;
         int clearedAt = -1;
         for (int f = 1; f < 200 && clearedAt < 0; ++f) {
-            const int fired = play->sameColorFired;
+            const int fired = play->state().sameColorFired;
             step(1);
-            if (play->sameColorFired != fired) strikes.push_back(f);
+            if (play->state().sameColorFired != fired) strikes.push_back(f);
             if (state({3, 3}) == WaitUp) clearedAt = f;
         }
         ASSERT_EQ(static_cast<int>(strikes.size()), c.targets);
@@ -227,7 +227,7 @@ TEST_F(Clear, ASameColorGemCaughtByABombGoesWithoutStriking) {
     startWith(place(place(STUCK_BOARD, {{3, 3}}, 'b'), {{3, 4}}, '*'));
     play->eatBomb(1, {3, 3}, play->getListBomb({3, 3}));
     EXPECT_EQ(state({3, 4}), Eating);
-    EXPECT_EQ(play->sameColorCell, Vec2I(-1, -1));
+    EXPECT_EQ(play->state().sameColorCell, Vec2I(-1, -1));
     EXPECT_TRUE(settle());
 }
 

@@ -16,9 +16,9 @@ using test::STUCK_BOARD;
 
 class Gravity : public PlayTest {
 protected:
-    DiaMice* gem(int x, int y) { return play->board[x][y].dia; }
+    DiaMice* gem(int x, int y) { return play->state().board[x][y].dia; }
     void clearCells(int y, int fromRow, int toRow) {
-        for (int x = fromRow; x <= toRow; ++x) play->board[x][y].changeState(WaitUp);
+        for (int x = fromRow; x <= toRow; ++x) test::edit(*play).board[x][y].changeState(WaitUp);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(Gravity, NewGemsQueueAboveTheScreenFurtherApartEachTime) {
             EXPECT_EQ(gem(c.clearedFrom, 2), above);
         }
         for (int x = c.clearedFrom; x < 8; ++x)
-            EXPECT_EQ(play->board[x][2].getState(), Falling) << "row " << x;
+            EXPECT_EQ(play->state().board[x][2].getState(), Falling) << "row " << x;
         for (size_t i = 0; i < c.newY.size(); ++i) {
             const DiaMice* g = gem(8 - static_cast<int>(c.newY.size()) + static_cast<int>(i), 2);
             EXPECT_FLOAT_EQ(g->getPositionY(), c.newY[i]) << "new gem " << i;
@@ -59,7 +59,7 @@ TEST_F(Gravity, NewGemsQueueAboveTheScreenFurtherApartEachTime) {
 TEST_F(Gravity, NewGemsQueueAboveAGemStillHighUp) {
     startWith(STUCK_BOARD);
     clearCells(4, 0, 0);
-    play->board[7][4].changeState(Falling);
+    test::edit(*play).board[7][4].changeState(Falling);
     gem(7, 4)->setPositionY(1200.f);
     EXPECT_TRUE(play->updateWAitUp(0.02f, 0, 4));
     EXPECT_FLOAT_EQ(gem(7, 4)->getPositionY(), 1245.f);  // above 1200 + 90
@@ -95,13 +95,13 @@ TEST_F(Gravity, TheLowerGemsOfASameColourRunWaitForItsTop) {
 
 TEST_F(Gravity, AWaitingGemRestsOnlyWhenEveryGemItWaitsForHasLanded) {
     startWith(STUCK_BOARD);
-    ContainDia& lower = play->board[0][3];
+    ContainDia& lower = test::edit(*play).board[0][3];
     lower.changeState(WaitFree);
     lower.dia->waitList.emplace_back(gem(2, 3));
-    play->board[2][3].changeState(Falling);
+    test::edit(*play).board[2][3].changeState(Falling);
     EXPECT_FALSE(play->updateWAitFree(0.02f, 0, 3));
     EXPECT_EQ(lower.getState(), WaitFree);
-    play->board[2][3].changeState(WaitFree);
+    test::edit(*play).board[2][3].changeState(WaitFree);
     EXPECT_TRUE(play->updateWAitFree(0.02f, 0, 3));
     EXPECT_EQ(lower.getState(), Idle);
     EXPECT_TRUE(lower.dia->waitList.empty());
@@ -133,14 +133,14 @@ TEST_F(Gravity, ThreeNewGemsOfOneColourLandAndClearTogether) {
     EXPECT_FALSE(lowerRestedFirst);
     // Within a tick of each other they rest, and the scan takes them as a line.
     step(2);
-    EXPECT_EQ(play->board[5][0].getState(), Eating);
-    EXPECT_EQ(play->board[6][0].getState(), Eating);
-    EXPECT_EQ(play->board[7][0].getState(), Eating);
+    EXPECT_EQ(play->state().board[5][0].getState(), Eating);
+    EXPECT_EQ(play->state().board[6][0].getState(), Eating);
+    EXPECT_EQ(play->state().board[7][0].getState(), Eating);
 }
 
 TEST_F(Gravity, FallingSpeedsUpToACapAndLandsExactlyHome) {
     startWith(STUCK_BOARD);
-    ContainDia& cell = play->board[6][6];
+    ContainDia& cell = test::edit(*play).board[6][6];
     cell.changeState(Falling);
     cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 5000.f);
     float lastY = cell.dia->getPositionY();
@@ -162,7 +162,7 @@ TEST_F(Gravity, FallingSpeedsUpToACapAndLandsExactlyHome) {
 
 TEST_F(Gravity, OneCellAtSixtyFramesASecondTakesSevenOrEightFrames) {
     startWith(STUCK_BOARD);
-    ContainDia& cell = play->board[3][1];
+    ContainDia& cell = test::edit(*play).board[3][1];
     cell.changeState(Falling);
     cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 90.f);
     int frames = 0;
@@ -175,31 +175,31 @@ TEST_F(Gravity, OneCellAtSixtyFramesASecondTakesSevenOrEightFrames) {
 TEST_F(Gravity, AColumnWithABusyGemAboveTheGapRefillsOnlyBelowIt) {
     startWith(STUCK_BOARD);
     clearCells(6, 0, 0);
-    play->board[3][6].changeState(Swapping);
+    test::edit(*play).board[3][6].changeState(Swapping);
     DiaMice* swapping = gem(3, 6);
     EXPECT_FALSE(play->updateWAitUp(0.02f, 0, 6));
-    EXPECT_EQ(play->board[0][6].getState(), Falling);
-    EXPECT_EQ(play->board[1][6].getState(), Falling);
-    EXPECT_EQ(play->board[2][6].getState(), WaitUp);  // the gap moved up under the busy gem
+    EXPECT_EQ(play->state().board[0][6].getState(), Falling);
+    EXPECT_EQ(play->state().board[1][6].getState(), Falling);
+    EXPECT_EQ(play->state().board[2][6].getState(), WaitUp);  // the gap moved up under the busy gem
     EXPECT_EQ(gem(3, 6), swapping);
-    play->board[3][6].changeState(Idle);
+    test::edit(*play).board[3][6].changeState(Idle);
     EXPECT_TRUE(play->updateWAitUp(0.02f, 2, 6));
-    for (int x = 0; x < 8; ++x) EXPECT_NE(play->board[x][6].getState(), WaitUp) << "row " << x;
+    for (int x = 0; x < 8; ++x) EXPECT_NE(play->state().board[x][6].getState(), WaitUp) << "row " << x;
 }
 
 TEST_F(Gravity, TheLandingSoundPlaysAtMostOnceIn300Milliseconds) {
     startWith(STUCK_BOARD);
     // Gems landing one after another, a few ticks apart.
     for (int y = 0; y < 8; ++y) {
-        ContainDia& cell = play->board[7][y];
+        ContainDia& cell = test::edit(*play).board[7][y];
         cell.changeState(Falling);
         cell.dia->setPositionY(static_cast<float>(cell.posOriginY) + 20.f + 100.f * static_cast<float>(y));
     }
     std::vector<int64_t> sounds;
     for (int f = 0; f < 60; ++f) {
-        const int64_t before = play->lastFallSoundTime;
+        const int64_t before = play->state().lastFallSoundTime;
         step(1);
-        if (play->lastFallSoundTime != before) sounds.push_back(play->lastFallSoundTime);
+        if (play->state().lastFallSoundTime != before) sounds.push_back(play->state().lastFallSoundTime);
     }
     ASSERT_GE(sounds.size(), 2u);
     for (size_t i = 1; i < sounds.size(); ++i) EXPECT_GT(sounds[i] - sounds[i - 1], 300);

@@ -40,7 +40,7 @@ TEST_F(Hint, TheSearchFindsEveryKindOfMoveAndPointsAtTheGemToMove) {
         ASSERT_TRUE(play->setBoardFromText(place(STUCK_BOARD, c.blue, 'B')));
         EXPECT_EQ(play->checkEatAble(), c.playable) << c.pattern;
         if (!c.playable) continue;
-        EXPECT_EQ(play->point2Idx(play->hintPos), c.hinted) << c.pattern;
+        EXPECT_EQ(play->point2Idx(play->state().hintPos), c.hinted) << c.pattern;
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(Hint, TheWholeBoardSearchAgreesWithTheSearchCellByCell) {
         }
         // Fewer colours now and then, for boards crowded with moves, and a
         // SameColor gem on some.
-        for (auto& row : play->board) {
+        for (auto& row : test::edit(*play).board) {
             for (ContainDia& cell : row) {
                 if (round % 3 == 0) cell.dia->type %= 3;
                 if (round % 7 == 0 && eng::Random::range(0, 40) == 0) {
@@ -82,8 +82,8 @@ TEST_F(Hint, TheWholeBoardSearchAgreesWithTheSearchCellByCell) {
             ++stuck;
             continue;
         }
-        ASSERT_EQ(play->point2Idx(play->hintPos), expected) << "round " << round << "\n"
-                                                            << play->boardToText();
+        ASSERT_EQ(play->point2Idx(play->state().hintPos), expected) << "round " << round << "\n"
+                                                                    << play->boardToText();
     }
     EXPECT_GT(stuck, 0);
 }
@@ -91,13 +91,13 @@ TEST_F(Hint, TheWholeBoardSearchAgreesWithTheSearchCellByCell) {
 TEST_F(Hint, ASameColorGemIsAlwaysAMove) {
     startWith(place(STUCK_BOARD, {{5, 6}}, '*'));
     EXPECT_TRUE(play->checkEatAble());
-    EXPECT_EQ(play->hintPos, play->homeOf({5, 6}) + eng::Vec2(0.f, 45.f));
+    EXPECT_EQ(play->state().hintPos, play->homeOf({5, 6}) + eng::Vec2(0.f, 45.f));
 }
 
 TEST_F(Hint, MovingGemsAreJudgedByColourLikeRestingOnes) {
     startWith(place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}}, 'B'));
-    play->board[1][1].dia->state = Falling;
-    play->board[0][2].dia->state = WaitFree;
+    play->state().board[1][1].dia->state = Falling;
+    play->state().board[0][2].dia->state = WaitFree;
     EXPECT_TRUE(play->checkEatAble());
 }
 
@@ -105,7 +105,7 @@ TEST_F(Hint, TheHintShowsFourArrowsAroundTheGem) {
     startWith(STUCK_BOARD);
     const eng::Vec2 at(225.f, 420.f);
     play->hint(at);
-    EXPECT_TRUE(play->isHintShown);
+    EXPECT_TRUE(play->state().isHintShown);
     struct Arrow {
         int tag;
         eng::Vec2 offset;
@@ -123,12 +123,12 @@ TEST_F(Hint, TheHintShowsFourArrowsAroundTheGem) {
         EXPECT_EQ(arrow->getLocalZOrder(), 30);
     }
     play->removeHint();
-    EXPECT_FALSE(play->isHintShown);
+    EXPECT_FALSE(play->state().isHintShown);
     for (const Arrow& a : arrows) EXPECT_EQ(play->getLayer()->getChildByTag(a.tag), nullptr);
     // Without a hint on screen it still restarts the idle time.
-    play->idleTime = 7.f;
+    test::edit(*play).idleTime = 7.f;
     play->removeHint();
-    EXPECT_EQ(play->idleTime, 0.f);
+    EXPECT_EQ(play->state().idleTime, 0.f);
 }
 
 TEST_F(Hint, TheHintComesAfterTenIdleSecondsStaysThreeAndAHalfAndComesBack) {
@@ -137,14 +137,14 @@ TEST_F(Hint, TheHintComesAfterTenIdleSecondsStaysThreeAndAHalfAndComesBack) {
     int shownAt = -1, hiddenAt = -1, backAt = -1;
     for (int f = 1; f <= 1400 && backAt < 0; ++f) {
         step(1);
-        if (shownAt < 0 && play->isHintShown) shownAt = f;
-        if (shownAt > 0 && hiddenAt < 0 && !play->isHintShown) hiddenAt = f;
-        if (hiddenAt > 0 && play->isHintShown) backAt = f;
+        if (shownAt < 0 && play->state().isHintShown) shownAt = f;
+        if (shownAt > 0 && hiddenAt < 0 && !play->state().isHintShown) hiddenAt = f;
+        if (hiddenAt > 0 && play->state().isHintShown) backAt = f;
     }
     EXPECT_NEAR(shownAt, 500, 2);
     EXPECT_NEAR(hiddenAt - shownAt, 175, 2);
     EXPECT_NEAR(backAt - hiddenAt, 500, 2);
-    EXPECT_EQ(play->point2Idx(play->hintPos), Vec2I(0, 2));
+    EXPECT_EQ(play->point2Idx(play->state().hintPos), Vec2I(0, 2));
 }
 
 TEST_F(Hint, ADealLeavesEveryGemHiddenAtRestAtHome) {
@@ -152,7 +152,7 @@ TEST_F(Hint, ADealLeavesEveryGemHiddenAtRestAtHome) {
     play->reFreshBoard(play->getLayer());
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {
-            const DiaMice* gem = play->board[x][y].dia;
+            const DiaMice* gem = play->state().board[x][y].dia;
             EXPECT_EQ(gem->state, Idle);
             EXPECT_EQ(gem->getPosition(),
                       eng::Vec2(static_cast<float>(y * 90 + 45), static_cast<float>(x * 90 + 195)));
@@ -167,17 +167,17 @@ TEST_F(Hint, ADealLeavesEveryGemHiddenAtRestAtHome) {
 TEST_F(Hint, SpecialsSurviveOnlyTheFirstDeal) {
     startWith(place(place(place(STUCK_BOARD, {{1, 1}}, 'b'), {{2, 2}}, '3'), {{3, 3}}, '*'));
     play->reFreshBoard(play->getLayer());
-    EXPECT_EQ(play->board[1][1].dia->bonnus, Bomb);
-    EXPECT_EQ(play->board[2][2].dia->bonnus, Lazer);
-    EXPECT_EQ(play->board[3][3].dia->bonnus, SameColor);
-    EXPECT_EQ(play->board[3][3].dia->type, -1);
-    EXPECT_EQ(play->board[1][1].dia->keptBonnus, BonnusNone);
-    EXPECT_EQ(play->board[2][2].dia->getChildrenCount(), 0u);
+    EXPECT_EQ(play->state().board[1][1].dia->bonnus, Bomb);
+    EXPECT_EQ(play->state().board[2][2].dia->bonnus, Lazer);
+    EXPECT_EQ(play->state().board[3][3].dia->bonnus, SameColor);
+    EXPECT_EQ(play->state().board[3][3].dia->type, -1);
+    EXPECT_EQ(play->state().board[1][1].dia->keptBonnus, BonnusNone);
+    EXPECT_EQ(play->state().board[2][2].dia->getChildrenCount(), 0u);
     play->reFreshBoard(play->getLayer());
-    EXPECT_EQ(play->board[1][1].dia->bonnus, BonnusNone);
-    EXPECT_EQ(play->board[2][2].dia->bonnus, BonnusNone);
-    EXPECT_EQ(play->board[3][3].dia->bonnus, BonnusNone);
-    EXPECT_GE(play->board[3][3].dia->type, 0);
+    EXPECT_EQ(play->state().board[1][1].dia->bonnus, BonnusNone);
+    EXPECT_EQ(play->state().board[2][2].dia->bonnus, BonnusNone);
+    EXPECT_EQ(play->state().board[3][3].dia->bonnus, BonnusNone);
+    EXPECT_GE(play->state().board[3][3].dia->type, 0);
 }
 
 TEST_F(Hint, ABoardWithoutAMoveIsDealtAgain) {

@@ -59,11 +59,11 @@ TEST_F(Match, CheckEatListsTheCellsInAxisOrder) {
 
 TEST_F(Match, CheckEatNeedsIdleNeighboursAndAColour) {
     load({{0, 0}, {0, 1}, {0, 2}});
-    play->board[0][2].dia->state = Falling;
+    play->state().board[0][2].dia->state = Falling;
     EXPECT_TRUE(play->checkEat({0, 0}).empty());
     // The cell's own state is not asked.
-    play->board[0][2].dia->state = Idle;
-    play->board[0][0].dia->state = Swapping;
+    play->state().board[0][2].dia->state = Idle;
+    play->state().board[0][0].dia->state = Swapping;
     EXPECT_EQ(play->checkEat({0, 0}).size(), 3u);
 
     ASSERT_TRUE(play->setBoardFromText(place(STUCK_BOARD, {{2, 2}}, '*')));
@@ -121,11 +121,11 @@ TEST_F(Match, GetIdxBunnusPrefersAPlainCell) {
     const Cells line = {{0, 2}, {0, 3}, {0, 4}, {0, 5}};
     EXPECT_EQ(play->getIdxBunnus({0, 4}, line), Vec2I(0, 4));
     EXPECT_EQ(play->getIdxBunnus({-1, -1}, line), Vec2I(0, 3));
-    play->board[0][4].dia->bonnus = Lazer;
+    play->state().board[0][4].dia->bonnus = Lazer;
     EXPECT_EQ(play->getIdxBunnus({0, 4}, line), Vec2I(0, 3));
-    play->board[0][3].dia->bonnus = Bomb;
+    play->state().board[0][3].dia->bonnus = Bomb;
     EXPECT_EQ(play->getIdxBunnus({-1, -1}, line), Vec2I(0, 5));
-    play->board[0][5].dia->bonnus = Bomb;
+    play->state().board[0][5].dia->bonnus = Bomb;
     EXPECT_EQ(play->getIdxBunnus({0, 4}, line), Vec2I(0, 2));  // all special from the second on: the first
 }
 
@@ -158,20 +158,20 @@ TEST_F(Match, ACascadeGroupPaysAThirdOfTheChainUpToTen) {
     };
     for (const Case& c : cases) {
         load({{3, 3}, {3, 4}, {3, 5}});
-        play->chainExp = c.chainBefore;
+        test::edit(*play).chainExp = c.chainBefore;
         ASSERT_TRUE(play->autoCheck());
-        EXPECT_EQ(play->chainExp, c.chainAfter) << "chain " << c.chainBefore;
+        EXPECT_EQ(play->state().chainExp, c.chainAfter) << "chain " << c.chainBefore;
     }
 }
 
 TEST_F(Match, APlayersSwapDoesNotFeedTheChain) {
     load({{0, 0}, {0, 1}, {1, 2}});
-    play->chainExp = 4;
+    test::edit(*play).chainExp = 4;
     const int score = app->currentScore;
     play->swapDiamond1({1, 2}, {0, 2});
     step(10);
     EXPECT_EQ(play->cellAt({0, 2}).getState(), Eating);
-    EXPECT_EQ(play->chainExp, 4);
+    EXPECT_EQ(play->state().chainExp, 4);
     EXPECT_EQ(app->currentScore, score + 15);  // three gems at level 1: 3 x 5
 }
 
@@ -197,27 +197,27 @@ TEST_F(Match, PraiseWaitsForRestExceptTheTopWord) {
     startGame();
     for (const Case& c : cases) {
         play->reSetBonnus(false);
-        play->chainExp = c.chain;
-        play->isNiceShown = c.niceBefore;
-        play->isGoodShown = c.goodBefore;
-        play->isExcellentShown = c.excellentBefore;
+        test::edit(*play).chainExp = c.chain;
+        test::edit(*play).isNiceShown = c.niceBefore;
+        test::edit(*play).isGoodShown = c.goodBefore;
+        test::edit(*play).isExcellentShown = c.excellentBefore;
         play->checkGoog(c.busy);
-        EXPECT_EQ(play->isNiceShown, c.nice) << "chain " << c.chain << " busy " << c.busy;
-        EXPECT_EQ(play->isGoodShown, c.good) << "chain " << c.chain << " busy " << c.busy;
-        EXPECT_EQ(play->isExcellentShown, c.excellent) << "chain " << c.chain << " busy " << c.busy;
+        EXPECT_EQ(play->state().isNiceShown, c.nice) << "chain " << c.chain << " busy " << c.busy;
+        EXPECT_EQ(play->state().isGoodShown, c.good) << "chain " << c.chain << " busy " << c.busy;
+        EXPECT_EQ(play->state().isExcellentShown, c.excellent) << "chain " << c.chain << " busy " << c.busy;
     }
 }
 
 TEST_F(Match, EndingAChainJudgesItFirstOnlyWhenFinal) {
     startGame();
-    play->chainExp = 9;
+    test::edit(*play).chainExp = 9;
     play->reSetBonnus(false);
-    EXPECT_FALSE(play->isGoodShown);
-    EXPECT_EQ(play->chainExp, 0);
-    play->chainExp = 9;
+    EXPECT_FALSE(play->state().isGoodShown);
+    EXPECT_EQ(play->state().chainExp, 0);
+    test::edit(*play).chainExp = 9;
     play->reSetBonnus(true);
-    EXPECT_EQ(play->chainExp, 0);
-    EXPECT_FALSE(play->isGoodShown);  // shown, then the flags of the old chain go
+    EXPECT_EQ(play->state().chainExp, 0);
+    EXPECT_FALSE(play->state().isGoodShown);  // shown, then the flags of the old chain go
 }
 
 }  // namespace

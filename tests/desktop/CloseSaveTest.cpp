@@ -45,7 +45,7 @@ TEST_F(CloseSave, AGameInProgressIsSavedAndAnEndedOneOnlyRecorded) {
         {"while the offer waits", MODE_CLASSIC,
          [](NewPlay& p) {
              p.offerContinue();
-             p.gameState = NewPlay::Waiting;
+             test::edit(p).gameState = NewPlay::Waiting;
          },
          Outcome::Saved, 2},
         {"in the game-over show", MODE_CLASSIC, [](NewPlay& p) { p.enterOver(); }, Outcome::Recorded, 0},
@@ -63,10 +63,10 @@ TEST_F(CloseSave, AGameInProgressIsSavedAndAnEndedOneOnlyRecorded) {
         app->highScoreClassic = app->highScoreTiming = 100;
         startWith(oneMove(), c.mode);
         ASSERT_TRUE(settle());
-        play->level = 2;
+        test::edit(*play).level = 2;
         play->calculateExpPass();
-        play->levelExp = play->displayExp = c.mode == MODE_TIMING ? 1500.0 : 300.0;
-        app->currentScore = play->displayScore = 4321;
+        test::edit(*play).levelExp = test::edit(*play).displayExp = c.mode == MODE_TIMING ? 1500.0 : 300.0;
+        app->currentScore = test::edit(*play).displayScore = 4321;
         if (c.into) c.into(*play);
         const std::string board = play->boardToText();
 
@@ -81,14 +81,14 @@ TEST_F(CloseSave, AGameInProgressIsSavedAndAnEndedOneOnlyRecorded) {
         freshApp();
         play = NewPlay::create(true, 1, c.mode);
         app->switchScreen(play);
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
         EXPECT_EQ(play->boardToText(), board);
-        EXPECT_EQ(play->level, c.level);
+        EXPECT_EQ(play->state().level, c.level);
         EXPECT_EQ(app->currentScore, 4321);
         if (c.level == 3) {
             // The next level from its start: an empty bar, or half a clock.
             play->calculateExpPass();
-            EXPECT_DOUBLE_EQ(play->levelExp, c.mode == MODE_TIMING ? play->expPass / 2 : 0.0);
+            EXPECT_DOUBLE_EQ(play->state().levelExp, c.mode == MODE_TIMING ? play->state().expPass / 2 : 0.0);
         }
     }
 }

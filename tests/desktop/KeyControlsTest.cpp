@@ -73,7 +73,7 @@ protected:
     // A game with `rows` in play, the board kept still (nothing judged).
     void playWith(const std::vector<std::string>& rows) {
         startWith(rows);
-        play->checkAuto = -1;
+        test::edit(*play).checkAuto = -1;
         step(1);
     }
     // The tag of the control with the focus, -1 when none has it.
@@ -167,25 +167,25 @@ TEST_F(Keys, TheCursorPicksAndSwapsThroughTheTouchRules) {
          {3, 4},
          none,
          false,
-         [](NewPlay& p) { p.isSpecialRunning = true; }},
+         [](NewPlay& p) { test::edit(p).isSpecialRunning = true; }},
     };
     bool first = true;
     for (const Case& c : cases) {
         if (!first) restart();
         first = false;
         playWith(oneMove());
-        play->lastTouchTime = 0;
+        test::edit(*play).lastTouchTime = 0;
         if (c.before) c.before(*play);
         press(c.keys);
         EXPECT_EQ(controls_->cursor().cell(), c.cursor) << c.what;
-        EXPECT_EQ(play->selectedCell, c.selected) << c.what;
+        EXPECT_EQ(play->state().selectedCell, c.selected) << c.what;
         const std::string states = play->statesToText();
         // Row 3 is the fifth line of the text; columns 4 and 5.
         const bool swapping = states[4 * 9 + 4] == 's' && states[4 * 9 + 5] == 's';
         EXPECT_EQ(swapping, c.swapped) << c.what << "\n" << states;
         // Whatever the game took went through the move-start rule.
         if (c.selected != none || c.swapped) {
-            EXPECT_NE(play->lastTouchTime, 0) << c.what;
+            EXPECT_NE(play->state().lastTouchTime, 0) << c.what;
         }
         EXPECT_TRUE(cursorShows()) << c.what;
     }
@@ -195,12 +195,12 @@ TEST_F(Keys, KeysDuringASequenceDoNothingAndTheCursorWaitsForPlay) {
     play = NewPlay::create(false, 1, MODE_CLASSIC);
     app->switchScreen(play);
     step(3);
-    ASSERT_EQ(play->gameState, NewPlay::Start);
+    ASSERT_EQ(play->state().gameState, NewPlay::Start);
     press({R, R, U, SPACE});
     EXPECT_EQ(controls_->cursor().cell(), Vec2I(3, 3));
-    EXPECT_EQ(play->selectedCell, Vec2I(-1, -1));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(-1, -1));
     EXPECT_FALSE(cursorShows()) << "no cursor over the opening";
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
     step(1);
     EXPECT_TRUE(cursorShows());
     press(R);
@@ -216,7 +216,7 @@ TEST_F(Keys, TheMouseHidesTheCursorAndTheNextKeyOnlyBringsItBack) {
     events.post(EventDispatcher::Kind::Began, 0, test::cellPoint({6, 1}));
     events.post(EventDispatcher::Kind::Ended, 0, test::cellPoint({6, 1}));
     step(1);
-    EXPECT_EQ(play->selectedCell, Vec2I(6, 1)) << "the mouse plays as before";
+    EXPECT_EQ(play->state().selectedCell, Vec2I(6, 1)) << "the mouse plays as before";
     EXPECT_FALSE(cursorShows());
     press(R);
     EXPECT_TRUE(cursorShows());
@@ -229,13 +229,15 @@ TEST_F(Keys, OnThePlayScreenBackOpensAndClosesTheSettingsPanel) {
         playWith(oneMove());
         press(R);
         press(key);
-        ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 60)) << key;
+        ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 60))
+            << key;
         EXPECT_EQ(controls_->mode(), KeyControls::Mode::Buttons);
         EXPECT_FALSE(cursorShows()) << "the panel has the keys";
         EXPECT_EQ(app->getCurrentScreen(), play) << "the back key did not leave the game";
         press(key);
-        ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_CLOSED; }, 60)) << key;
-        EXPECT_EQ(play->gameState, NewPlay::Playing);
+        ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_CLOSED; }, 60))
+            << key;
+        EXPECT_EQ(play->state().gameState, NewPlay::Playing);
         EXPECT_EQ(controls_->mode(), KeyControls::Mode::Board);
         step(1);
         EXPECT_TRUE(cursorShows());
@@ -246,7 +248,7 @@ TEST_F(Keys, ThePanelsButtonsTakeTheFocusAndResumeClosesIt) {
     playWith(oneMove());
     press(R);
     press(BACK);
-    ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 60));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 60));
     step(1);
     EXPECT_EQ(focusedTag(), NewPlay::TAG_SETTING_CLOSE) << "the handle first";
     EXPECT_TRUE(ringShows());
@@ -257,8 +259,8 @@ TEST_F(Keys, ThePanelsButtonsTakeTheFocusAndResumeClosesIt) {
     press(focusedTag() == NewPlay::TAG_SETTING_MENU ? R : L);
     ASSERT_EQ(focusedTag(), NewPlay::TAG_SETTING_RESUME);
     press(ENTER);
-    ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_CLOSED; }, 60));
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_CLOSED; }, 60));
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
     step(1);
     EXPECT_FALSE(ringShows());
     EXPECT_TRUE(cursorShows()) << "the board has the keys again";
@@ -268,29 +270,31 @@ TEST_F(Keys, AFocusedSliderMovesATenthAKey) {
     playWith(oneMove());
     press(R);
     press(BACK);
-    ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 60));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 60));
     step(1);
     // Above Menu and Resume: the effect slider, then the music slider.
     press({U, U});
     ASSERT_EQ(focusedTag(), NewPlay::TAG_EFFECT_SLIDER);
-    const float before = play->effectSlider->getValue();
+    const float before = play->state().effectSlider->getValue();
     press(L);
-    EXPECT_NEAR(play->effectSlider->getValue(), std::max(0.f, before - 0.1f), 0.01f);
-    EXPECT_NEAR(app->effectVolume, play->effectSlider->getValue(), 0.01f) << "stored as a drag stores it";
+    EXPECT_NEAR(play->state().effectSlider->getValue(), std::max(0.f, before - 0.1f), 0.01f);
+    EXPECT_NEAR(app->effectVolume, play->state().effectSlider->getValue(), 0.01f)
+        << "stored as a drag stores it";
     press(R);
     press(R);
-    EXPECT_NEAR(play->effectSlider->getValue(), std::min(1.f, std::max(0.f, before - 0.1f) + 0.2f), 0.01f);
+    EXPECT_NEAR(play->state().effectSlider->getValue(), std::min(1.f, std::max(0.f, before - 0.1f) + 0.2f),
+                0.01f);
 
     // The ring goes round the whole groove, its rounded ends (at 65 and 650)
     // and the thumb at either end of it, not across them.
     for (float value : {1.f, 0.f}) {
         SCOPED_TRACE(value);
-        play->effectSlider->setValue(value);
+        play->state().effectSlider->setValue(value);
         step(1);
         ASSERT_TRUE(ringShows());
         const eng::Rect ring = eng::worldBoxOf(controls_->focus().ring());
         eng::Rect thumb;
-        for (eng::Node* child : play->effectSlider->getChildren()) {
+        for (eng::Node* child : play->state().effectSlider->getChildren()) {
             const eng::Rect b = eng::worldBoxOf(child);
             if (b.size.width < 100.f) thumb = b;
         }
@@ -321,7 +325,7 @@ TEST_F(Keys, TheMenusButtonsInOrderAndEnterStartsTheFocusedMode) {
     press(ENTER);
     ASSERT_TRUE(
         stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
-    EXPECT_EQ(static_cast<NewPlay*>(app->getCurrentScreen())->gameMode, MODE_TIMING);
+    EXPECT_EQ(static_cast<NewPlay*>(app->getCurrentScreen())->state().gameMode, MODE_TIMING);
 }
 
 TEST_F(Keys, ASavedGameIsResumedThroughTheMenusPanelFromTheKeyboard) {
@@ -347,14 +351,14 @@ TEST_F(Keys, ASavedGameIsResumedThroughTheMenusPanelFromTheKeyboard) {
     ASSERT_TRUE(
         stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
     play = static_cast<NewPlay*>(app->getCurrentScreen());
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
     EXPECT_EQ(play->boardToText(), board) << "the game closed with the window";
 }
 
 TEST_F(Keys, TheOfferAndTheGameOverDialogAreAnsweredFromTheKeyboard) {
     startWith(STUCK_BOARD);
     step(1);
-    ASSERT_EQ(play->gameState, NewPlay::Waiting);
+    ASSERT_EQ(play->state().gameState, NewPlay::Waiting);
     auto* offer = dynamic_cast<Dialog*>(app->dialogs().back());
     ASSERT_NE(offer, nullptr);
     step(30);
@@ -363,7 +367,7 @@ TEST_F(Keys, TheOfferAndTheGameOverDialogAreAnsweredFromTheKeyboard) {
     press(R);
     EXPECT_EQ(focusedTag(), 3) << "Close";
     press(ENTER);
-    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(play->state().gameState, NewPlay::Over);
 
     ASSERT_TRUE(
         stepUntil([this]() { return dynamic_cast<EndGameDialog*>(app->getFrontNode()) != nullptr; }, 400));
@@ -377,8 +381,8 @@ TEST_F(Keys, TheOfferAndTheGameOverDialogAreAnsweredFromTheKeyboard) {
     press(ENTER);
     EXPECT_TRUE(app->dialogs().empty());
     EXPECT_EQ(app->getCurrentScreen(), play) << "Restart, not Menu";
-    EXPECT_EQ(play->level, 1);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 300));
+    EXPECT_EQ(play->state().level, 1);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 300));
     EXPECT_EQ(controls_->mode(), KeyControls::Mode::Board);
 }
 
@@ -405,7 +409,7 @@ TEST_F(Keys, AWholeGameFromTheMenuAndBackWithTheKeysAlone) {
     ASSERT_TRUE(
         stepUntil([this]() { return dynamic_cast<NewPlay*>(app->getCurrentScreen()) != nullptr; }, 60));
     play = static_cast<NewPlay*>(app->getCurrentScreen());
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
 
     // Moves the hint search finds, made by walking the cursor to the gem,
     // picking it and pressing the arrow toward its partner.
@@ -422,7 +426,7 @@ TEST_F(Keys, AWholeGameFromTheMenuAndBackWithTheKeysAlone) {
         ASSERT_EQ(controls_->cursor().cell(), a);
         const int before = app->currentScore;
         press(SPACE);
-        ASSERT_EQ(play->selectedCell, a);
+        ASSERT_EQ(play->state().selectedCell, a);
         press(b.x > a.x ? U : b.x < a.x ? D : b.y > a.y ? R : L);
         ASSERT_TRUE(settle());
         if (app->currentScore > before) ++moves;
@@ -513,14 +517,16 @@ TEST_F(PadKeys, TheControllersButtonsDoWhatTheKeysDo) {
     EXPECT_EQ(controls_->cursor().cell(), Vec2I(4, 4));
     tapButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tapButton(pad, SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(play->selectedCell, Vec2I(3, 4)) << "A picks";
+    EXPECT_EQ(play->state().selectedCell, Vec2I(3, 4)) << "A picks";
     tapButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     EXPECT_EQ(play->cellAt({3, 4}).getState(), Swapping) << "and the d-pad swaps";
     ASSERT_TRUE(settle());
     tapButton(pad, SDL_CONTROLLER_BUTTON_START);
-    ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 60)) << "Start";
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 60))
+        << "Start";
     tapButton(pad, SDL_CONTROLLER_BUTTON_B);
-    ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_CLOSED; }, 60)) << "B";
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_CLOSED; }, 60))
+        << "B";
 }
 
 }  // namespace

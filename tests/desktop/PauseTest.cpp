@@ -68,7 +68,7 @@ protected:
     }
     int fallingGems() const {
         int n = 0;
-        for (const auto& row : play->board)
+        for (const auto& row : play->state().board)
             for (const ContainDia& cell : row)
                 if (cell.dia && cell.dia->state == Falling) ++n;
         return n;
@@ -84,8 +84,8 @@ protected:
         }
     };
     Still still() const {
-        Still s{play->levelExp, app->currentScore, play->displayScore, fallingGems(), ""};
-        for (const auto& row : play->board)
+        Still s{play->state().levelExp, app->currentScore, play->state().displayScore, fallingGems(), ""};
+        for (const auto& row : play->state().board)
             for (const ContainDia& cell : row)
                 if (cell.dia)
                     s.positions += std::to_string(static_cast<int>(cell.dia->getPosition().y * 100)) + " " +
@@ -141,16 +141,16 @@ TEST_F(Pause, TheGameStandsMidFallUnderTheCoverAndGoesOnFromThere) {
         EXPECT_EQ(cover->gameLine(), "TIMING   Lv.1   Score: " + std::to_string(app->currentScore));
         c.resume();
         EXPECT_EQ(PauseCover::current(), nullptr) << "going on";
-        EXPECT_EQ(play->selectedCell, Vec2I(-1, -1)) << "the click that went on picked no gem";
-        EXPECT_EQ(play->settingState, NewPlay::SETTING_CLOSED);
+        EXPECT_EQ(play->state().selectedCell, Vec2I(-1, -1)) << "the click that went on picked no gem";
+        EXPECT_EQ(play->state().settingState, NewPlay::SETTING_CLOSED);
         // From the very state it stood in: the gems fall on, land, and the
         // clock drains again.
         step(1);
         EXPECT_TRUE(still().positions != before.positions || still().falling != before.falling);
         ASSERT_TRUE(settle());
-        const double settled = play->levelExp;
+        const double settled = play->state().levelExp;
         step(100);
-        EXPECT_LT(play->levelExp, settled) << "the clock runs again";
+        EXPECT_LT(play->state().levelExp, settled) << "the clock runs again";
     }
 }
 
@@ -164,14 +164,14 @@ TEST_F(Pause, OnlyAGameOnScreenWithNothingOverItPausesByKey) {
     ASSERT_TRUE(settle());
     press(eng::KEY_MENU);  // a controller's Start: the panel's handle
     step(40);
-    ASSERT_EQ(play->settingState, NewPlay::SETTING_OPEN);
+    ASSERT_EQ(play->state().settingState, NewPlay::SETTING_OPEN);
     press(eng::KEY_PAUSE);
     ASSERT_NE(PauseCover::current(), nullptr);
     // Escape goes on and does not close the panel.
     press(eng::KEY_BACK);
     EXPECT_EQ(PauseCover::current(), nullptr);
     step(40);
-    EXPECT_EQ(play->settingState, NewPlay::SETTING_OPEN);
+    EXPECT_EQ(play->state().settingState, NewPlay::SETTING_OPEN);
     // Over a dialog the keys are the dialog's.
     freshGame();
     startWith(oneMove(), MODE_CLASSIC);
@@ -187,8 +187,8 @@ TEST_F(Pause, TheHintsStayIsTimedWithoutThePause) {
     ASSERT_TRUE(settle());
     // H: the arrows at once, where the idle hint would put them.
     press(eng::keyForLetter('h'));
-    ASSERT_TRUE(play->isHintShown);
-    EXPECT_EQ(play->hintPos, play->gemCentre(Vec2I(3, 4)));
+    ASSERT_TRUE(play->state().isHintShown);
+    EXPECT_EQ(play->state().hintPos, play->gemCentre(Vec2I(3, 4)));
     // Two of its three and a half seconds, a pause of a minute, and it is
     // still there; a second and a half more and it goes.
     step(100);  // each step moves the driven clock by its 0.02 s
@@ -197,14 +197,14 @@ TEST_F(Pause, TheHintsStayIsTimedWithoutThePause) {
     step(10);
     press(eng::KEY_ENTER);
     step(2);
-    EXPECT_TRUE(play->isHintShown) << "the pause took the hint's time";
+    EXPECT_TRUE(play->state().isHintShown) << "the pause took the hint's time";
     step(80);
-    EXPECT_FALSE(play->isHintShown);
+    EXPECT_FALSE(play->state().isHintShown);
     // While gems move there is no hint to give.
     play->swapDiamond1(Vec2I(3, 4), Vec2I(3, 5));
     step(2);
     press(eng::keyForLetter('h'));
-    EXPECT_FALSE(play->isHintShown);
+    EXPECT_FALSE(play->state().isHintShown);
 }
 
 }  // namespace

@@ -150,10 +150,10 @@ TEST_F(TraceTest, EachRestIsWrittenWithTheGamesVerdict) {
         startWith(c.rows, c.mode);
         skip();
         const eng::Vec2 hintBefore(-5.f, -5.f);
-        play->hintPos = hintBefore;
+        test::edit(*play).hintPos = hintBefore;
         if (c.targetReached) {
-            play->levelExp = static_cast<float>(play->expPass);
-            play->displayExp = play->levelExp - 1.f;
+            test::edit(*play).levelExp = static_cast<float>(play->state().expPass);
+            test::edit(*play).displayExp = play->state().levelExp - 1.f;
         }
         Line l;
         ASSERT_TRUE(waitFor("rest", l, nullptr, 1));
@@ -174,7 +174,7 @@ TEST_F(TraceTest, EachRestIsWrittenWithTheGamesVerdict) {
         EXPECT_EQ(d["bonnus"][0][2].GetInt(), 0);
         // The trace's own search leaves the game's hint alone.
         if (c.targetReached) {
-            EXPECT_EQ(play->hintPos, hintBefore);
+            EXPECT_EQ(play->state().hintPos, hintBefore);
         }
     }
 }
@@ -296,7 +296,7 @@ TEST_F(TraceTest, TheFrontAndTheGamesFollowThePlayerThroughTheMenu) {
     // ends the game, and "Restart" on its dialog begins game 2.
     play = dynamic_cast<NewPlay*>(app->getCurrentScreen());
     ASSERT_TRUE(play);
-    play->plusPlayUsed = true;
+    test::edit(*play).plusPlayUsed = true;
     ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
     ASSERT_TRUE(waitForFront("dialog"));
     tapAt(points::OVER_RESTART);

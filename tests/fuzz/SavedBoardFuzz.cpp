@@ -73,7 +73,7 @@ void requireSoundBoard(const NewPlay& play) {
     int busy = 0;
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
-            const DiaMice* gem = play.board[x][y].dia;
+            const DiaMice* gem = play.state().board[x][y].dia;
             FUZZ_REQUIRE(gem != nullptr);
             FUZZ_REQUIRE(seen.insert(gem).second);
             FUZZ_REQUIRE(gem->type >= -1 && gem->type <= 6);
@@ -81,7 +81,8 @@ void requireSoundBoard(const NewPlay& play) {
             if (gem->state != Idle) ++busy;
         }
     }
-    if (play.gameState == NewPlay::Playing && play.checkAuto >= 0) FUZZ_REQUIRE(play.checkAuto == busy);
+    if (play.state().gameState == NewPlay::Playing && play.state().checkAuto >= 0)
+        FUZZ_REQUIRE(play.state().checkAuto == busy);
 }
 
 int fuzzSavedBoard(const uint8_t* data, size_t size) {
@@ -130,7 +131,7 @@ int fuzzSavedBoard(const uint8_t* data, size_t size) {
         for (int x = 0; x < board::ROWS; ++x) {
             for (int y = 0; y < board::COLS; ++y) {
                 const savedgame::Cell& want = saved[savedgame::indexOf(x, y)];
-                const DiaMice* gem = play->board[x][y].dia;
+                const DiaMice* gem = play->state().board[x][y].dia;
                 FUZZ_REQUIRE(gem != nullptr);
                 FUZZ_REQUIRE(gem->bonnus == want.bonnus);
                 if (want.bonnus == SameColor) {
@@ -146,22 +147,23 @@ int fuzzSavedBoard(const uint8_t* data, size_t size) {
         savedgame::Board shown;
         for (int x = 0; x < board::ROWS; ++x)
             for (int y = 0; y < board::COLS; ++y)
-                shown[savedgame::indexOf(x, y)] = {play->board[x][y].dia->type,
-                                                   play->board[x][y].dia->bonnus};
+                shown[savedgame::indexOf(x, y)] = {play->state().board[x][y].dia->type,
+                                                   play->state().board[x][y].dia->bonnus};
         FUZZ_REQUIRE(play->saveBoard());
         std::vector<uint8_t> written;
         FUZZ_REQUIRE(eng::Files::readAll(file, written));
         const auto want = savedgame::encode(shown);
         FUZZ_REQUIRE(written.size() == BYTES && std::memcmp(written.data(), want.data(), BYTES) == 0);
     }
-    FUZZ_REQUIRE(play->level >= savedgame::MIN_LEVEL && play->level <= savedgame::MAX_LEVEL);
-    FUZZ_REQUIRE(std::isfinite(play->levelExp) && play->levelExp >= 0.0 && play->levelExp <= play->expPass);
+    FUZZ_REQUIRE(play->state().level >= savedgame::MIN_LEVEL && play->state().level <= savedgame::MAX_LEVEL);
+    FUZZ_REQUIRE(std::isfinite(play->state().levelExp) && play->state().levelExp >= 0.0 &&
+                 play->state().levelExp <= play->state().expPass);
     FUZZ_REQUIRE(app->currentScore >= 0);
     requireSoundBoard(*play);
 
-    for (int i = 0; i < OPENING_FRAMES && play->gameState == NewPlay::Start; ++i)
+    for (int i = 0; i < OPENING_FRAMES && play->state().gameState == NewPlay::Start; ++i)
         engine.stepFrame(OPENING_FRAME);
-    FUZZ_REQUIRE(play->gameState != NewPlay::Start);
+    FUZZ_REQUIRE(play->state().gameState != NewPlay::Start);
     requireSoundBoard(*play);
     for (int i = 0; i < PLAY_TICKS; ++i) {
         engine.stepFrame(0.02f);

@@ -44,8 +44,8 @@ protected:
 
     // A game has slid in over the menu and is in play.
     NewPlay* inPlay() {
-        const bool ok =
-            stepUntil([this] { return currentPlay() && currentPlay()->gameState == NewPlay::Playing; }, 1000);
+        const bool ok = stepUntil(
+            [this] { return currentPlay() && currentPlay()->state().gameState == NewPlay::Playing; }, 1000);
         EXPECT_TRUE(ok) << "no game in play";
         return ok ? currentPlay() : nullptr;
     }
@@ -68,7 +68,8 @@ protected:
             tap(test::cellPoint(a));
             tap(test::cellPoint(b));
             ASSERT_TRUE(stepUntil(
-                [play] { return test::busyGems(*play) == 0 && play->gameState == NewPlay::Playing; }, 3000));
+                [play] { return test::busyGems(*play) == 0 && play->state().gameState == NewPlay::Playing; },
+                3000));
             step(2);
         }
     }
@@ -77,15 +78,15 @@ protected:
         Left l;
         l.board = play->boardToText();
         l.score = MyApp::getInstance()->currentScore;
-        l.level = play->level;
-        l.exp = play->levelExp;
+        l.level = play->state().level;
+        l.exp = play->state().levelExp;
         return l;
     }
 
     // The settings panel's "Menu": the game is kept and the menu comes back.
     Left leaveThroughSettings(NewPlay* play) {
         tap(SETTINGS_HANDLE);
-        EXPECT_TRUE(stepUntil([play] { return play->settingState == NewPlay::SETTING_OPEN; }, 60));
+        EXPECT_TRUE(stepUntil([play] { return play->state().settingState == NewPlay::SETTING_OPEN; }, 60));
         const Left left = whatShows(play);
         tap(SETTINGS_MENU);
         EXPECT_TRUE(onMenu()) << "the menu comes back";
@@ -129,7 +130,7 @@ TEST_P(MenuLoopTest, LeaveResumePlayOnToGameOverAndChooseAWayOut) {
     tap(modeButton);
     NewPlay* first = inPlay();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(first->isResume);
+    EXPECT_FALSE(first->state().isResume);
     makeMoves(first, 3);
     const Left left = leaveThroughSettings(first);
     ASSERT_GT(left.score, 0) << "the moves scored";
@@ -145,8 +146,8 @@ TEST_P(MenuLoopTest, LeaveResumePlayOnToGameOverAndChooseAWayOut) {
     tap(RESUME_BUTTON);
     NewPlay* resumed = inPlay();
     ASSERT_NE(resumed, nullptr);
-    EXPECT_TRUE(resumed->isResume);
-    EXPECT_EQ(resumed->gameMode, c.mode);
+    EXPECT_TRUE(resumed->state().isResume);
+    EXPECT_EQ(resumed->state().gameMode, c.mode);
     const Left back = whatShows(resumed);
     EXPECT_EQ(back.board, left.board);
     EXPECT_EQ(back.score, left.score);
@@ -177,15 +178,15 @@ TEST_P(MenuLoopTest, LeaveResumePlayOnToGameOverAndChooseAWayOut) {
         tap(modeButton);
         NewPlay* fresh = inPlay();
         ASSERT_NE(fresh, nullptr) << "the mode starts a new game at once";
-        EXPECT_FALSE(fresh->isResume);
-        EXPECT_EQ(fresh->level, 1);
+        EXPECT_FALSE(fresh->state().isResume);
+        EXPECT_EQ(fresh->state().level, 1);
         return;
     }
 
     tap(OVER_RESTART);
     EXPECT_EQ(app->currentScore, 0);
-    EXPECT_EQ(resumed->level, 1);
-    ASSERT_TRUE(stepUntil([resumed] { return resumed->gameState == NewPlay::Playing; }, 1000));
+    EXPECT_EQ(resumed->state().level, 1);
+    ASSERT_TRUE(stepUntil([resumed] { return resumed->state().gameState == NewPlay::Playing; }, 1000));
     EXPECT_EQ(currentPlay(), resumed) << "the same screen deals a new game";
 
     // Kept once more, then dropped for a new game through New Play.
@@ -198,7 +199,7 @@ TEST_P(MenuLoopTest, LeaveResumePlayOnToGameOverAndChooseAWayOut) {
     EXPECT_EQ(app->currentScore, 0);
     NewPlay* fresh = inPlay();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_FALSE(fresh->isResume);
+    EXPECT_FALSE(fresh->state().isResume);
     EXPECT_NE(fresh->boardToText(), again.board) << "a new deal";
 }
 
@@ -224,7 +225,7 @@ TEST_F(MenuLoop, TheBotTakesUpASavedGameThroughResume) {
     NewPlay* resumed = inPlay();
     bot->stop();
     ASSERT_NE(resumed, nullptr);
-    EXPECT_TRUE(resumed->isResume);
+    EXPECT_TRUE(resumed->state().isResume);
     EXPECT_EQ(whatShows(resumed).board, left.board);
     EXPECT_EQ(app->currentScore, left.score);
     EXPECT_FALSE(logged("did not answer")) << "Resume answered the bot";

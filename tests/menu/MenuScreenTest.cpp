@@ -159,8 +159,8 @@ TEST_P(MenuModeTest, WithoutASavedGameStartsOneAtOnceWithOneOpensThePanelForResu
     if (!c.saved) {
         NewPlay* play = currentPlay();
         ASSERT_NE(play, nullptr) << "a new game starts at once";
-        EXPECT_EQ(play->gameMode, c.mode);
-        EXPECT_FALSE(play->isResume);
+        EXPECT_EQ(play->state().gameMode, c.mode);
+        EXPECT_FALSE(play->state().isResume);
         EXPECT_EQ(app->currentScore, 0);
         EXPECT_EQ(app->screens().size(), 2u) << "the menu stays below the game";
         return;
@@ -179,8 +179,8 @@ TEST_P(MenuModeTest, WithoutASavedGameStartsOneAtOnceWithOneOpensThePanelForResu
     tapOn(panelButton(MenuScreen::TAG_RESUME));
     NewPlay* play = currentPlay();
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(play->gameMode, c.mode);
-    EXPECT_TRUE(play->isResume);
+    EXPECT_EQ(play->state().gameMode, c.mode);
+    EXPECT_TRUE(play->state().isResume);
     EXPECT_TRUE(resumeFlag(c.mode)) << "resuming keeps the saved game until the game saves or ends";
 }
 
@@ -205,8 +205,8 @@ TEST_P(NewPlayTest, ClearsTheModesFlagBeforeTheNewGameStarts) {
 
     NewPlay* play = currentPlay();
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(play->gameMode, c.mode);
-    EXPECT_FALSE(play->isResume);
+    EXPECT_EQ(play->state().gameMode, c.mode);
+    EXPECT_FALSE(play->state().isResume);
     EXPECT_FALSE(resumeFlag(c.mode));
     EXPECT_TRUE(resumeFlag(other)) << "only the chosen mode's game is dropped";
     eng::KeyValueStore::instance().reload();
@@ -363,7 +363,7 @@ TEST_F(MenuTest, PanelButtonsActOnlyOnceItIsOpenAndCloseBringsTheMenuBack) {
     EXPECT_FALSE(menu->getPanelSecondButton()->isVisible());
     tapOn(panelButton(MenuScreen::TAG_RESUME));
     ASSERT_NE(currentPlay(), nullptr);
-    EXPECT_TRUE(currentPlay()->isResume);
+    EXPECT_TRUE(currentPlay()->state().isResume);
 }
 
 TEST_F(MenuTest, ADialogSwitchesThePanelWithTheScreenAndLeavesTheMainMenuOffWhileItIsOpen) {

@@ -53,7 +53,7 @@ protected:
         play = current();
         EXPECT_NE(play, nullptr);
         if (!play) return nullptr;
-        stepUntil([this] { return play->gameState == NewPlay::Playing; }, 2000);
+        stepUntil([this] { return play->state().gameState == NewPlay::Playing; }, 2000);
         // Lines dealt by chance clear (and score) first.
         EXPECT_TRUE(settle());
         return play;
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(LeaderboardGame, OneGameLeftResumedAndClosedKeepsOneRow) {
     ASSERT_NE(timing(points::NEW_PLAY_BUTTON), nullptr);
-    const int game = play->gameId;
+    const int game = play->state().gameId;
     EXPECT_GT(game, 0);
     app->currentScore = 545;
     leaveByPanel();
@@ -84,7 +84,7 @@ TEST_F(LeaderboardGame, OneGameLeftResumedAndClosedKeepsOneRow) {
 
     // Taken up again: the same game, bettered, and the window closed.
     ASSERT_NE(timing(points::RESUME_BUTTON), nullptr);
-    EXPECT_EQ(play->gameId, game) << "the resumed game is the one left";
+    EXPECT_EQ(play->state().gameId, game) << "the resumed game is the one left";
     EXPECT_EQ(app->currentScore, 545);
     app->currentScore = 575;
     EXPECT_EQ(closesave::keepGame(), closesave::Outcome::Saved);
@@ -94,13 +94,13 @@ TEST_F(LeaderboardGame, OneGameLeftResumedAndClosedKeepsOneRow) {
     step(2);
     leaveByPanel();
     ASSERT_NE(timing(points::RESUME_BUTTON), nullptr);
-    EXPECT_EQ(play->gameId, game);
+    EXPECT_EQ(play->state().gameId, game);
     leaveByPanel();
     EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{575, game}}));
 
     // A new game is another game, with a row of its own.
     ASSERT_NE(timing(points::NEW_PLAY_BUTTON), nullptr);
-    EXPECT_NE(play->gameId, game);
+    EXPECT_NE(play->state().gameId, game);
     app->currentScore = 580;
     leaveByPanel();
     EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{580, game + 1}, {575, game}}));

@@ -71,11 +71,11 @@ protected:
         } else {
             startWith(test::place(STUCK_BOARD, {{0, 0}, {0, 2}, {0, 3}}, 'B'), MODE_TIMING);
             ASSERT_TRUE(settle());
-            play->levelExp = play->displayExp = 0.15f;
-            play->drainDelay = 0.f;
+            test::edit(*play).levelExp = test::edit(*play).displayExp = 0.15f;
+            test::edit(*play).drainDelay = 0.f;
             step(2);
         }
-        ASSERT_EQ(play->gameState, NewPlay::Waiting);
+        ASSERT_EQ(play->state().gameState, NewPlay::Waiting);
         ASSERT_NE(offer(), nullptr);
     }
 
@@ -110,17 +110,17 @@ TEST_F(RewardedVideo, WatchPlaysTheVideoAndItsEndDecidesTheGame) {
     for (const Case& c : cases) {
         eng::Clock::advanceSeconds(20.0);  // past the least gap between two videos
         reachOffer(c.mode);
-        const float exp = static_cast<float>(play->levelExp);
+        const float exp = static_cast<float>(play->state().levelExp);
         answerOffer(TAG_WATCH);
-        EXPECT_EQ(play->gameState, NewPlay::Waiting) << c.name;
+        EXPECT_EQ(play->state().gameState, NewPlay::Waiting) << c.name;
         step(2);
         SimulatedAdDialog* v = video();
         ASSERT_NE(v, nullptr) << c.name;
         if (c.how == 0) {
             // The board waits under the video until its very end.
             step(VIDEO_FRAMES - 20);
-            EXPECT_EQ(play->gameState, NewPlay::Waiting) << c.name;
-            ASSERT_TRUE(stepUntil([&] { return play->gameState != NewPlay::Waiting; }, 40)) << c.name;
+            EXPECT_EQ(play->state().gameState, NewPlay::Waiting) << c.name;
+            ASSERT_TRUE(stepUntil([&] { return play->state().gameState != NewPlay::Waiting; }, 40)) << c.name;
         } else {
             step(50);
             if (c.how == 1) {
@@ -134,8 +134,8 @@ TEST_F(RewardedVideo, WatchPlaysTheVideoAndItsEndDecidesTheGame) {
             }
             step(3);
         }
-        EXPECT_EQ(play->gameState, c.state) << c.name;
-        EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp - exp), c.expGain) << c.name;
+        EXPECT_EQ(play->state().gameState, c.state) << c.name;
+        EXPECT_FLOAT_EQ(static_cast<float>(play->state().levelExp - exp), c.expGain) << c.name;
         EXPECT_EQ(video(), nullptr) << c.name;
         freshApp();
     }
@@ -145,8 +145,8 @@ TEST_F(RewardedVideo, ARefusedRequestEndsTheGameOnALaterFrame) {
     reachOffer(MODE_CLASSIC);
     AdvHelper::tClickShowAds = eng::Clock::nowMs();  // a video was asked for a moment ago
     answerOffer(TAG_WATCH);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
-    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Over; }, 5));
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
+    ASSERT_TRUE(stepUntil([&] { return play->state().gameState == NewPlay::Over; }, 5));
     EXPECT_EQ(video(), nullptr);
 }
 
@@ -156,7 +156,7 @@ TEST_F(RewardedVideo, OnlyTheFirstAnswerToThisScreensWatchCounts) {
 
     // An answer with no "Watch" pressed changes nothing, even while the offer is open.
     app->onShowGift(AdvHelper::STATE_GIFT_DONE, 2);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     EXPECT_NE(offer(), nullptr);
 
     // "Rewarded", then "closed": the reward stands.
@@ -165,9 +165,9 @@ TEST_F(RewardedVideo, OnlyTheFirstAnswerToThisScreensWatchCounts) {
     JavaResults::onShowGift(AdvHelper::STATE_CLOSED, 2);
     // The board is reshuffled (its show takes some 4.5 s) and play goes on;
     // the "closed" never ends it.
-    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, 400));
+    ASSERT_TRUE(stepUntil([&] { return play->state().gameState == NewPlay::Playing; }, 400));
     step(10);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
     EXPECT_TRUE(app->dialogs().empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(RewardedVideo, AnAnswerMeantForAnEarlierGameIsDropped) {
     ASSERT_NE(play, first.get());
     JavaResults::onShowGift(AdvHelper::STATE_GIFT_DONE, 2);
     step(3);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     EXPECT_NE(offer(), nullptr);
 }
 
@@ -194,7 +194,7 @@ TEST_F(RewardedVideo, TheBotLetsTheVideoPlayToItsEnd) {
     startBot(1.f, 1);
     ASSERT_TRUE(stepUntil([&] { return video() != nullptr; }, 500));
     // The video, then the reshuffle's show.
-    ASSERT_TRUE(stepUntil([&] { return play->gameState == NewPlay::Playing; }, VIDEO_FRAMES + 400));
+    ASSERT_TRUE(stepUntil([&] { return play->state().gameState == NewPlay::Playing; }, VIDEO_FRAMES + 400));
     EXPECT_EQ(bot->videosWatched(), 1);
     EXPECT_EQ(bot->videoTimeouts(), 0);
     EXPECT_EQ(bot->reshuffles(), 1);
@@ -215,7 +215,7 @@ TEST_F(RewardedVideo, TheBotCountsAGameOnceWhenAnAdCoversItsEndDialog) {
         [&] {
             cardSeen = cardSeen || (video() && video()->kind() == SimulatedAdDialog::Kind::FullScreen);
             return bot->results().size() == 1 && cardSeen && app->dialogs().empty() &&
-                   play->gameState == NewPlay::Playing;
+                   play->state().gameState == NewPlay::Playing;
         },
         3000));
     step(50);

@@ -57,7 +57,7 @@ protected:
         freshApp();
         play = NewPlay::create(true, 1, MODE_CLASSIC);
         app->switchScreen(play);
-        ASSERT_TRUE(stepUntil([this] { return play->gameState == NewPlay::Playing; }, 500));
+        ASSERT_TRUE(stepUntil([this] { return play->state().gameState == NewPlay::Playing; }, 500));
         play->saveGame();
         eng::KeyValueStore::instance().saveChanges();
     }

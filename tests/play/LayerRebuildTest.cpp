@@ -57,7 +57,7 @@ protected:
         ASSERT_NE(play->getLayer(), nullptr);
     }
     bool everyGemOnTheLayer() const {
-        for (const auto& row : play->board)
+        for (const auto& row : play->state().board)
             for (const ContainDia& cell : row)
                 if (!cell.dia || cell.dia->getParent() != play->getLayer()) return false;
         return true;
@@ -68,27 +68,27 @@ TEST_F(LayerRebuild, TheGameComesBackWithItsBoardLooksHintAndSelection) {
     startWith(boardWithSpecials());
     ASSERT_TRUE(settle());
     const std::string before = play->boardToText();
-    const size_t bombLooks = play->board[5][5].dia->getChildrenCount();
+    const size_t bombLooks = play->state().board[5][5].dia->getChildrenCount();
     ASSERT_GT(bombLooks, 0u);  // its border
-    play->hint(play->hintPos);
-    const int64_t hintShownAt = play->hintShownAt;
+    play->hint(play->state().hintPos);
+    const int64_t hintShownAt = play->state().hintShownAt;
     tap({4, 4});
 
     coverAndUncover();
     EXPECT_EQ(play->boardToText(), before);
     EXPECT_TRUE(everyGemOnTheLayer());
     EXPECT_EQ(test::boardFault(*play), "");
-    EXPECT_EQ(play->board[5][5].dia->getChildrenCount(), bombLooks);
-    EXPECT_EQ(play->board[6][1].dia->getTexture(), MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
-    for (const auto& row : play->board)
+    EXPECT_EQ(play->state().board[5][5].dia->getChildrenCount(), bombLooks);
+    EXPECT_EQ(play->state().board[6][1].dia->getTexture(), MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255);
-    EXPECT_TRUE(play->isHintShown);
-    EXPECT_EQ(play->hintShownAt, hintShownAt);
+    EXPECT_TRUE(play->state().isHintShown);
+    EXPECT_EQ(play->state().hintShownAt, hintShownAt);
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(play->getLayer()->getChildByTag(board::TAG_HINT_FIRST + i), nullptr) << "arrow " << i;
-    EXPECT_EQ(play->selectedCell, Vec2I(4, 4));
-    EXPECT_TRUE(play->selectMarker->isVisible());
-    EXPECT_EQ(play->selectMarker->getPosition(), play->homeOf({4, 4}));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(4, 4));
+    EXPECT_TRUE(play->state().selectMarker->isVisible());
+    EXPECT_EQ(play->state().selectMarker->getPosition(), play->homeOf({4, 4}));
 
     // And once the layer has slid in, play goes on: the move clears its line.
     step(20);
@@ -132,48 +132,56 @@ TEST_F(LayerRebuild, AShowCoveredHalfwayGoesOnToItsEnd) {
         startWith(place(STUCK_BOARD, {{1, 0}, {1, 1}, {0, 2}}, 'B'));
         if (!settle()) return false;
         play->enterRefresh();
-        if (!stepUntil([this, aniStep]() { return play->aniStep == aniStep; }, 400)) return false;
+        if (!stepUntil([this, aniStep]() { return play->state().aniStep == aniStep; }, 400)) return false;
         step(moreTicks);
-        return play->gameState == NewPlay::Refresh && play->aniStep == aniStep;
+        return play->state().gameState == NewPlay::Refresh && play->state().aniStep == aniStep;
     };
     auto levelCompleteAt = [this](int aniStep, int moreTicks) {
         startWith(STUCK_BOARD);
-        play->levelExp = 1000.f;
-        play->displayExp = 997.f;
+        test::edit(*play).levelExp = 1000.f;
+        test::edit(*play).displayExp = 997.f;
         if (!stepUntil(
                 [this, aniStep]() {
-                    return play->gameState == NewPlay::Complete && play->aniStep == aniStep;
+                    return play->state().gameState == NewPlay::Complete && play->state().aniStep == aniStep;
                 },
                 400))
             return false;
         step(moreTicks);
-        return play->gameState == NewPlay::Complete && play->aniStep == aniStep;
+        return play->state().gameState == NewPlay::Complete && play->state().aniStep == aniStep;
     };
-    auto playing = [this]() { return play->gameState == NewPlay::Playing && play->refreshClones.empty(); };
-    auto nextLevel = [this]() { return play->level == 2 && play->gameState == NewPlay::Playing; };
+    auto playing = [this]() {
+        return play->state().gameState == NewPlay::Playing && play->state().refreshClones.empty();
+    };
+    auto nextLevel = [this]() {
+        return play->state().level == 2 && play->state().gameState == NewPlay::Playing;
+    };
     const Case cases[] = {
         {"the opening, while the frame slides in, deals and begins play",
          [this]() {
              play = NewPlay::create(false, 1, MODE_CLASSIC);
              app->switchScreen(play);
              step(10);
-             return play->gameState == NewPlay::Start;
+             return play->state().gameState == NewPlay::Start;
          },
-         [this]() { return play->gameState == NewPlay::Playing; }},
+         [this]() { return play->state().gameState == NewPlay::Playing; }},
         {"the collapse of a lost game opens the game-over dialog",
          [this]() {
              startWith(STUCK_BOARD);
-             play->plusPlayUsed = true;
+             test::edit(*play).plusPlayUsed = true;
              return stepUntil(
-                 [this]() { return play->aniStep == OVER_COLLAPSE && play->gameState == NewPlay::Over; }, 10);
+                 [this]() {
+                     return play->state().aniStep == OVER_COLLAPSE &&
+                            play->state().gameState == NewPlay::Over;
+                 },
+                 10);
          },
          overDialogOpen},
         {"a completed level opens the next",
          [this]() {
              startWith(STUCK_BOARD);
-             play->levelExp = 1000.f;
-             play->displayExp = 997.f;
-             return stepUntil([this]() { return play->aniStep == COMPLETE_SIGN; }, 100);
+             test::edit(*play).levelExp = 1000.f;
+             test::edit(*play).displayExp = 997.f;
+             return stepUntil([this]() { return play->state().aniStep == COMPLETE_SIGN; }, 100);
          },
          nextLevel},
         {"the opening, while the light bar reveals the rows",
@@ -182,7 +190,8 @@ TEST_F(LayerRebuild, AShowCoveredHalfwayGoesOnToItsEnd) {
              app->switchScreen(play);
              return stepUntil(
                  [this]() {
-                     return play->aniStep == START_REVEAL && play->board[7][0].dia->getOpacity() > 0;
+                     return play->state().aniStep == START_REVEAL &&
+                            play->state().board[7][0].dia->getOpacity() > 0;
                  },
                  300);
          },
@@ -205,14 +214,14 @@ TEST_F(LayerRebuild, AShowCoveredHalfwayGoesOnToItsEnd) {
         EXPECT_TRUE(stepUntil(c.ended, 1000)) << c.what;
         EXPECT_EQ(test::boardFault(*play), "") << c.what;
         EXPECT_TRUE(everyGemOnTheLayer()) << c.what;
-        if (play->gameState == NewPlay::Playing) {
+        if (play->state().gameState == NewPlay::Playing) {
             // In play again, the board is whole, in view and in its frame.
             EXPECT_TRUE(settle()) << c.what;
-            for (const auto& row : play->board)
+            for (const auto& row : play->state().board)
                 for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255) << c.what;
-            EXPECT_FLOAT_EQ(play->boardFrame->getContentSize().height, 856.f) << c.what;
-            EXPECT_EQ(play->boardFrame->getPosition(), board::FRAME_HOME) << c.what;
-            EXPECT_FALSE(play->lightBar->isVisible()) << c.what;
+            EXPECT_FLOAT_EQ(play->state().boardFrame->getContentSize().height, 856.f) << c.what;
+            EXPECT_EQ(play->state().boardFrame->getPosition(), board::FRAME_HOME) << c.what;
+            EXPECT_FALSE(play->state().lightBar->isVisible()) << c.what;
         }
         freshApp();
     }

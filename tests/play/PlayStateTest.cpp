@@ -43,46 +43,46 @@ protected:
 TEST_F(PlayState, TheOpeningRevealsTheBoardThenPlayBegins) {
     play = NewPlay::create(false, 1, MODE_CLASSIC);
     app->switchScreen(play);
-    EXPECT_EQ(play->gameState, NewPlay::Start);
-    EXPECT_EQ(play->board[0][0].dia->getOpacity(), 0);
+    EXPECT_EQ(play->state().gameState, NewPlay::Start);
+    EXPECT_EQ(play->state().board[0][0].dia->getOpacity(), 0);
     step(20);
-    EXPECT_EQ(play->gameState, NewPlay::Start);  // the frame is still sliding in
+    EXPECT_EQ(play->state().gameState, NewPlay::Start);  // the frame is still sliding in
     // It grows round the board, the light bar sweeps it row by row.
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
-    for (const auto& row : play->board)
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 200));
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255);
-    EXPECT_EQ(play->expPass, 1000);
+    EXPECT_EQ(play->state().expPass, 1000);
     // Lines dealt by chance clear on the first tick of play, and count.
-    EXPECT_EQ(play->levelExp, static_cast<float>(app->currentScore));
-    EXPECT_EQ(play->levelLabel->getString(), "Lv.1");
+    EXPECT_EQ(play->state().levelExp, static_cast<float>(app->currentScore));
+    EXPECT_EQ(play->state().levelLabel->getString(), "Lv.1");
 }
 
 TEST_F(PlayState, ClassicWithoutAMoveOffersAVideoOnceThenEnds) {
     startWith(STUCK_BOARD);
     step(1);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
-    EXPECT_TRUE(play->plusPlayUsed);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
+    EXPECT_TRUE(play->state().plusPlayUsed);
     Dialog* d = offer();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->getMessageLabel()->getString(), NewPlay::MSG_MORE_TIME);
     EXPECT_FALSE(d->isCancelAble());
     // Watched: the board is reshuffled and play goes on.
     d->onClickBt(d->getButtonMenu()->getChildByTag(1));
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     play->onShowGift(NewPlay::GIFT_WATCHED);
-    EXPECT_EQ(play->gameState, NewPlay::Refresh);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 400));
+    EXPECT_EQ(play->state().gameState, NewPlay::Refresh);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 400));
     EXPECT_TRUE(play->checkEatAble());
-    EXPECT_EQ(play->board[3][3].dia->getOpacity(), 255);
+    EXPECT_EQ(play->state().board[3][3].dia->getOpacity(), 255);
 
     // Stuck again: no second offer.
     ASSERT_TRUE(settle());
     ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
     step(1);
-    EXPECT_EQ(play->gameState, NewPlay::Over);
-    EXPECT_EQ(play->aniStep, 0);
+    EXPECT_EQ(play->state().gameState, NewPlay::Over);
+    EXPECT_EQ(play->state().aniStep, 0);
     step(1);
-    EXPECT_EQ(play->aniStep, 1);  // the game-over show has begun
+    EXPECT_EQ(play->state().aniStep, 1);  // the game-over show has begun
 }
 
 TEST_F(PlayState, RefusingTheOfferEndsTheGameAndRecordsTheScore) {
@@ -94,10 +94,10 @@ TEST_F(PlayState, RefusingTheOfferEndsTheGameAndRecordsTheScore) {
     Dialog* d = offer();
     ASSERT_NE(d, nullptr);
     d->onClickBt(d->getButtonMenu()->getChildByTag(3));
-    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(play->state().gameState, NewPlay::Over);
     step(100);
     EXPECT_EQ(gameOverDialog(), nullptr);  // the gems tremble and fly first
-    for (const auto& row : play->board)
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) EXPECT_TRUE(cell.eqs(OverWaiting, OverFlying));
     step(80);
     ASSERT_NE(gameOverDialog(), nullptr);
@@ -108,24 +108,24 @@ TEST_F(PlayState, RefusingTheOfferEndsTheGameAndRecordsTheScore) {
 
 TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
     startWith(STUCK_BOARD);
-    play->plusPlayUsed = true;
-    play->level = 3;
+    test::edit(*play).plusPlayUsed = true;
+    test::edit(*play).level = 3;
     app->currentScore = 700;
     step(1);
-    ASSERT_EQ(play->gameState, NewPlay::Over);
+    ASSERT_EQ(play->state().gameState, NewPlay::Over);
     ASSERT_TRUE(stepUntil([this]() { return gameOverDialog() != nullptr; }, 200));
     EndGameDialog* d = gameOverDialog();
     d->onClick(d->getButtonMenu()->getChildByTag(EndGameDialog::TAG_RESTART));
-    EXPECT_EQ(play->gameState, NewPlay::Refresh);
-    EXPECT_EQ(play->level, 1);
+    EXPECT_EQ(play->state().gameState, NewPlay::Refresh);
+    EXPECT_EQ(play->state().level, 1);
     EXPECT_EQ(app->currentScore, 0);
-    EXPECT_FALSE(play->plusPlayUsed);
-    EXPECT_TRUE(play->lightBar->isVisible()) << "the light sweeps over the new board";
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+    EXPECT_FALSE(play->state().plusPlayUsed);
+    EXPECT_TRUE(play->state().lightBar->isVisible()) << "the light sweeps over the new board";
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 100));
     EXPECT_EQ(test::boardFault(*play), "");
     EXPECT_TRUE(settle());
     // Every gem is back from its flight, at rest at home.
-    for (const auto& row : play->board) {
+    for (const auto& row : play->state().board) {
         for (const ContainDia& cell : row) {
             EXPECT_EQ(cell.getState(), Idle);
             EXPECT_EQ(cell.dia->getPosition(),
@@ -134,7 +134,7 @@ TEST_F(PlayState, RestartAfterGameOverStartsLevelOneFromZero) {
         }
     }
     step(40);
-    EXPECT_FALSE(play->lightBar->isVisible());
+    EXPECT_FALSE(play->state().lightBar->isVisible());
 }
 
 TEST_F(PlayState, TheGameOverDialogSaysWhenTheScoreIsANewBest) {
@@ -163,15 +163,15 @@ TEST_F(PlayState, TheGameOverDialogSaysWhenTheScoreIsANewBest) {
         first = false;
         extras::setShown(c.shown);
         startWith(STUCK_BOARD);
-        play->plusPlayUsed = true;
+        test::edit(*play).plusPlayUsed = true;
         app->highScoreClassic = c.best;
-        app->bestGameClassic = c.ownBest ? play->gameId : play->gameId + 100;
+        app->bestGameClassic = c.ownBest ? play->state().gameId : play->state().gameId + 100;
         app->currentScore = c.score;
         step(1);
         ASSERT_TRUE(stepUntil([this]() { return gameOverDialog() != nullptr; }, 200));
         EXPECT_EQ(gameOverDialog()->showsNewBest(), c.says);
         if (c.score > c.best) {
-            EXPECT_EQ(app->bestGameClassic, play->gameId) << "this game holds the best now";
+            EXPECT_EQ(app->bestGameClassic, play->state().gameId) << "this game holds the best now";
         }
     }
     extras::setShown(false);
@@ -179,7 +179,7 @@ TEST_F(PlayState, TheGameOverDialogSaysWhenTheScoreIsANewBest) {
 
 TEST_F(PlayState, MenuAfterGameOverLeavesTheScreen) {
     startWith(STUCK_BOARD);
-    play->plusPlayUsed = true;
+    test::edit(*play).plusPlayUsed = true;
     step(1);
     ASSERT_TRUE(stepUntil([this]() { return gameOverDialog() != nullptr; }, 200));
     eng::RefPtr<NewPlay> hold(play);
@@ -191,43 +191,43 @@ TEST_F(PlayState, MenuAfterGameOverLeavesTheScreen) {
 TEST_F(PlayState, TimingWithoutAMoveReshufflesAndNeverEnds) {
     startWith(STUCK_BOARD, MODE_TIMING);
     step(1);
-    EXPECT_EQ(play->gameState, NewPlay::Refresh);
-    EXPECT_FALSE(play->plusPlayUsed);
+    EXPECT_EQ(play->state().gameState, NewPlay::Refresh);
+    EXPECT_FALSE(play->state().plusPlayUsed);
     EXPECT_EQ(offer(), nullptr);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 400));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 400));
     EXPECT_TRUE(play->checkEatAble());
 }
 
 TEST_F(PlayState, AReachedTargetWinsOverAMissingMove) {
     startWith(STUCK_BOARD);
-    play->levelExp = 1000.f;
-    play->displayExp = 997.f;
+    test::edit(*play).levelExp = 1000.f;
+    test::edit(*play).displayExp = 997.f;
     step(1);
-    EXPECT_EQ(play->gameState, NewPlay::Complete);
-    EXPECT_EQ(play->levelExp, -1.f);
+    EXPECT_EQ(play->state().gameState, NewPlay::Complete);
+    EXPECT_EQ(play->state().levelExp, -1.f);
     EXPECT_EQ(offer(), nullptr);
     // The counters catch up, the fanfare plays, and the next level opens.
-    ASSERT_TRUE(stepUntil([this]() { return play->level == 2; }, 1000));
-    EXPECT_EQ(play->gameState, NewPlay::Start);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
-    EXPECT_EQ(play->expPass, 2000);
-    EXPECT_LT(play->levelExp, 2000.f);  // a fresh level, with what its dealt lines made
-    EXPECT_FALSE(play->levelCompletePending);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().level == 2; }, 1000));
+    EXPECT_EQ(play->state().gameState, NewPlay::Start);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 200));
+    EXPECT_EQ(play->state().expPass, 2000);
+    EXPECT_LT(play->state().levelExp, 2000.f);  // a fresh level, with what its dealt lines made
+    EXPECT_FALSE(play->state().levelCompletePending);
 }
 
 TEST_F(PlayState, TheTargetWaitsForTheBoardToRest) {
     startWith(oneMove());
-    play->levelExp = 1000.f;
-    play->cellAt({5, 5}).changeState(Falling);
-    play->board[5][5].dia->setPositionY(play->board[5][5].dia->getPositionY() + 300.f);
+    test::edit(*play).levelExp = 1000.f;
+    test::cellOf(*play, {5, 5}).changeState(Falling);
+    play->state().board[5][5].dia->setPositionY(play->state().board[5][5].dia->getPositionY() + 300.f);
     step(1);
-    EXPECT_TRUE(play->levelCompletePending);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_TRUE(play->state().levelCompletePending);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
     // Touches wait too.
     eng::Touch t;
     t.begin(0, test::cellPoint({1, 0}));
     EXPECT_FALSE(play->onTouchBegan(&t, nullptr));
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Complete; }, 100));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Complete; }, 100));
 }
 
 TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
@@ -245,14 +245,14 @@ TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
     };
     for (const Case& c : cases) {
         startWith(oneMove(), c.mode);
-        play->gameState = NewPlay::Waiting;
+        test::edit(*play).gameState = NewPlay::Waiting;
         // "Watch" was pressed; the answer comes from the test, and no real
         // request is left to answer an app that the next case replaces.
-        play->giftPending = true;
-        const float exp = static_cast<float>(play->levelExp);
+        test::edit(*play).giftPending = true;
+        const float exp = static_cast<float>(play->state().levelExp);
         play->onShowGift(c.result);
-        EXPECT_EQ(play->gameState, c.state) << "mode " << c.mode << " result " << c.result;
-        EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp - exp), c.expGain)
+        EXPECT_EQ(play->state().gameState, c.state) << "mode " << c.mode << " result " << c.result;
+        EXPECT_FLOAT_EQ(static_cast<float>(play->state().levelExp - exp), c.expGain)
             << "mode " << c.mode << " result " << c.result;
         freshApp();
     }
@@ -261,9 +261,9 @@ TEST_F(PlayState, TheVideosResultDependsOnModeAndOutcome) {
 TEST_F(PlayState, AVideoResultWithNoOfferOpenChangesNothing) {
     startWith(oneMove());
     play->onShowGift(NewPlay::GIFT_WATCHED);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
     play->onShowGift(2);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
 }
 
 TEST_F(PlayState, LevelTargetsGrowWithTheLevel) {
@@ -280,15 +280,16 @@ TEST_F(PlayState, LevelTargetsGrowWithTheLevel) {
     };
     startGame();
     for (const Case& c : cases) {
-        play->level = c.level;
-        play->gameMode = MODE_CLASSIC;
+        test::edit(*play).level = c.level;
+        test::edit(*play).gameMode = MODE_CLASSIC;
         play->calculateExpPass();
-        EXPECT_EQ(play->expPass, c.classicPass) << "level " << c.level;
-        play->gameMode = MODE_TIMING;
+        EXPECT_EQ(play->state().expPass, c.classicPass) << "level " << c.level;
+        test::edit(*play).gameMode = MODE_TIMING;
         play->calculateExpPass();
-        EXPECT_EQ(play->expPass, c.timingPass) << "level " << c.level;
-        EXPECT_NEAR(play->timeDrain, c.drain, 1e-4f) << "level " << c.level;
-        EXPECT_EQ((play->expStepBase + play->expStepBase / 3) / 2, c.step) << "level " << c.level;
+        EXPECT_EQ(play->state().expPass, c.timingPass) << "level " << c.level;
+        EXPECT_NEAR(play->state().timeDrain, c.drain, 1e-4f) << "level " << c.level;
+        EXPECT_EQ((play->state().expStepBase + play->state().expStepBase / 3) / 2, c.step)
+            << "level " << c.level;
     }
 }
 
@@ -318,61 +319,64 @@ TEST_F(PlayState, PointsGrowWithTheGroupAndItsBonus) {
     };
     startWith(oneMove());
     for (const Case& c : cases) {
-        play->level = c.level;
+        test::edit(*play).level = c.level;
         play->calculateExpPass();
         const int score = app->currentScore;
-        const float exp = static_cast<float>(play->levelExp);
+        const float exp = static_cast<float>(play->state().levelExp);
         play->aniPlusExp({100.f, 100.f}, c.kind, c.value, c.bonus);
         EXPECT_EQ(app->currentScore - score, c.points)
             << "kind " << c.kind << ", " << c.value << (c.bonus ? " with bonus" : "");
-        EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp - exp), static_cast<float>(c.points));
+        EXPECT_FLOAT_EQ(static_cast<float>(play->state().levelExp - exp), static_cast<float>(c.points));
     }
 }
 
 TEST_F(PlayState, TheScoreOnScreenCountsUpInSteps) {
     startWith(oneMove());
-    play->displayScore = app->currentScore;
+    test::edit(*play).displayScore = app->currentScore;
     app->currentScore += 10;
     step(1);
-    EXPECT_EQ(play->displayScore, app->currentScore - 7);  // a step of 3 at level 1
+    EXPECT_EQ(play->state().displayScore, app->currentScore - 7);  // a step of 3 at level 1
     step(3);
-    EXPECT_EQ(play->displayScore, app->currentScore);
-    EXPECT_EQ(play->scoreLabel->getString(), "Score: " + std::to_string(app->currentScore));
+    EXPECT_EQ(play->state().displayScore, app->currentScore);
+    EXPECT_EQ(play->state().scoreLabel->getString(), "Score: " + std::to_string(app->currentScore));
 }
 
 TEST_F(PlayState, TheTimedClockStartsHalfFullDrainsAndPausesAfterAGain) {
     play = NewPlay::create(false, 1, MODE_TIMING);
     app->switchScreen(play);
-    EXPECT_EQ(play->levelExp, 1000.0);
-    EXPECT_EQ(play->displayExp, 1000.0);
-    ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
+    EXPECT_EQ(play->state().levelExp, 1000.0);
+    EXPECT_EQ(play->state().displayExp, 1000.0);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 200));
     ASSERT_TRUE(play->setBoardFromText(oneMove()));
-    ASSERT_TRUE(
-        stepUntil([this]() { return play->drainDelay <= 0.f && play->displayExp >= play->levelExp; }, 100));
-    const float start = static_cast<float>(play->levelExp);
+    ASSERT_TRUE(stepUntil(
+        [this]() {
+            return play->state().drainDelay <= 0.f && play->state().displayExp >= play->state().levelExp;
+        },
+        100));
+    const float start = static_cast<float>(play->state().levelExp);
     step(10);
-    EXPECT_NEAR(start - play->levelExp, 1.0f, 1e-3f);
+    EXPECT_NEAR(start - play->state().levelExp, 1.0f, 1e-3f);
     // A gain counts up, then the clock waits half a second.
     play->aniPlusExp({0.f, 0.f}, 0, 3, false);
-    const float afterGain = static_cast<float>(play->levelExp);
+    const float afterGain = static_cast<float>(play->state().levelExp);
     step(5);
-    EXPECT_FLOAT_EQ(static_cast<float>(play->displayExp), afterGain);
+    EXPECT_FLOAT_EQ(static_cast<float>(play->state().displayExp), afterGain);
     step(24);
-    EXPECT_FLOAT_EQ(static_cast<float>(play->levelExp), afterGain);
+    EXPECT_FLOAT_EQ(static_cast<float>(play->state().levelExp), afterGain);
     step(3);
-    EXPECT_LT(play->levelExp, afterGain);
+    EXPECT_LT(play->state().levelExp, afterGain);
 }
 
 TEST_F(PlayState, ATimedLevelOneWithoutClearsRunsOutAfterTenThousandTicks) {
     startWith(oneMove(), MODE_TIMING);
     ASSERT_TRUE(settle());
-    play->levelExp = play->displayExp = play->expPass / 2;
-    play->drainDelay = 0.f;
+    test::edit(*play).levelExp = test::edit(*play).displayExp = play->state().expPass / 2;
+    test::edit(*play).drainDelay = 0.f;
     step(9999);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
-    EXPECT_GT(play->levelExp, 0.0);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
+    EXPECT_GT(play->state().levelExp, 0.0);
     step(1);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting) << "the offer, at the 10000th drain";
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting) << "the offer, at the 10000th drain";
 }
 
 TEST_F(PlayState, TheClockStandsStillWhileASpecialRunsOrPlayWaits) {
@@ -389,18 +393,18 @@ TEST_F(PlayState, TheClockStandsStillWhileASpecialRunsOrPlayWaits) {
     for (const Case& c : cases) {
         startWith(oneMove(), MODE_TIMING);
         ASSERT_TRUE(settle());
-        play->displayExp = play->levelExp;
-        play->drainDelay = 0.f;
-        play->isSpecialRunning = c.specialRunning;
-        play->gameState = c.state;
-        const double clock = play->levelExp;
+        test::edit(*play).displayExp = play->state().levelExp;
+        test::edit(*play).drainDelay = 0.f;
+        test::edit(*play).isSpecialRunning = c.specialRunning;
+        test::edit(*play).gameState = c.state;
+        const double clock = play->state().levelExp;
         step(10);
         if (c.state == NewPlay::Playing && !c.specialRunning) {
-            EXPECT_NEAR(clock - play->levelExp, 1.0, 1e-4) << c.what;
+            EXPECT_NEAR(clock - play->state().levelExp, 1.0, 1e-4) << c.what;
         } else {
-            EXPECT_EQ(play->levelExp, clock) << c.what;
+            EXPECT_EQ(play->state().levelExp, clock) << c.what;
         }
-        play->isSpecialRunning = false;
+        test::edit(*play).isSpecialRunning = false;
         freshApp();
     }
 }
@@ -412,18 +416,18 @@ TEST_F(PlayState, TheExperienceBarStaysInsideItsFrame) {
     };
     const Case cases[] = {{0.0, 4.f}, {500.0, 350.f}, {1000.0, 696.f}, {1730.0, 696.f}, {-20.0, 4.f}};
     startWith(oneMove());
-    ASSERT_TRUE(play->expBar->isVisible());
+    ASSERT_TRUE(play->state().expBar->isVisible());
     for (const Case& c : cases) {
-        play->displayExp = c.shown;
+        test::edit(*play).displayExp = c.shown;
         play->setInfoPlayer();
-        EXPECT_FLOAT_EQ(play->expBar->getContentSize().width, c.width) << c.shown;
-        EXPECT_FLOAT_EQ(play->expBar->getContentSize().height, 40.f);
+        EXPECT_FLOAT_EQ(play->state().expBar->getContentSize().width, c.width) << c.shown;
+        EXPECT_FLOAT_EQ(play->state().expBar->getContentSize().height, 40.f);
     }
     // The bar follows the count-up of a clear.
-    play->displayExp = play->levelExp = 0.0;
+    test::edit(*play).displayExp = test::edit(*play).levelExp = 0.0;
     play->aniPlusExp({0.f, 0.f}, KIND_POINTS, 3, false);
-    ASSERT_TRUE(stepUntil([this]() { return play->displayExp >= play->levelExp; }, 20));
-    EXPECT_FLOAT_EQ(play->expBar->getContentSize().width, 4.f + 15.f * 692.f / 1000.f);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().displayExp >= play->state().levelExp; }, 20));
+    EXPECT_FLOAT_EQ(play->state().expBar->getContentSize().width, 4.f + 15.f * 692.f / 1000.f);
 }
 
 TEST_F(PlayState, OnlyAStrictlyBetterScoreIsStoredAndSent) {
@@ -459,35 +463,35 @@ TEST_F(PlayState, OnlyAStrictlyBetterScoreIsStoredAndSent) {
 TEST_F(PlayState, TimeRunningOutOffersOnceThenEnds) {
     startWith(oneMove(), MODE_TIMING);
     ASSERT_TRUE(settle());
-    play->levelExp = play->displayExp = 0.15f;
-    play->drainDelay = 0.f;
+    test::edit(*play).levelExp = test::edit(*play).displayExp = 0.15f;
+    test::edit(*play).drainDelay = 0.f;
     step(2);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     ASSERT_NE(offer(), nullptr);
     offer()->onClickBt(offer()->getButtonMenu()->getChildByTag(1));
     play->onShowGift(NewPlay::GIFT_WATCHED);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
-    ASSERT_TRUE(stepUntil([this]() { return play->displayExp >= play->levelExp; }, 400));
-    play->levelExp = play->displayExp = 0.15f;
-    play->drainDelay = 0.f;
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().displayExp >= play->state().levelExp; }, 400));
+    test::edit(*play).levelExp = test::edit(*play).displayExp = 0.15f;
+    test::edit(*play).drainDelay = 0.f;
     step(2);
-    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(play->state().gameState, NewPlay::Over);
 }
 
 TEST_F(PlayState, TimeRunningOutMidClearStillShowsEveryGemLeaving) {
     startWith(oneMove(), MODE_TIMING);
     ASSERT_TRUE(settle());
-    play->plusPlayUsed = true;
+    test::edit(*play).plusPlayUsed = true;
     play->swapDiamond1({0, 2}, {1, 2});
     step(10);
     ASSERT_EQ(play->cellAt({1, 0}).getState(), Eating);
-    play->levelExp = play->displayExp = 0.05f;
-    play->drainDelay = 0.f;
+    test::edit(*play).levelExp = test::edit(*play).displayExp = 0.05f;
+    test::edit(*play).drainDelay = 0.f;
     step(1);
-    ASSERT_EQ(play->gameState, NewPlay::Over);
+    ASSERT_EQ(play->state().gameState, NewPlay::Over);
     // The clear's end comes during the show; it must not take gems out of it.
     step(60);
-    for (const auto& row : play->board)
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) EXPECT_TRUE(cell.eqs(OverWaiting, OverFlying));
 }
 

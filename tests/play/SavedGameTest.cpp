@@ -54,17 +54,17 @@ protected:
     void playAt(int mode, int level, double exp, int score, const std::vector<std::string>& rows) {
         startWith(rows, mode);
         ASSERT_TRUE(settle());
-        play->level = level;
+        test::edit(*play).level = level;
         play->calculateExpPass();
-        play->levelExp = play->displayExp = exp;
-        app->currentScore = play->displayScore = score;
+        test::edit(*play).levelExp = test::edit(*play).displayExp = exp;
+        app->currentScore = test::edit(*play).displayScore = score;
     }
     // The app starts again and the menu resumes the mode's game.
     void resume(int mode) {
         freshApp();
         play = NewPlay::create(true, 1, mode);
         app->switchScreen(play);
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
     }
     // Log lines that name the saved board.
     int savedBoardLines() const { return static_cast<int>(lines_.size()); }
@@ -140,40 +140,41 @@ TEST_F(SavedGame, MenuSavesAndANewScreenResumesTheSameGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode == MODE_CLASSIC ? "classic" : "timing");
         playAt(c.mode, c.level, c.exp, 4321, boardWithSpecials());
-        play->plusPlayUsed = true;
+        test::edit(*play).plusPlayUsed = true;
         const std::string saved = play->boardToText();
         // "Menu" on the panel, as a player leaves.
         touchBegan({360.f, 1120.f});
         touchEnded({360.f, 1120.f});
-        ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 40));
+        ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 40));
         // An open panel does not stop the clock: it is saved as it stands.
-        const double clock = play->levelExp;
+        const double clock = play->state().levelExp;
         touchBegan({185.f, 540.f});
         touchEnded({185.f, 540.f});
         ASSERT_NE(app->getCurrentScreen(), play);
 
         resume(c.mode);
         EXPECT_EQ(play->boardToText(), saved);
-        EXPECT_EQ(play->board[6][1].dia->type, -1) << "the colour gem comes back colourless";
-        EXPECT_EQ(play->board[6][1].dia->getTexture(), MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
-        EXPECT_GT(play->board[5][5].dia->getChildrenCount(), 0u) << "the bomb's border";
+        EXPECT_EQ(play->state().board[6][1].dia->type, -1) << "the colour gem comes back colourless";
+        EXPECT_EQ(play->state().board[6][1].dia->getTexture(),
+                  MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
+        EXPECT_GT(play->state().board[5][5].dia->getChildrenCount(), 0u) << "the bomb's border";
         EXPECT_EQ(test::boardFault(*play), "");
         EXPECT_EQ(app->currentScore, 4321);
-        EXPECT_EQ(play->displayScore, 4321);
-        EXPECT_EQ(play->level, c.level);
-        EXPECT_EQ(play->levelLabel->getString(), "Lv." + std::to_string(c.level));
-        EXPECT_FALSE(play->plusPlayUsed) << "the offer is there again";
+        EXPECT_EQ(play->state().displayScore, 4321);
+        EXPECT_EQ(play->state().level, c.level);
+        EXPECT_EQ(play->state().levelLabel->getString(), "Lv." + std::to_string(c.level));
+        EXPECT_FALSE(play->state().plusPlayUsed) << "the offer is there again";
         if (c.mode == MODE_TIMING) {
             // The clock goes on from where it was.
             EXPECT_LT(clock, c.exp);
-            EXPECT_NEAR(play->levelExp, clock, 1e-3);
-            EXPECT_NEAR(play->displayExp, play->levelExp, 1e-9);
+            EXPECT_NEAR(play->state().levelExp, clock, 1e-3);
+            EXPECT_NEAR(play->state().displayExp, play->state().levelExp, 1e-9);
         } else {
             // The experience counts up again on the bar, to where it was.
-            EXPECT_DOUBLE_EQ(play->levelExp, c.exp);
-            EXPECT_LT(play->displayExp, c.exp);
-            ASSERT_TRUE(stepUntil([this, &c]() { return play->displayExp >= c.exp; }, 200));
-            EXPECT_EQ(play->expPass, 2000);
+            EXPECT_DOUBLE_EQ(play->state().levelExp, c.exp);
+            EXPECT_LT(play->state().displayExp, c.exp);
+            ASSERT_TRUE(stepUntil([this, &c]() { return play->state().displayExp >= c.exp; }, 200));
+            EXPECT_EQ(play->state().expPass, 2000);
         }
         EXPECT_TRUE(store().getBool(savedgame::keysFor(c.mode).resumable, false));
         EXPECT_EQ(savedBoardLines(), 0);
@@ -216,11 +217,11 @@ TEST_F(SavedGame, AResumeDrawsFromTheGeneratorOnlyForAGemThatLostItsColour) {
         EXPECT_EQ(drawsOfResume(place(plain, {{6, 1}}, c.at61)), base + c.extraDraws);
         EXPECT_EQ(test::boardFault(*play), "");
         if (c.at61 == '*') {
-            EXPECT_EQ(play->board[6][1].dia->type, board::NO_TYPE);
-            EXPECT_EQ(play->board[6][1].dia->bonnus, SameColor);
+            EXPECT_EQ(play->state().board[6][1].dia->type, board::NO_TYPE);
+            EXPECT_EQ(play->state().board[6][1].dia->bonnus, SameColor);
         } else {
-            EXPECT_GE(play->board[6][1].dia->type, 0) << "it comes back with a colour";
-            EXPECT_EQ(play->board[6][1].dia->bonnus, BonnusNone);
+            EXPECT_GE(play->state().board[6][1].dia->type, 0) << "it comes back with a colour";
+            EXPECT_EQ(play->state().board[6][1].dia->bonnus, BonnusNone);
         }
     }
 }
@@ -258,16 +259,16 @@ TEST_F(SavedGame, WithoutStoredValuesTheResumedClockStartsHalfFull) {
     store().remove(savedgame::TIMING.exp);
     store().remove(savedgame::TIMING.score);
     resume(MODE_TIMING);
-    EXPECT_EQ(play->level, 3);
-    EXPECT_EQ(play->expPass, 6000);
-    EXPECT_NEAR(play->levelExp, 3000.0, 1.0);
+    EXPECT_EQ(play->state().level, 3);
+    EXPECT_EQ(play->state().expPass, 6000);
+    EXPECT_NEAR(play->state().levelExp, 3000.0, 1.0);
     EXPECT_EQ(app->currentScore, 0);
 
     // Nothing stored at all: level 1, a new score, a half-full clock.
     store().remove(savedgame::TIMING.level);
     resume(MODE_TIMING);
-    EXPECT_EQ(play->level, 1);
-    EXPECT_NEAR(play->levelExp, 1000.0, 1.0);
+    EXPECT_EQ(play->state().level, 1);
+    EXPECT_NEAR(play->state().levelExp, 1000.0, 1.0);
 }
 
 TEST_F(SavedGame, AMissingOrDamagedBoardGivesOneFreshDealAndTheGameGoesOn) {
@@ -322,12 +323,12 @@ TEST_F(SavedGame, AMissingOrDamagedBoardGivesOneFreshDealAndTheGameGoesOn) {
         EXPECT_EQ(test::boardFault(*play), "");
         EXPECT_NE(play->boardToText(), saved);
         // The saved values stand; lines the fresh deal made will add to them.
-        EXPECT_EQ(play->level, 2);
+        EXPECT_EQ(play->state().level, 2);
         EXPECT_EQ(app->currentScore, 500);
-        EXPECT_DOUBLE_EQ(play->levelExp, 300.0);
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+        EXPECT_DOUBLE_EQ(play->state().levelExp, 300.0);
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
         ASSERT_TRUE(settle());
-        EXPECT_NE(play->gameState, NewPlay::Start);
+        EXPECT_NE(play->state().gameState, NewPlay::Start);
         freshApp();
         std::filesystem::remove_all(fileOf(MODE_CLASSIC));
     }
@@ -341,7 +342,7 @@ TEST_F(SavedGame, ASaveThatFailsLeavesTheOldBoardWhole) {
         play->saveGame();
         const std::vector<uint8_t> before = readFile(fileOf(MODE_CLASSIC));
         ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-        play->level = 5;
+        test::edit(*play).level = 5;
 
         eng::Files::failNextWriteAt(failAt);
         play->saveGame();
@@ -387,12 +388,12 @@ TEST_F(SavedGame, StoredValuesOutOfRangeAreKeptInRange) {
         freshApp();
         play = NewPlay::create(true, 1, MODE_CLASSIC);
         app->switchScreen(play);
-        EXPECT_EQ(play->level, c.levelAfter);
-        EXPECT_DOUBLE_EQ(play->levelExp, c.expAfter);
+        EXPECT_EQ(play->state().level, c.levelAfter);
+        EXPECT_DOUBLE_EQ(play->state().levelExp, c.expAfter);
         EXPECT_EQ(app->currentScore, c.scoreAfter);
-        EXPECT_GT(play->expPass, 0);
-        EXPECT_GT(play->expStepBase, 0) << "the bar and the score count up in steps";
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500));
+        EXPECT_GT(play->state().expPass, 0);
+        EXPECT_GT(play->state().expStepBase, 0) << "the bar and the score count up in steps";
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500));
         freshApp();
     }
 }
@@ -412,7 +413,8 @@ TEST_F(SavedGame, AScoreAtTheTopOfItsRangeStaysThereAsTheGameScores) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(app->currentScore, INT_MAX);
     // The score on screen counts up to it, and no further.
-    EXPECT_TRUE(stepUntil([this] { return play->displayScore == INT_MAX; }, 100)) << play->displayScore;
+    EXPECT_TRUE(stepUntil([this] { return play->state().displayScore == INT_MAX; }, 100))
+        << play->state().displayScore;
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ protected:
     }
     bool openPanel() {
         tapAt(HANDLE_CLOSED);
-        return stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 40);
+        return stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 40);
     }
     bool panelClosed() {
-        return stepUntil([this]() { return play->settingState == NewPlay::SETTING_CLOSED; }, 40);
+        return stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_CLOSED; }, 40);
     }
     // A game pushed over the main menu, as the menu's buttons start one.
     NewPlay* startOverMenu(int mode = MODE_CLASSIC) {
@@ -83,33 +83,33 @@ protected:
 
 TEST_F(SettingPanel, TheHandleSlidesThePanelDownAndUpOnce) {
     startWith(oneMove());
-    EXPECT_EQ(play->settingPanel->getPosition(), eng::Vec2(0.f, 1050.f));
+    EXPECT_EQ(play->state().settingPanel->getPosition(), eng::Vec2(0.f, 1050.f));
     tapAt(HANDLE_CLOSED);
-    EXPECT_EQ(play->settingState, NewPlay::SETTING_OPENING);
+    EXPECT_EQ(play->state().settingState, NewPlay::SETTING_OPENING);
     step(1);
     tapAt(HANDLE_CLOSED);  // a second press while it slides does nothing
-    ASSERT_TRUE(stepUntil([this]() { return play->settingState == NewPlay::SETTING_OPEN; }, 40));
-    EXPECT_EQ(play->settingPanel->getPosition(), eng::Vec2(0.f, 260.f));
-    EXPECT_FALSE(play->settingOpenButton->isVisible());
-    EXPECT_TRUE(play->settingCloseButton->isVisible());
-    EXPECT_EQ(play->gameState, NewPlay::Playing) << "an open panel does not stop the game";
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 40));
+    EXPECT_EQ(play->state().settingPanel->getPosition(), eng::Vec2(0.f, 260.f));
+    EXPECT_FALSE(play->state().settingOpenButton->isVisible());
+    EXPECT_TRUE(play->state().settingCloseButton->isVisible());
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing) << "an open panel does not stop the game";
     step(40);
-    EXPECT_EQ(play->settingState, NewPlay::SETTING_OPEN) << "the second press opened nothing more";
+    EXPECT_EQ(play->state().settingState, NewPlay::SETTING_OPEN) << "the second press opened nothing more";
 
     tapAt(HANDLE_OPEN);
-    EXPECT_EQ(play->settingState, NewPlay::SETTING_CLOSING);
+    EXPECT_EQ(play->state().settingState, NewPlay::SETTING_CLOSING);
     ASSERT_TRUE(panelClosed());
-    EXPECT_EQ(play->settingPanel->getPosition(), eng::Vec2(0.f, 1050.f));
-    EXPECT_TRUE(play->settingOpenButton->isVisible());
-    EXPECT_FALSE(play->settingCloseButton->isVisible());
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_EQ(play->state().settingPanel->getPosition(), eng::Vec2(0.f, 1050.f));
+    EXPECT_TRUE(play->state().settingOpenButton->isVisible());
+    EXPECT_FALSE(play->state().settingCloseButton->isVisible());
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
 
     // "Resume" holds play until the panel is out of the way.
     ASSERT_TRUE(openPanel());
     tapAt(RESUME_BUTTON);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     ASSERT_TRUE(panelClosed());
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
 }
 
 TEST_F(SettingPanel, MuteSilencesBothAndAMovedSliderTakesTheMarkAway) {
@@ -117,12 +117,12 @@ TEST_F(SettingPanel, MuteSilencesBothAndAMovedSliderTakesTheMarkAway) {
     app->setValueM(1.f, false);
     ASSERT_TRUE(isPlayingBG());
     ASSERT_TRUE(openPanel());
-    EXPECT_FALSE(play->muteCheck->isVisible());
+    EXPECT_FALSE(play->state().muteCheck->isVisible());
 
     tapAt(MUTE_BOX);
-    EXPECT_TRUE(play->muteCheck->isVisible());
-    EXPECT_EQ(play->musicSlider->getValue(), 0.f);
-    EXPECT_EQ(play->effectSlider->getValue(), 0.f);
+    EXPECT_TRUE(play->state().muteCheck->isVisible());
+    EXPECT_EQ(play->state().musicSlider->getValue(), 0.f);
+    EXPECT_EQ(play->state().effectSlider->getValue(), 0.f);
     EXPECT_EQ(app->musicVolume, 0.f);
     EXPECT_EQ(app->effectVolume, 0.f);
     EXPECT_EQ(store().getFloat(MyApp::KEY_MUSIC_VOLUME.key, -1.f), 0.f);
@@ -130,23 +130,23 @@ TEST_F(SettingPanel, MuteSilencesBothAndAMovedSliderTakesTheMarkAway) {
     EXPECT_FALSE(isPlayingBG());
 
     tapAt(MUTE_BOX);  // pressed again it only takes the mark away
-    EXPECT_FALSE(play->muteCheck->isVisible());
+    EXPECT_FALSE(play->state().muteCheck->isVisible());
     EXPECT_EQ(app->musicVolume, 0.f);
     EXPECT_EQ(app->effectVolume, 0.f);
 
     tapAt(MUTE_BOX);
-    ASSERT_TRUE(play->muteCheck->isVisible());
+    ASSERT_TRUE(play->state().muteCheck->isVisible());
     tapAt(onSlider(EFFECT_Y, 0.04f));
-    EXPECT_TRUE(play->muteCheck->isVisible()) << "still too quiet to count";
+    EXPECT_TRUE(play->state().muteCheck->isVisible()) << "still too quiet to count";
     tapAt(onSlider(EFFECT_Y, 0.5f));
-    EXPECT_FALSE(play->muteCheck->isVisible());
+    EXPECT_FALSE(play->state().muteCheck->isVisible());
     EXPECT_NEAR(app->effectVolume, 0.5f, 0.01f);
 
     // A game that starts with both muted shows the mark.
     freshApp();
     app->musicVolume = app->effectVolume = 0.f;
     startGame();
-    EXPECT_TRUE(play->muteCheck->isVisible());
+    EXPECT_TRUE(play->state().muteCheck->isVisible());
 }
 
 // The engine's slider lays the track under the fill and cuts the fill to the
@@ -159,7 +159,7 @@ TEST_F(SettingPanel, EachSliderRunsItsLitFillInTheDarkGroove) {
     ASSERT_NE(groove, nullptr);
     ASSERT_NE(lit, nullptr);
     ASSERT_NE(groove, lit);
-    for (eng::Slider* slider : {play->musicSlider, play->effectSlider}) {
+    for (eng::Slider* slider : {play->state().musicSlider, play->state().effectSlider}) {
         eng::Texture* byZ[2] = {nullptr, nullptr};
         for (eng::Node* child : slider->getChildren()) {
             auto* sprite = dynamic_cast<eng::Sprite*>(child);
@@ -224,7 +224,7 @@ TEST_F(SettingPanel, ADialogOverTheGameStopsThePanelUntilItGoes) {
     tapAt(MENU_BUTTON);
     EXPECT_EQ(app->getCurrentScreen(), play);
     tapAt(HANDLE_OPEN);
-    EXPECT_EQ(play->settingState, NewPlay::SETTING_OPEN);
+    EXPECT_EQ(play->state().settingState, NewPlay::SETTING_OPEN);
 
     offer->onClickBt(offer->getButtonMenu()->getChildByTag(3));  // "Close"
     ASSERT_TRUE(app->dialogs().empty());
@@ -237,18 +237,19 @@ TEST_F(SettingPanel, TheBoardUnderTheOpenPanelTakesNoTouchesAndTheClockRuns) {
     ASSERT_TRUE(settle());
     const Vec2I covered(5, 3), below(0, 3);
     ASSERT_TRUE(openPanel());
-    const double clock = play->levelExp;
+    const double clock = play->state().levelExp;
     tap(covered);
-    EXPECT_EQ(play->selectedCell, Vec2I(-1, -1)) << "a touch on the panel is not one on the gem under it";
+    EXPECT_EQ(play->state().selectedCell, Vec2I(-1, -1))
+        << "a touch on the panel is not one on the gem under it";
     tap(below);
-    EXPECT_EQ(play->selectedCell, below) << "the row below the panel still plays";
+    EXPECT_EQ(play->state().selectedCell, below) << "the row below the panel still plays";
     step(50);
-    EXPECT_LT(play->levelExp, clock);
+    EXPECT_LT(play->state().levelExp, clock);
 
     tapAt(HANDLE_OPEN);
     ASSERT_TRUE(panelClosed());
     tap(covered);
-    EXPECT_EQ(play->selectedCell, covered);
+    EXPECT_EQ(play->state().selectedCell, covered);
 }
 
 // The panel closed while a show runs: the show keeps its state and ends as it
@@ -269,7 +270,7 @@ TEST_F(SettingPanel, ClosingThePanelLeavesARunningShowAlone) {
     const Case cases[] = {
         {"game over",
          [this]() {
-             play->plusPlayUsed = true;
+             test::edit(*play).plusPlayUsed = true;
              ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
              step(1);
          },
@@ -277,11 +278,12 @@ TEST_F(SettingPanel, ClosingThePanelLeavesARunningShowAlone) {
         {"level complete",
          [this]() {
              ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-             play->levelExp = 1000.0;
-             play->displayExp = 997.0;
+             test::edit(*play).levelExp = 1000.0;
+             test::edit(*play).displayExp = 997.0;
              step(1);
          },
-         NewPlay::Complete, [this]() { return play->level == 2 && play->gameState == NewPlay::Playing; }},
+         NewPlay::Complete,
+         [this]() { return play->state().level == 2 && play->state().gameState == NewPlay::Playing; }},
         {"waiting for the video",
          [this]() {
              ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
@@ -295,7 +297,7 @@ TEST_F(SettingPanel, ClosingThePanelLeavesARunningShowAlone) {
          [this]() {
              // The video's answer still finds the game waiting for it.
              play->onShowGift(NewPlay::GIFT_WATCHED);
-             return play->gameState == NewPlay::Refresh;
+             return play->state().gameState == NewPlay::Refresh;
          }},
     };
     for (const Case& c : cases) {
@@ -304,11 +306,11 @@ TEST_F(SettingPanel, ClosingThePanelLeavesARunningShowAlone) {
             startWith(oneMove());
             ASSERT_TRUE(openPanel());
             c.begin();
-            ASSERT_EQ(play->gameState, c.state);
+            ASSERT_EQ(play->state().gameState, c.state);
             tapAt(closer);
-            ASSERT_EQ(play->settingState, NewPlay::SETTING_CLOSING);
+            ASSERT_EQ(play->state().settingState, NewPlay::SETTING_CLOSING);
             ASSERT_TRUE(panelClosed());
-            EXPECT_EQ(play->gameState, c.state);
+            EXPECT_EQ(play->state().gameState, c.state);
             EXPECT_TRUE(stepUntil(c.ended, 600));
             step(300);
             EXPECT_LE(endGameDialogs(), 1);
@@ -341,10 +343,10 @@ TEST_F(SettingPanel, MenuSavesAGameThatCanGoOnAndOnlyRecordsALostOne) {
     startOverMenu();
     app->currentScore = 1200;
     ASSERT_TRUE(openPanel());
-    play->plusPlayUsed = true;
+    test::edit(*play).plusPlayUsed = true;
     ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
     step(1);
-    ASSERT_EQ(play->gameState, NewPlay::Over);
+    ASSERT_EQ(play->state().gameState, NewPlay::Over);
     tapAt(MENU_BUTTON);
     EXPECT_NE(app->getCurrentScreen(), play);
     EXPECT_EQ(app->highScoreClassic, 1200);
@@ -357,14 +359,14 @@ TEST_F(SettingPanel, MenuSavesAGameThatCanGoOnAndOnlyRecordsALostOne) {
     startOverMenu();
     ASSERT_TRUE(openPanel());
     ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-    play->levelExp = 1000.0;
-    play->displayExp = 997.0;
+    test::edit(*play).levelExp = 1000.0;
+    test::edit(*play).displayExp = 997.0;
     step(1);
-    ASSERT_EQ(play->gameState, NewPlay::Complete);
+    ASSERT_EQ(play->state().gameState, NewPlay::Complete);
     tapAt(MENU_BUTTON);
     EXPECT_EQ(app->getCurrentScreen(), play);
     EXPECT_FALSE(eng::Files::exists(classicBoardFile()));
-    ASSERT_TRUE(stepUntil([this]() { return play->level == 2; }, 600));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().level == 2; }, 600));
     tapAt(MENU_BUTTON);
     EXPECT_NE(app->getCurrentScreen(), play);
     EXPECT_EQ(store().getInt(savedgame::CLASSIC.level, -1), 2);
@@ -381,7 +383,7 @@ TEST_F(SettingPanel, LeavingDuringAColourStrikeStopsItsCrackle) {
     ASSERT_TRUE(play->setBoardFromText(place(STUCK_BOARD, {{0, 0}}, '*')));
     ASSERT_TRUE(openPanel());
     play->swapDiamond1({0, 0}, {0, 1});
-    ASSERT_TRUE(stepUntil([this]() { return play->sameColorSoundId > 0; }, 100));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().sameColorSoundId > 0; }, 100));
     ASSERT_GT(Mix_Playing(-1), 0);
 
     tapAt(MENU_BUTTON);
@@ -404,12 +406,13 @@ TEST_F(SettingPanel, NoGemStaysChosenOnceThePlayStops) {
     };
     const Case cases[] = {
         {"the continue offer", STUCK_BOARD, MODE_CLASSIC, []() {}, NewPlay::Waiting},
-        {"game over", STUCK_BOARD, MODE_CLASSIC, [this]() { play->plusPlayUsed = true; }, NewPlay::Over},
+        {"game over", STUCK_BOARD, MODE_CLASSIC, [this]() { test::edit(*play).plusPlayUsed = true; },
+         NewPlay::Over},
         {"a reshuffle", STUCK_BOARD, MODE_TIMING, []() {}, NewPlay::Refresh},
         {"level complete", STUCK_BOARD, MODE_CLASSIC,
          [this]() {
-             play->levelExp = 1000.0;
-             play->displayExp = 997.0;
+             test::edit(*play).levelExp = 1000.0;
+             test::edit(*play).displayExp = 997.0;
          },
          NewPlay::Complete},
     };
@@ -418,11 +421,11 @@ TEST_F(SettingPanel, NoGemStaysChosenOnceThePlayStops) {
         startWith(c.rows, c.mode);
         c.prepare();
         tap({3, 3});
-        ASSERT_EQ(play->selectedCell, Vec2I(3, 3));
+        ASSERT_EQ(play->state().selectedCell, Vec2I(3, 3));
         step(1);
-        ASSERT_EQ(play->gameState, c.state);
-        EXPECT_EQ(play->selectedCell, Vec2I(-1, -1));
-        EXPECT_FALSE(play->selectMarker->isVisible());
+        ASSERT_EQ(play->state().gameState, c.state);
+        EXPECT_EQ(play->state().selectedCell, Vec2I(-1, -1));
+        EXPECT_FALSE(play->state().selectMarker->isVisible());
         freshApp();
     }
 }

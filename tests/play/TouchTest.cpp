@@ -23,7 +23,7 @@ protected:
         PlayTest::SetUp();
         startWith(STUCK_BOARD);
         // Keep the board still: nothing to judge while the touches are tried.
-        play->checkAuto = -1;
+        test::edit(*play).checkAuto = -1;
     }
     bool began(const eng::Vec2& p) {
         touch_.begin(0, p);
@@ -59,28 +59,28 @@ TEST_F(Touches, OnlyTouchesOnTheBoardDuringPlayAreTaken) {
         {"with the target reached", {300.f, 500.f}, NewPlay::Playing, false, true, false},
     };
     for (const Case& c : cases) {
-        play->selectedCell = Vec2I(-1, -1);
-        play->gameState = c.gameState;
-        play->isSpecialRunning = c.special;
-        play->levelCompletePending = c.pending;
+        test::edit(*play).selectedCell = Vec2I(-1, -1);
+        test::edit(*play).gameState = c.gameState;
+        test::edit(*play).isSpecialRunning = c.special;
+        test::edit(*play).levelCompletePending = c.pending;
         EXPECT_EQ(began(c.p), c.claimed) << c.what;
-        EXPECT_EQ(play->selectedCell != Vec2I(-1, -1), c.claimed) << c.what;
+        EXPECT_EQ(play->state().selectedCell != Vec2I(-1, -1), c.claimed) << c.what;
     }
 }
 
 TEST_F(Touches, TheBoardsFarEdgesBelongToTheLastRowAndColumn) {
     EXPECT_TRUE(began({720.f, 915.f}));
-    EXPECT_EQ(play->selectedCell, Vec2I(7, 7));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(7, 7));
     EXPECT_TRUE(began({0.f, 195.f}));
-    EXPECT_EQ(play->selectedCell, Vec2I(0, 0));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(0, 0));
 }
 
 TEST_F(Touches, SelectingShowsTheMarkerAndSquashesTheGem) {
     EXPECT_TRUE(began(cellPoint({2, 5})));
-    EXPECT_EQ(play->selectedCell, Vec2I(2, 5));
-    EXPECT_TRUE(play->selectMarker->isVisible());
-    EXPECT_EQ(play->selectMarker->getPosition(), play->homeOf({2, 5}));
-    EXPECT_NE(play->board[2][5].dia->getActionByTag(board::TAG_FALL_BOUNCE), nullptr);
+    EXPECT_EQ(play->state().selectedCell, Vec2I(2, 5));
+    EXPECT_TRUE(play->state().selectMarker->isVisible());
+    EXPECT_EQ(play->state().selectMarker->getPosition(), play->homeOf({2, 5}));
+    EXPECT_NE(play->state().board[2][5].dia->getActionByTag(board::TAG_FALL_BOUNCE), nullptr);
 }
 
 TEST_F(Touches, ATapMovesOrSwapsTheSelection) {
@@ -101,13 +101,13 @@ TEST_F(Touches, ATapMovesOrSwapsTheSelection) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-        play->checkAuto = -1;
+        test::edit(*play).checkAuto = -1;
         ASSERT_TRUE(began(cellPoint({3, 3})));
         play->cellAt(c.second).dia->state = c.secondState;
         EXPECT_TRUE(began(cellPoint(c.second))) << c.what;
-        EXPECT_EQ(play->selectedCell, c.selectedAfter) << c.what;
+        EXPECT_EQ(play->state().selectedCell, c.selectedAfter) << c.what;
         EXPECT_EQ(state({3, 3}) == Swapping, c.swapped) << c.what;
-        EXPECT_EQ(play->selectMarker->isVisible(), !c.swapped) << c.what;
+        EXPECT_EQ(play->state().selectMarker->isVisible(), !c.swapped) << c.what;
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(Touches, ASelectedGemTakenByAClearIsNotSwapped) {
     play->cellAt({3, 3}).dia->state = Eating;
     EXPECT_TRUE(began(cellPoint({3, 4})));
     EXPECT_EQ(state({3, 4}), Idle);
-    EXPECT_EQ(play->selectedCell, Vec2I(3, 4));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(3, 4));
 }
 
 TEST_F(Touches, ADragSwapsTowardItsMainDirectionAsSoonAsItLeavesTheCell) {
@@ -137,18 +137,18 @@ TEST_F(Touches, ADragSwapsTowardItsMainDirectionAsSoonAsItLeavesTheCell) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-        play->checkAuto = -1;
+        test::edit(*play).checkAuto = -1;
         ASSERT_TRUE(began(cellPoint({3, 3})));
         moved(cellPoint({3, 3}) + c.to);
         if (c.target == Vec2I(-1, -1)) {
-            EXPECT_EQ(play->selectedCell, Vec2I(3, 3)) << c.what;
+            EXPECT_EQ(play->state().selectedCell, Vec2I(3, 3)) << c.what;
             EXPECT_EQ(state({3, 3}), Idle) << c.what;
             continue;
         }
-        EXPECT_EQ(play->selectedCell, Vec2I(-1, -1)) << c.what;
+        EXPECT_EQ(play->state().selectedCell, Vec2I(-1, -1)) << c.what;
         EXPECT_EQ(state({3, 3}), Swapping) << c.what;
         EXPECT_EQ(state(c.target), Swapping) << c.what;
-        EXPECT_EQ(play->board[3][3].swapTo, c.target) << c.what;
+        EXPECT_EQ(play->state().board[3][3].swapTo, c.target) << c.what;
     }
 }
 
@@ -157,17 +157,17 @@ TEST_F(Touches, ADragTowardNoCellOrOntoAMovingGemDoesNothing) {
     // drag leans left, where there is no cell.
     ASSERT_TRUE(began({85.f, 510.f}));
     moved({5.f, 590.f});
-    EXPECT_EQ(play->selectedCell, Vec2I(3, 0));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(3, 0));
     EXPECT_EQ(state({3, 0}), Idle);
     EXPECT_EQ(state({4, 0}), Idle);
     // A drag off the board does nothing either.
     moved({-10.f, 510.f});
-    EXPECT_EQ(play->selectedCell, Vec2I(3, 0));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(3, 0));
 
     ASSERT_TRUE(began(cellPoint({5, 5})));
     play->cellAt({5, 6}).dia->state = Falling;
     moved(cellPoint({5, 6}));
-    EXPECT_EQ(play->selectedCell, Vec2I(5, 5));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(5, 5));
     EXPECT_EQ(state({5, 5}), Idle);
 }
 
@@ -208,28 +208,28 @@ TEST_F(Touches, AMoveAfterAPauseWithTheBoardStillEndsTheChain) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(play->setBoardFromText(STUCK_BOARD));
-        play->selectedCell = Vec2I(-1, -1);
+        test::edit(*play).selectedCell = Vec2I(-1, -1);
         if (c.how != Select) {
             ASSERT_TRUE(began(cellPoint({6, 5}))) << c.what;
         }
-        play->chainExp = 12;
-        play->lastTouchTime = Util::systemCurrentMilisecond() - c.sinceLastMs;
-        play->checkAuto = c.busy;
+        test::edit(*play).chainExp = 12;
+        test::edit(*play).lastTouchTime = Util::systemCurrentMilisecond() - c.sinceLastMs;
+        test::edit(*play).checkAuto = c.busy;
         if (c.how == DragSwap) {
             moved(cellPoint({6, 6}));
         } else {
             ASSERT_TRUE(began(cellPoint({6, 6}))) << c.what;
         }
         EXPECT_EQ(state({6, 6}) == Swapping, c.how != Select) << c.what;
-        EXPECT_EQ(play->chainExp == 0, c.chainEnds) << c.what;
-        EXPECT_EQ(play->lastTouchTime, Util::systemCurrentMilisecond()) << c.what;
+        EXPECT_EQ(play->state().chainExp == 0, c.chainEnds) << c.what;
+        EXPECT_EQ(play->state().lastTouchTime, Util::systemCurrentMilisecond()) << c.what;
     }
 }
 
 TEST_F(Touches, TheSelectionSurvivesTheEndOfTheTouch) {
     touchBegan(cellPoint({2, 2}));
     touchEnded(cellPoint({2, 2}));
-    EXPECT_EQ(play->selectedCell, Vec2I(2, 2));
+    EXPECT_EQ(play->state().selectedCell, Vec2I(2, 2));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_P(AutoplayMove, TakesTheHintedGemToTheNeighbourThatMakesTheLine) {
 
     if (NewPlay::isInArr(c.selectedBefore)) {
         tap(c.selectedBefore);
-        ASSERT_EQ(play->selectedCell, c.selectedBefore);
+        ASSERT_EQ(play->state().selectedCell, c.selectedBefore);
     }
     const int scoreBefore = app->currentScore;
     Autoplay::Settings s = quick();
@@ -156,11 +156,11 @@ TEST_F(AutoplayBot, ClosesTheOfferThenRestartsFromTheGameOverDialog) {
     EXPECT_EQ(bot->results()[0].level, 1);
     // A new game at level 1 with its offer unused (its deal may already
     // have scored a line or two).
-    ASSERT_TRUE(stepUntil([this] { return play->gameState != NewPlay::Over; }, 500));
-    EXPECT_FALSE(play->plusPlayUsed);
-    ASSERT_TRUE(
-        stepUntil([this] { return app->dialogs().empty() && play->gameState == NewPlay::Playing; }, 150));
-    EXPECT_EQ(play->level, 1);
+    ASSERT_TRUE(stepUntil([this] { return play->state().gameState != NewPlay::Over; }, 500));
+    EXPECT_FALSE(play->state().plusPlayUsed);
+    ASSERT_TRUE(stepUntil(
+        [this] { return app->dialogs().empty() && play->state().gameState == NewPlay::Playing; }, 150));
+    EXPECT_EQ(play->state().level, 1);
     // A new game's deal is not a reshuffle.
     EXPECT_EQ(bot->reshuffles(), 0);
     EXPECT_FALSE(bot->isDone());
@@ -175,7 +175,7 @@ TEST_F(AutoplayBot, EndsTheRunAfterTheLastGame) {
     ASSERT_EQ(bot->results().size(), 1u);
     // The game-over dialog is left open: there is no next game to restart into.
     step(50);
-    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(play->state().gameState, NewPlay::Over);
     EXPECT_FALSE(app->dialogs().empty());
 }
 
@@ -183,12 +183,12 @@ TEST_F(AutoplayBot, AWatchedVideoReshufflesAndIsCounted) {
     Autoplay::Settings s = quick();
     s.watchChance = 1.f;
     reachAnsweredOffer(s);
-    ASSERT_EQ(play->gameState, NewPlay::Waiting);
+    ASSERT_EQ(play->state().gameState, NewPlay::Waiting);
 
     // The ad network reports the video watched to its end.
     app->onShowGift(NewPlay::GIFT_WATCHED, 0);
     // The reshuffle's show: the "no move" sign, then the light bar over the new board.
-    ASSERT_TRUE(stepUntil([this] { return play->gameState == NewPlay::Playing; }, 400));
+    ASSERT_TRUE(stepUntil([this] { return play->state().gameState == NewPlay::Playing; }, 400));
     step(5);
     EXPECT_EQ(bot->videosWatched(), 1);
     EXPECT_EQ(bot->reshuffles(), 1);
@@ -208,13 +208,13 @@ TEST_F(AutoplayBot, AVideoThatNeverAnswersIsGivenUp) {
     s.watchChance = 1.f;
     s.videoPatience = 1.f;
     reachAnsweredOffer(s);
-    ASSERT_EQ(play->gameState, NewPlay::Waiting);
+    ASSERT_EQ(play->state().gameState, NewPlay::Waiting);
 
     // Still waiting just before the patience runs out, then the game ends.
     step(40);
-    EXPECT_EQ(play->gameState, NewPlay::Waiting);
+    EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     ASSERT_TRUE(stepUntil([this] { return bot->videoTimeouts() == 1; }, 100));
-    EXPECT_EQ(play->gameState, NewPlay::Over);
+    EXPECT_EQ(play->state().gameState, NewPlay::Over);
     EXPECT_EQ(bot->videosWatched(), 0);
 }
 

@@ -57,31 +57,32 @@ protected:
         startGame(mode);
         int offers = 0;
         int busyFrames = 0;
-        int lastLevel = play->level;
+        int lastLevel = play->state().level;
         for (int f = 0; f < frames; ++f) {
             step(1);
             ++totals.frames;
             const std::string fault = test::boardFault(*play);
             ASSERT_EQ(fault, "") << "seed " << seed << " frame " << f << "\n" << play->boardToText();
-            if (play->gameState == NewPlay::Playing && play->checkAuto >= 0) {
-                ASSERT_EQ(play->checkAuto, test::busyGems(*play)) << "seed " << seed << " frame " << f << "\n"
-                                                                  << play->statesToText();
+            if (play->state().gameState == NewPlay::Playing && play->state().checkAuto >= 0) {
+                ASSERT_EQ(play->state().checkAuto, test::busyGems(*play))
+                    << "seed " << seed << " frame " << f << "\n"
+                    << play->statesToText();
             }
-            if (play->level != lastLevel) {
-                lastLevel = play->level;
+            if (play->state().level != lastLevel) {
+                lastLevel = play->state().level;
                 ++totals.levels;
             }
-            if (play->gameState == NewPlay::Over && play->aniStep == 0) ++totals.overs;
+            if (play->state().gameState == NewPlay::Over && play->state().aniStep == 0) ++totals.overs;
             if (answerDialog(offers)) continue;
 
             // The board must come to rest: no cascade runs for ever.
             const bool atRest = play->isAtRest();
-            busyFrames = play->gameState == NewPlay::Playing && !atRest ? busyFrames + 1 : 0;
+            busyFrames = play->state().gameState == NewPlay::Playing && !atRest ? busyFrames + 1 : 0;
             ASSERT_LT(busyFrames, 2500) << "seed " << seed << " never came to rest\n" << play->statesToText();
 
             // Mostly at rest; now and then while other gems still move.
             const bool moveNow = atRest || (f % 37 == 0);
-            if (play->gameState != NewPlay::Playing || !moveNow) continue;
+            if (play->state().gameState != NewPlay::Playing || !moveNow) continue;
             Vec2I a, b;
             if (!test::findSwap(*play, a, b)) continue;
             if (f % 2 == 0) {

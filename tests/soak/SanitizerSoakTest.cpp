@@ -72,27 +72,27 @@ protected:
     void checkBoard(const NewPlay& p, long long tick) {
         const std::string fault = test::boardFault(p);
         ASSERT_EQ(fault, "") << "tick " << tick << "\n" << p.boardToText();
-        if (p.gameState == NewPlay::Playing && p.checkAuto >= 0) {
-            ASSERT_EQ(p.checkAuto, test::busyGems(p)) << "tick " << tick << "\n" << p.statesToText();
+        if (p.state().gameState == NewPlay::Playing && p.state().checkAuto >= 0) {
+            ASSERT_EQ(p.state().checkAuto, test::busyGems(p)) << "tick " << tick << "\n" << p.statesToText();
         }
         ++totals.checks;
     }
 
     // At rest, in play, with nothing else on screen and no finger of the bot's down.
     bool canLeave(const NewPlay& p) const {
-        return p.gameState == NewPlay::Playing && p.isAtRest() && app->dialogs().empty() &&
-               p.settingState == NewPlay::SETTING_CLOSED && !bot->isTouching();
+        return p.state().gameState == NewPlay::Playing && p.isAtRest() && app->dialogs().empty() &&
+               p.state().settingState == NewPlay::SETTING_CLOSED && !bot->isTouching();
     }
 
     // The panel's "Menu", by touches; then the bot takes over again at the menu.
     void leave(NewPlay* p) {
         bot->stop();
         tap(SETTINGS_HANDLE);
-        ASSERT_TRUE(stepUntil([p] { return p->settingState == NewPlay::SETTING_OPEN; }, 60));
+        ASSERT_TRUE(stepUntil([p] { return p->state().settingState == NewPlay::SETTING_OPEN; }, 60));
         was.board = p->boardToText();
         was.score = app->currentScore;
-        was.level = p->level;
-        was.exp = static_cast<float>(p->levelExp);
+        was.level = p->state().level;
+        was.exp = static_cast<float>(p->state().levelExp);
         left = eng::RefPtr<NewPlay>(p);
         tap(SETTINGS_MENU);
         ASSERT_TRUE(
@@ -103,11 +103,11 @@ protected:
 
     // The game taken up, before its first move.
     void checkTakenUp(const NewPlay& p) {
-        EXPECT_TRUE(p.isResume);
+        EXPECT_TRUE(p.state().isResume);
         EXPECT_EQ(p.boardToText(), was.board);
         EXPECT_EQ(app->currentScore, was.score);
-        EXPECT_EQ(p.level, was.level);
-        EXPECT_EQ(static_cast<float>(p.levelExp), was.exp);
+        EXPECT_EQ(p.state().level, was.level);
+        EXPECT_EQ(static_cast<float>(p.state().levelExp), was.exp);
         ++totals.roundTrips;
         left.reset();
     }
@@ -144,7 +144,7 @@ protected:
                 playTicks = 0;
                 leaveAt = 300 + chance.range(0, 3000);
             }
-            if (p->gameState == NewPlay::Playing) ++playTicks;
+            if (p->state().gameState == NewPlay::Playing) ++playTicks;
             if (!left && playTicks >= leaveAt && canLeave(*p)) {
                 ASSERT_NO_FATAL_FAILURE(leave(p));
             }

@@ -34,7 +34,7 @@ std::string joined(const std::vector<std::string>& rows) {
 
 int busyGems(const NewPlay& play) {
     int n = 0;
-    for (const auto& row : play.board)
+    for (const auto& row : play.state().board)
         for (const ContainDia& cell : row)
             if (cell.dia && cell.dia->state != Idle) ++n;
     return n;
@@ -44,7 +44,7 @@ std::string boardFault(const NewPlay& play) {
     std::set<const DiaMice*> seen;
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
-            const DiaMice* gem = play.board[x][y].dia;
+            const DiaMice* gem = play.state().board[x][y].dia;
             const std::string at = Vec2I(x, y).toString();
             if (!gem) return "no gem in " + at;
             if (!seen.insert(gem).second) return "one gem in two cells, one of them " + at;
@@ -81,14 +81,14 @@ bool findSwap(NewPlay& play, Vec2I& a, Vec2I& b) {
     bool idle[board::ROWS][board::COLS];
     for (int x = 0; x < board::ROWS; ++x) {
         for (int y = 0; y < board::COLS; ++y) {
-            const DiaMice* gem = play.board[x][y].dia;
+            const DiaMice* gem = play.state().board[x][y].dia;
             t[x][y] = gem->type;
             idle[x][y] = gem->state == Idle;
         }
     }
     // The gem the move search names goes first; then any other gem.
     std::vector<Vec2I> order;
-    if (play.checkEatAble()) order.push_back(play.point2Idx(play.hintPos));
+    if (play.checkEatAble()) order.push_back(play.point2Idx(play.state().hintPos));
     for (int x = 0; x < board::ROWS; ++x)
         for (int y = 0; y < board::COLS; ++y) order.emplace_back(x, y);
     static const Vec2I STEPS[4] = {Vec2I(0, 1), Vec2I(1, 0), Vec2I(0, -1), Vec2I(-1, 0)};
@@ -143,13 +143,13 @@ void PlayTest::freshApp() {
 NewPlay* PlayTest::startGame(int mode) {
     play = NewPlay::create(false, 1, mode);
     app->switchScreen(play);
-    stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 500);
+    stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 500);
     return play;
 }
 
 NewPlay* PlayTest::startWith(const std::vector<std::string>& rows, int mode) {
     startGame(mode);
-    EXPECT_EQ(play->gameState, NewPlay::Playing);
+    EXPECT_EQ(play->state().gameState, NewPlay::Playing);
     EXPECT_TRUE(play->setBoardFromText(rows));
     return play;
 }

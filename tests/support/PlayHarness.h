@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Play/NewPlay.h"
+#include "Play/PlayStateAccess.h"
 #include "Util/Vec2I.h"
 #include "tests/support/Headless.h"
 
@@ -27,6 +28,12 @@ extern const std::vector<std::string> STUCK_BOARD;
 std::vector<std::string> place(std::vector<std::string> rows, const std::vector<Vec2I>& cells, char ch);
 // The screen point at the visual centre of a cell.
 eng::Vec2 cellPoint(const Vec2I& c);
+// The play screen's state to change, for a test that sets up a position at
+// once (the target nearly reached, the offer used, a gem made busy); the
+// game itself changes it only through the screen's methods.
+inline PlayState& edit(NewPlay& play) { return PlayStateAccess::of(play); }
+// A cell of the board to change, likewise.
+inline ContainDia& cellOf(NewPlay& play, const Vec2I& c) { return edit(play).board[c.x][c.y]; }
 // A whole board as text, rows joined with '\n' (as boardToText gives it).
 std::string joined(const std::vector<std::string>& rows);
 // The gems that are not Idle.

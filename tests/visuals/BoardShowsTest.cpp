@@ -40,12 +40,12 @@ std::vector<std::string> oneMove() { return place(STUCK_BOARD, {{1, 0}, {1, 1}, 
 
 class BoardShows : public PlayTest {
 protected:
-    uint8_t rowOpacity(int x) const { return play->board[x][0].dia->getOpacity(); }
-    float frameHeight() const { return play->boardFrame->getContentSize().height; }
+    uint8_t rowOpacity(int x) const { return play->state().board[x][0].dia->getOpacity(); }
+    float frameHeight() const { return play->state().boardFrame->getContentSize().height; }
     // The row the light bar has reached, as the shows reckon it.
     int barRow(int lead) const {
         return static_cast<int>(
-            (play->lightBar->getPositionY() - board::BOARD_ORIGIN_Y + static_cast<float>(lead)) /
+            (play->state().lightBar->getPositionY() - board::BOARD_ORIGIN_Y + static_cast<float>(lead)) /
             board::CELL_SIZE);
     }
     int layerChildrenOfType(const std::function<bool(eng::Node*)>& is) const {
@@ -61,14 +61,14 @@ protected:
 TEST_F(BoardShows, TheOpeningGrowsTheFrameThenTheLightBarRevealsTheRowsTopDown) {
     play = NewPlay::create(false, 1, MODE_CLASSIC);
     app->switchScreen(play);
-    ASSERT_EQ(play->gameState, NewPlay::Start);
+    ASSERT_EQ(play->state().gameState, NewPlay::Start);
     EXPECT_FLOAT_EQ(frameHeight(), 142.f) << "the frame comes in small";
-    EXPECT_FALSE(play->expBar->isVisible());
+    EXPECT_FALSE(play->state().expBar->isVisible());
     // A line of three in the dealt board, still dark (its neighbours of
     // other colours): it must clear on the tick play begins.
     auto recolour = [this](int x, int y, int type) {
-        play->board[x][y].dia->nextType(type, board::MAX_TYPE);
-        play->board[x][y].dia->setOpacity(0);
+        play->state().board[x][y].dia->nextType(type, board::MAX_TYPE);
+        play->state().board[x][y].dia->setOpacity(0);
     };
     for (int y = 0; y < 3; ++y) {
         recolour(3, y, 4);
@@ -89,30 +89,30 @@ TEST_F(BoardShows, TheOpeningGrowsTheFrameThenTheLightBarRevealsTheRowsTopDown) 
     bool barSeen = false;
     int cornerInAt = -1;
     int tick = 0;
-    while (play->gameState == NewPlay::Start && tick < 300) {
-        const bool barWasVisible = play->lightBar->isVisible();
-        const bool sweeping = play->aniStep == START_REVEAL;
+    while (play->state().gameState == NewPlay::Start && tick < 300) {
+        const bool barWasVisible = play->state().lightBar->isVisible();
+        const bool sweeping = play->state().aniStep == START_REVEAL;
         const int b = barRow(20);
         step(1);
         ++tick;
         for (int x = 0; x < ROWS; ++x)
             if (dueAt[x] < 0 && sweeping && b >= 0 && b <= 6 && b <= x) dueAt[x] = tick;
-        if (cornerInAt < 0 && play->board[0][0].dia->getOpacity() == 255) cornerInAt = tick;
+        if (cornerInAt < 0 && play->state().board[0][0].dia->getOpacity() == 255) cornerInAt = tick;
         const float h = frameHeight();
         EXPECT_GE(h, lastHeight) << "tick " << tick;
         if (h > lastHeight && h < 856.f && lastHeight > 142.f) growth = h - lastHeight;
         lastHeight = h;
-        if (play->lightBar->isVisible() && !barWasVisible) {
+        if (play->state().lightBar->isVisible() && !barWasVisible) {
             barSeen = true;
             EXPECT_FLOAT_EQ(h, 856.f) << "the bar comes once the frame is full";
-            EXPECT_EQ(play->lightBar->getPosition(), eng::Vec2(0.f, 914.f));
-            EXPECT_LT(play->lightBar->getOpacity(), 255);
-            EXPECT_TRUE(play->expBar->isVisible()) << "the bar is shown as the light comes";
+            EXPECT_EQ(play->state().lightBar->getPosition(), eng::Vec2(0.f, 914.f));
+            EXPECT_LT(play->state().lightBar->getOpacity(), 255);
+            EXPECT_TRUE(play->state().expBar->isVisible()) << "the bar is shown as the light comes";
         }
         for (int x = 0; x < ROWS; ++x)
             if (revealedAt[x] < 0 && rowOpacity(x) > 0) revealedAt[x] = tick;
     }
-    ASSERT_EQ(play->gameState, NewPlay::Playing);
+    ASSERT_EQ(play->state().gameState, NewPlay::Playing);
     EXPECT_NEAR(growth, 1400.f * test::STEP, 1e-3f) << "the frame grows 1400 points a second";
     EXPECT_TRUE(barSeen);
 
@@ -127,14 +127,14 @@ TEST_F(BoardShows, TheOpeningGrowsTheFrameThenTheLightBarRevealsTheRowsTopDown) 
     for (int x = 0; x + 1 < ROWS; ++x) EXPECT_GE(revealedAt[x], revealedAt[x + 1]) << "row " << x;
     EXPECT_GT(revealedAt[0], revealedAt[7]);
     EXPECT_EQ(tick, cornerInAt + 1) << "the tick after the corner gem is fully in";
-    for (const auto& row : play->board)
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 255);
     // Handed over with the board to judge: the dealt line clears at once.
-    for (int y = 0; y < 3; ++y) EXPECT_EQ(play->board[3][y].getState(), Eating) << "column " << y;
-    EXPECT_TRUE(play->expBar->isVisible());
-    EXPECT_TRUE(play->levelLabel->isVisible());
-    EXPECT_FALSE(play->lightBar->isVisible()) << "the sweep has ended";
-    EXPECT_EQ(play->lightBar->getPosition(), eng::Vec2(0.f, 95.f));
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(play->state().board[3][y].getState(), Eating) << "column " << y;
+    EXPECT_TRUE(play->state().expBar->isVisible());
+    EXPECT_TRUE(play->state().levelLabel->isVisible());
+    EXPECT_FALSE(play->state().lightBar->isVisible()) << "the sweep has ended";
+    EXPECT_EQ(play->state().lightBar->getPosition(), eng::Vec2(0.f, 95.f));
 }
 
 TEST_F(BoardShows, ALongTickStillRevealsEveryRowTheBarHasPassed) {
@@ -148,14 +148,14 @@ TEST_F(BoardShows, ALongTickStillRevealsEveryRowTheBarHasPassed) {
          [this]() {
              play = NewPlay::create(false, 1, MODE_CLASSIC);
              app->switchScreen(play);
-             return stepUntil([this]() { return play->aniStep == START_REVEAL; }, 300);
+             return stepUntil([this]() { return play->state().aniStep == START_REVEAL; }, 300);
          }},
         {"the reshuffle", 50,
          [this]() {
              startWith(oneMove());
              if (!settle()) return false;
              play->enterRefresh();
-             return stepUntil([this]() { return play->aniStep == REFRESH_REVEAL; }, 400);
+             return stepUntil([this]() { return play->state().aniStep == REFRESH_REVEAL; }, 400);
          }},
     };
     // Each tick carries the bar three rows down or more; the longer one
@@ -164,25 +164,27 @@ TEST_F(BoardShows, ALongTickStillRevealsEveryRowTheBarHasPassed) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << ", ticks of " << tickLength << " s");
             ASSERT_TRUE(c.reach());
-            const bool copies = !play->refreshClones.empty();
-            for (int n = 0; n < 10 && play->gameState != NewPlay::Playing; ++n) {
+            const bool copies = !play->state().refreshClones.empty();
+            for (int n = 0; n < 10 && play->state().gameState != NewPlay::Playing; ++n) {
                 // The tick of this frame sees the bar where the last frame left it.
                 const int b = std::max(0, barRow(c.lead));
                 uint8_t copyBefore[ROWS] = {};
                 if (copies) {
                     for (int x = 0; x < ROWS; ++x)
-                        copyBefore[x] = play->refreshClones[static_cast<size_t>(x * COLS)]->getOpacity();
+                        copyBefore[x] =
+                            play->state().refreshClones[static_cast<size_t>(x * COLS)]->getOpacity();
                 }
                 step(1, tickLength);
                 if (b <= ROWS - 2) {
                     for (int x = b; x < ROWS; ++x)
                         EXPECT_GT(rowOpacity(x), 0) << "row " << x << ", bar at " << b;
                 }
-                if (!copies || play->refreshClones.empty()) continue;
+                if (!copies || play->state().refreshClones.empty()) continue;
                 // The copies of every row from the one below the bar up fade;
                 // with the bar at row 0 no row is taken that was not already.
                 for (int x = 0; x < ROWS; ++x) {
-                    const uint8_t now = play->refreshClones[static_cast<size_t>(x * COLS)]->getOpacity();
+                    const uint8_t now =
+                        play->state().refreshClones[static_cast<size_t>(x * COLS)]->getOpacity();
                     if (b >= 1 && b <= ROWS - 1 && x >= b - 1) {
                         EXPECT_LT(now, 255) << "copies of row " << x << ", bar at " << b;
                     } else if (copyBefore[x] == 255) {
@@ -190,7 +192,7 @@ TEST_F(BoardShows, ALongTickStillRevealsEveryRowTheBarHasPassed) {
                     }
                 }
             }
-            EXPECT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 100));
+            EXPECT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 100));
             freshApp();
         }
     }
@@ -205,7 +207,7 @@ TEST_F(BoardShows, TheReshuffleSignsThenSweepsANewBoardInAndKeepsItsSpecials) {
     ASSERT_TRUE(settle());
     std::vector<const eng::Texture*> oldTextures;
     std::vector<eng::Rect> oldRects;
-    for (const auto& row : play->board) {
+    for (const auto& row : play->state().board) {
         for (const ContainDia& cell : row) {
             oldTextures.push_back(cell.dia->getTexture());
             oldRects.push_back(cell.dia->getTextureRect());
@@ -224,25 +226,25 @@ TEST_F(BoardShows, TheReshuffleSignsThenSweepsANewBoardInAndKeepsItsSpecials) {
 
     // Sign (3.25 s) and the bar's fade (0.25 s), then the deal.
     int ticks = 41;
-    while (play->aniStep != REFRESH_REVEAL && ticks < 400) {
+    while (play->state().aniStep != REFRESH_REVEAL && ticks < 400) {
         step(1);
         ++ticks;
     }
     EXPECT_NEAR(ticks, 175, 2);
     EXPECT_EQ(play->getLayer()->getChildByTag(board::TAG_NO_MOVE), nullptr);
-    EXPECT_TRUE(play->lightBar->isVisible());
-    ASSERT_EQ(play->refreshClones.size(), 64u);
+    EXPECT_TRUE(play->state().lightBar->isVisible());
+    ASSERT_EQ(play->state().refreshClones.size(), 64u);
     for (int x = 0; x < ROWS; ++x) {
         for (int y = 0; y < COLS; ++y) {
             const size_t k = static_cast<size_t>(x * COLS + y);
-            const eng::Sprite* copy = play->refreshClones[k].get();
+            const eng::Sprite* copy = play->state().refreshClones[k].get();
             EXPECT_EQ(copy->getParent(), play->getLayer());
             EXPECT_EQ(copy->getPosition(), play->homeOf({x, y}));
             // Each copy looks like the gem it stands for; the colour gem's
             // copy shows the colour gem, not a square of the strip.
             EXPECT_EQ(copy->getTexture(), oldTextures[k]) << x << "," << y;
             EXPECT_EQ(copy->getTextureRect(), oldRects[k]) << x << "," << y;
-            EXPECT_EQ(play->board[x][y].dia->getOpacity(), 0) << "the new board is dealt dark";
+            EXPECT_EQ(play->state().board[x][y].dia->getOpacity(), 0) << "the new board is dealt dark";
         }
     }
     EXPECT_EQ(oldTextures[6 * COLS + 1], MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
@@ -251,10 +253,10 @@ TEST_F(BoardShows, TheReshuffleSignsThenSweepsANewBoardInAndKeepsItsSpecials) {
     // row's copies on the first tick that sees the bar at the row above it
     // or lower (from row 7 down to row 1), its new gems on the first that
     // sees the bar at the row or lower (from row 6 down).
-    const std::vector<eng::RefPtr<eng::Sprite>> copies = play->refreshClones;
+    const std::vector<eng::RefPtr<eng::Sprite>> copies = play->state().refreshClones;
     int fadedAt[ROWS], fadeDueAt[ROWS], revealedAt[ROWS], revealDueAt[ROWS];
     for (int* at : {fadedAt, fadeDueAt, revealedAt, revealDueAt}) std::fill(at, at + ROWS, -1);
-    while (play->gameState == NewPlay::Refresh && ticks < 600) {
+    while (play->state().gameState == NewPlay::Refresh && ticks < 600) {
         const int b = barRow(50);
         step(1);
         ++ticks;
@@ -263,12 +265,13 @@ TEST_F(BoardShows, TheReshuffleSignsThenSweepsANewBoardInAndKeepsItsSpecials) {
             if (revealDueAt[x] < 0 && b >= 0 && b <= 6 && b <= x) revealDueAt[x] = ticks;
             if (revealedAt[x] < 0 && rowOpacity(x) > 0) revealedAt[x] = ticks;
         }
-        if (play->refreshClones.empty()) break;
+        if (play->state().refreshClones.empty()) break;
         for (int x = 0; x < ROWS; ++x)
-            if (fadedAt[x] < 0 && play->refreshClones[static_cast<size_t>(x * COLS)]->getOpacity() < 255)
+            if (fadedAt[x] < 0 &&
+                play->state().refreshClones[static_cast<size_t>(x * COLS)]->getOpacity() < 255)
                 fadedAt[x] = ticks;
     }
-    ASSERT_EQ(play->gameState, NewPlay::Playing);
+    ASSERT_EQ(play->state().gameState, NewPlay::Playing);
     for (int x = 0; x < ROWS; ++x) {
         EXPECT_GT(fadedAt[x], 0) << "row " << x;
         EXPECT_EQ(fadedAt[x], fadeDueAt[x]) << "row " << x;
@@ -278,20 +281,20 @@ TEST_F(BoardShows, TheReshuffleSignsThenSweepsANewBoardInAndKeepsItsSpecials) {
         EXPECT_LE(fadedAt[x], revealedAt[x]) << "row " << x;
     }
     for (int x = 0; x + 1 < ROWS; ++x) EXPECT_GE(fadedAt[x], fadedAt[x + 1]) << "row " << x;
-    EXPECT_TRUE(play->refreshClones.empty());
+    EXPECT_TRUE(play->state().refreshClones.empty());
     for (const eng::RefPtr<eng::Sprite>& copy : copies)
         EXPECT_EQ(copy->getParent(), nullptr) << "a copy is left";
-    EXPECT_FALSE(play->lightBar->isVisible());
+    EXPECT_FALSE(play->state().lightBar->isVisible());
 
     // The specials kept their cells and wear their looks again.
-    EXPECT_EQ(play->board[5][5].dia->bonnus, Bomb);
-    EXPECT_EQ(play->board[5][5].dia->getChildrenCount(), 1u) << "the bomb's border";
-    EXPECT_EQ(play->board[3][6].dia->bonnus, Lazer);
-    EXPECT_NE(play->board[3][6].dia->lazerParticles, nullptr);
-    EXPECT_TRUE(play->board[3][6].dia->lazerAnim);
-    EXPECT_EQ(play->board[6][1].dia->bonnus, SameColor);
-    EXPECT_EQ(play->board[6][1].dia->getTexture(), MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
-    EXPECT_TRUE(play->board[6][1].dia->sameColorAnim);
+    EXPECT_EQ(play->state().board[5][5].dia->bonnus, Bomb);
+    EXPECT_EQ(play->state().board[5][5].dia->getChildrenCount(), 1u) << "the bomb's border";
+    EXPECT_EQ(play->state().board[3][6].dia->bonnus, Lazer);
+    EXPECT_NE(play->state().board[3][6].dia->lazerParticles, nullptr);
+    EXPECT_TRUE(play->state().board[3][6].dia->lazerAnim);
+    EXPECT_EQ(play->state().board[6][1].dia->bonnus, SameColor);
+    EXPECT_EQ(play->state().board[6][1].dia->getTexture(), MySprite::getTexttureCacle(ResId::IMG_SAME_COLOR));
+    EXPECT_TRUE(play->state().board[6][1].dia->sameColorAnim);
     EXPECT_EQ(test::boardFault(*play), "");
 }
 
@@ -300,7 +303,7 @@ TEST_F(BoardShows, GameOverShakesTheGemsOffWhileFallingGemsFallOn) {
     ASSERT_TRUE(settle());
     // A gem still in the air when the game ends.
     const Vec2I fallerAt(5, 5);
-    ContainDia& faller = play->cellAt(fallerAt);
+    ContainDia& faller = test::cellOf(*play, fallerAt);
     faller.changeState(Falling);
     faller.dia->setPositionY(faller.dia->getPositionY() + 300.f);
     play->enterOver();
@@ -309,7 +312,7 @@ TEST_F(BoardShows, GameOverShakesTheGemsOffWhileFallingGemsFallOn) {
     for (int x = 0; x < ROWS; ++x)
         for (int c = 0; c < COLS; ++c)
             if (Vec2I(x, c) != fallerAt) {
-                EXPECT_EQ(play->board[x][c].getState(), OverWaiting) << x << "," << c;
+                EXPECT_EQ(play->state().board[x][c].getState(), OverWaiting) << x << "," << c;
             }
     for (int i = 0; i < 5; ++i) {
         step(1);
@@ -331,7 +334,7 @@ TEST_F(BoardShows, GameOverShakesTheGemsOffWhileFallingGemsFallOn) {
         step(1);
         for (int x = 0; x < ROWS; ++x) {
             for (int c = 0; c < COLS; ++c) {
-                const ContainDia& cell = play->board[x][c];
+                const ContainDia& cell = play->state().board[x][c];
                 if (cell.getState() == OverWaiting) {
                     EXPECT_LE(std::fabs(cell.dia->getPositionX() - static_cast<float>(cell.posOriginX)), 4.f);
                     EXPECT_LE(std::fabs(cell.dia->getPositionY() - static_cast<float>(cell.posOriginY)), 4.f);
@@ -347,7 +350,7 @@ TEST_F(BoardShows, GameOverShakesTheGemsOffWhileFallingGemsFallOn) {
     step(100);
     for (int x = 0; x < ROWS; ++x) {
         for (int c = 0; c < COLS; ++c) {
-            const ContainDia& cell = play->board[x][c];
+            const ContainDia& cell = play->state().board[x][c];
             ASSERT_TRUE(flying[x][c]) << x << "," << c;
             const float lean = cell.dia->getPositionX() - static_cast<float>(cell.posOriginX);
             EXPECT_LE(std::fabs(lean), 4.f) << x << "," << c;
@@ -364,24 +367,25 @@ TEST_F(BoardShows, ALevelCompleteShrinksTheBoardAwayAndRipplesIntoTheNextBackgro
     // Two levels in a row: the second ripple runs on the grid the first one made.
     for (int next = 2; next <= 3; ++next) {
         SCOPED_TRACE(testing::Message() << "into level " << next);
-        eng::GridNode* oldGrid = play->bgGrid;
-        eng::Sprite* oldBackground = play->bgSprite;
-        const int nextPicture = play->bgOrder[static_cast<size_t>((play->bgIndex + 1) % 5)];
+        eng::GridNode* oldGrid = play->state().bgGrid;
+        eng::Sprite* oldBackground = play->state().bgSprite;
+        const int nextPicture = play->state().bgOrder[static_cast<size_t>((play->state().bgIndex + 1) % 5)];
         // The target is met while the bar on screen is far behind.
-        play->levelExp = play->expPass;
-        play->displayExp = 0.0;
+        test::edit(*play).levelExp = play->state().expPass;
+        test::edit(*play).displayExp = 0.0;
         ASSERT_TRUE(play->setBoardFromText(oneMove()));  // a board that has just come to rest
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Complete; }, 50));
-        EXPECT_FLOAT_EQ(play->expBar->getContentSize().width, 696.f) << "the bar shows the level full";
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Complete; }, 50));
+        EXPECT_FLOAT_EQ(play->state().expBar->getContentSize().width, 696.f)
+            << "the bar shows the level full";
 
-        ASSERT_TRUE(stepUntil([this]() { return play->aniStep == COMPLETE_SIGN; }, 50));
+        ASSERT_TRUE(stepUntil([this]() { return play->state().aniStep == COMPLETE_SIGN; }, 50));
         int pictures = layerChildrenOfType([](eng::Node* n) {
             auto* s = dynamic_cast<eng::Sprite*>(n);
             return s && s->getTexture() == MySprite::getTexttureCacle(ResId::IMG_LEVEL_COMPLETE);
         });
         EXPECT_EQ(pictures, 1) << "the level-complete picture";
         int ticks = 0;
-        while (play->aniStep == COMPLETE_SIGN && ticks < 200) {
+        while (play->state().aniStep == COMPLETE_SIGN && ticks < 200) {
             step(1);
             ++ticks;
         }
@@ -391,7 +395,7 @@ TEST_F(BoardShows, ALevelCompleteShrinksTheBoardAwayAndRipplesIntoTheNextBackgro
         int goneAt[ROWS];
         std::fill(std::begin(goneAt), std::end(goneAt), -1);
         float lastHeight = frameHeight();
-        while (play->aniStep <= COMPLETE_SLIDE_OUT && ticks < 400) {
+        while (play->state().aniStep <= COMPLETE_SLIDE_OUT && ticks < 400) {
             step(1);
             ++ticks;
             EXPECT_LE(frameHeight(), lastHeight);
@@ -399,14 +403,14 @@ TEST_F(BoardShows, ALevelCompleteShrinksTheBoardAwayAndRipplesIntoTheNextBackgro
             for (int x = 0; x < ROWS; ++x) {
                 if (goneAt[x] >= 0 || rowOpacity(x) != 0) continue;
                 goneAt[x] = ticks;
-                for (const ContainDia& cell : play->board[x]) {
+                for (const ContainDia& cell : play->state().board[x]) {
                     EXPECT_EQ(cell.dia->getOpacity(), 0);
                     EXPECT_EQ(cell.dia->getChildrenCount(), 0u) << "its decorations go too";
                 }
             }
             if (goneAt[7] >= 0) {
-                EXPECT_FALSE(play->levelLabel->isVisible());
-                EXPECT_FALSE(play->expBar->isVisible());
+                EXPECT_FALSE(play->state().levelLabel->isVisible());
+                EXPECT_FALSE(play->state().expBar->isVisible());
             }
         }
         EXPECT_FLOAT_EQ(frameHeight(), 133.f);
@@ -419,24 +423,25 @@ TEST_F(BoardShows, ALevelCompleteShrinksTheBoardAwayAndRipplesIntoTheNextBackgro
         EXPECT_EQ(goneAt[4], goneAt[3]);
 
         // Out to the right, then the ripple over the next background waiting below.
-        ASSERT_TRUE(stepUntil([this]() { return play->aniStep == COMPLETE_NEXT_LEVEL; }, 50));
-        EXPECT_EQ(play->boardFrame->getPosition(), board::FRAME_OFF_RIGHT);
-        ASSERT_NE(play->nextBackground, nullptr);
-        EXPECT_EQ(play->nextBackground->getParent(), play->getLayer());
-        EXPECT_LT(play->nextBackground->getLocalZOrder(), play->bgGrid->getLocalZOrder()) << "below the grid";
-        EXPECT_EQ(play->nextBackground->getTexture(), MySprite::getTexttureCacle(nextPicture));
+        ASSERT_TRUE(stepUntil([this]() { return play->state().aniStep == COMPLETE_NEXT_LEVEL; }, 50));
+        EXPECT_EQ(play->state().boardFrame->getPosition(), board::FRAME_OFF_RIGHT);
+        ASSERT_NE(play->state().nextBackground, nullptr);
+        EXPECT_EQ(play->state().nextBackground->getParent(), play->getLayer());
+        EXPECT_LT(play->state().nextBackground->getLocalZOrder(), play->state().bgGrid->getLocalZOrder())
+            << "below the grid";
+        EXPECT_EQ(play->state().nextBackground->getTexture(), MySprite::getTexttureCacle(nextPicture));
         step(50);
-        EXPECT_TRUE(play->bgGrid->hasGrid()) << "the old background ripples";
+        EXPECT_TRUE(play->state().bgGrid->hasGrid()) << "the old background ripples";
         EXPECT_LT(oldBackground->getOpacity(), 255) << "and fades";
 
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Start; }, 100));
-        EXPECT_EQ(play->level, next);
-        EXPECT_NE(play->bgGrid, oldGrid);
-        EXPECT_EQ(play->bgGrid->getParent(), play->getLayer());
-        EXPECT_EQ(play->bgGrid->getLocalZOrder(), 1);
-        EXPECT_EQ(play->bgSprite->getParent(), play->bgGrid);
-        EXPECT_EQ(play->bgSprite->getTexture(), MySprite::getTexttureCacle(nextPicture));
-        EXPECT_EQ(play->nextBackground, nullptr);
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Start; }, 100));
+        EXPECT_EQ(play->state().level, next);
+        EXPECT_NE(play->state().bgGrid, oldGrid);
+        EXPECT_EQ(play->state().bgGrid->getParent(), play->getLayer());
+        EXPECT_EQ(play->state().bgGrid->getLocalZOrder(), 1);
+        EXPECT_EQ(play->state().bgSprite->getParent(), play->state().bgGrid);
+        EXPECT_EQ(play->state().bgSprite->getTexture(), MySprite::getTexttureCacle(nextPicture));
+        EXPECT_EQ(play->state().nextBackground, nullptr);
         EXPECT_EQ(
             layerChildrenOfType([](eng::Node* n) { return dynamic_cast<eng::GridNode*>(n) != nullptr; }), 1)
             << "the old grid node is gone";
@@ -445,14 +450,14 @@ TEST_F(BoardShows, ALevelCompleteShrinksTheBoardAwayAndRipplesIntoTheNextBackgro
                   0)
             << "so is the stand-in background";
         // The new board is dealt while the frame is off screen, dark.
-        for (const auto& row : play->board)
+        for (const auto& row : play->state().board)
             for (const ContainDia& cell : row) EXPECT_EQ(cell.dia->getOpacity(), 0);
 
-        ASSERT_TRUE(stepUntil([this]() { return play->gameState == NewPlay::Playing; }, 200));
-        EXPECT_EQ(play->levelLabel->getString(), "Lv." + std::to_string(next));
-        EXPECT_TRUE(play->levelLabel->isVisible());
-        EXPECT_TRUE(play->expBar->isVisible());
-        EXPECT_EQ(play->boardFrame->getPosition(), board::FRAME_HOME);
+        ASSERT_TRUE(stepUntil([this]() { return play->state().gameState == NewPlay::Playing; }, 200));
+        EXPECT_EQ(play->state().levelLabel->getString(), "Lv." + std::to_string(next));
+        EXPECT_TRUE(play->state().levelLabel->isVisible());
+        EXPECT_TRUE(play->state().expBar->isVisible());
+        EXPECT_EQ(play->state().boardFrame->getPosition(), board::FRAME_HOME);
         EXPECT_FLOAT_EQ(frameHeight(), 856.f);
         ASSERT_TRUE(settle());
     }

@@ -107,12 +107,12 @@ TEST_F(ClearingLooks, AFloatingNumberAddsItsPointsOnceRisesAndGoes) {
     startWith(oneMove());
     ASSERT_TRUE(settle());
     const int score = app->currentScore;
-    const double exp = play->levelExp;
+    const double exp = play->state().levelExp;
     const eng::Vec2 at(300.f, 500.f);
     const size_t before = floating().size();
     play->aniPlusExp(at, KIND_POINTS, 4, false);
     EXPECT_EQ(app->currentScore, score + 30);
-    EXPECT_DOUBLE_EQ(play->levelExp, exp + 30.0);
+    EXPECT_DOUBLE_EQ(play->state().levelExp, exp + 30.0);
     ASSERT_EQ(floating().size(), before + 1);
     eng::RefPtr<eng::Node> shown(floating().back());
 
@@ -130,7 +130,7 @@ TEST_F(ClearingLooks, AFloatingNumberAddsItsPointsOnceRisesAndGoes) {
     // Its end adds nothing more.
     step(10);
     EXPECT_EQ(app->currentScore, score + 30);
-    EXPECT_DOUBLE_EQ(play->levelExp, exp + 30.0);
+    EXPECT_DOUBLE_EQ(play->state().levelExp, exp + 30.0);
 }
 
 TEST_F(ClearingLooks, EachSpecialGemWearsOneSetOfDecorationsHoweverOftenItIsDecorated) {
@@ -139,12 +139,12 @@ TEST_F(ClearingLooks, EachSpecialGemWearsOneSetOfDecorationsHoweverOftenItIsDeco
     rows = place(rows, {{6, 1}}, '*');
     startWith(rows);
     ASSERT_TRUE(settle());
-    DiaMice* bomb = play->board[5][5].dia;
-    DiaMice* line = play->board[3][6].dia;
-    DiaMice* colour = play->board[6][1].dia;
+    DiaMice* bomb = play->state().board[5][5].dia;
+    DiaMice* line = play->state().board[3][6].dia;
+    DiaMice* colour = play->state().board[6][1].dia;
     // Decorated again, as a reshuffle or the start of a level does.
-    play->ani5l(play->getLayer(), play->board[3][6]);
-    play->ani5I(play->board[6][1]);
+    play->ani5l(play->getLayer(), play->state().board[3][6]);
+    play->ani5I(play->state().board[6][1]);
     step(200);  // long past the frame that drained the flames' own references
 
     // The bomb: its border, a square of the border strip in its colour, on its middle.
@@ -218,7 +218,7 @@ TEST_F(ClearingLooks, ABombExplodesAndLiftsTheGemsAboveItMostInItsOwnColumn) {
         step(25);  // the 0.23 s wait and the 0.22 s lift
         for (int x = 0; x < board::ROWS; ++x) {
             for (int y = 0; y < board::COLS; ++y) {
-                const ContainDia& cell = play->board[x][y];
+                const ContainDia& cell = play->state().board[x][y];
                 const bool lifted =
                     x > c.bomb.x && std::find(c.columns.begin(), c.columns.end(), y) != c.columns.end();
                 const float lift = !lifted ? 0.f : (y == c.bomb.y ? 65.f : 40.f);
@@ -242,7 +242,7 @@ TEST_F(ClearingLooks, ALineGemFiresBandsAcrossAndDownThenSparksOnEveryGemItClear
     const eng::Vec2 gem = play->cellAt({1, 1}).dia->getPosition();
     tap({0, 2});
     tap({1, 2});
-    ASSERT_TRUE(stepUntil([this]() { return play->isSpecialRunning; }, 30));
+    ASSERT_TRUE(stepUntil([this]() { return play->state().isSpecialRunning; }, 30));
     const auto across = onLayer<StormEfxHozirontal>();
     const auto down = onLayer<StormEfxVertical>();
     ASSERT_EQ(across.size(), 1u);
@@ -259,11 +259,11 @@ TEST_F(ClearingLooks, ALineGemFiresBandsAcrossAndDownThenSparksOnEveryGemItClear
     EXPECT_TRUE(burstsAt(board::Z_GEM).empty()) << "the gems wait for the lightning";
 
     // The bands live 0.75 s; the show ends at 0.825 s with sparks on each gem.
-    ASSERT_TRUE(stepUntil([this]() { return !play->isSpecialRunning; }, 60));
+    ASSERT_TRUE(stepUntil([this]() { return !play->state().isSpecialRunning; }, 60));
     EXPECT_TRUE(onLayer<StormEfxHozirontal>().empty());
     EXPECT_TRUE(onLayer<StormEfxVertical>().empty());
     int cleared = 0;
-    for (const auto& row : play->board)
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) cleared += cell.getState() == Eating ? 1 : 0;
     EXPECT_EQ(cleared, 15) << "its row and its column";
     EXPECT_EQ(static_cast<int>(burstsAt(board::Z_GEM).size()), cleared) << "a small burst on each";
@@ -280,7 +280,7 @@ TEST_F(ClearingLooks, AColourStrikeJumpsItsBoltFromEachStruckGemToTheNext) {
     ASSERT_TRUE(settle());
     const int colour = play->cellAt({4, 5}).dia->type;
     int targets = 0;
-    for (const auto& row : play->board)
+    for (const auto& row : play->state().board)
         for (const ContainDia& cell : row) targets += cell.dia->type == colour ? 1 : 0;
 
     tap({4, 4});
@@ -312,7 +312,7 @@ TEST_F(ClearingLooks, AColourStrikeJumpsItsBoltFromEachStruckGemToTheNext) {
 TEST_F(ClearingLooks, StarsDriftAlongTheExperienceBar) {
     startWith(oneMove());
     ASSERT_TRUE(settle());
-    const auto stars = childrenOf<eng::ParticleSystem>(play->expBar);
+    const auto stars = childrenOf<eng::ParticleSystem>(play->state().expBar);
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars[0]->getTexture(), MySprite::getTexttureCacle(ResId::IMG_STARS));
     EXPECT_EQ(stars[0]->config().positionType, eng::PositionType::Relative);

@@ -42,7 +42,7 @@ void countNodes(const eng::Node* n, Census& c) {
 
 class NoPileUp : public PlayTest {
 protected:
-    bool atRestInPlay() const { return play->gameState == NewPlay::Playing && play->isAtRest(); }
+    bool atRestInPlay() const { return play->state().gameState == NewPlay::Playing && play->isAtRest(); }
     // The board set plain and at rest, every effect played out, then counted.
     Census census() {
         EXPECT_TRUE(stepUntil([this]() { return atRestInPlay(); }, 3000));
@@ -60,7 +60,7 @@ protected:
     bool move() {
         if (!stepUntil([this]() { return atRestInPlay(); }, 3000)) return false;
         // The clock stands still: the test plays, not races.
-        play->timeDrain = 0.f;
+        test::edit(*play).timeDrain = 0.f;
         Vec2I a, b;
         if (!test::findSwap(*play, a, b)) return false;
         tap(a);
@@ -75,16 +75,16 @@ TEST_F(NoPileUp, AHundredMovesLeaveTheNodesAndObjectsWhereTheyWere) {
     for (int id = 0; id < ResDefault::IMG_COUNT; ++id) MySprite::getTexttureCacle(id);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(move()) << "warm-up move " << i;
     const Census before = census();
-    const int levelBefore = play->level;
+    const int levelBefore = play->state().level;
 
     int specials = 0;
     for (int i = 0; i < 100; ++i) {
-        for (const auto& row : play->board)
+        for (const auto& row : play->state().board)
             for (const ContainDia& cell : row) specials += cell.dia->bonnus != BonnusNone ? 1 : 0;
         ASSERT_TRUE(move()) << "move " << i << "\n" << play->boardToText();
     }
     const Census after = census();
-    EXPECT_GT(play->level, levelBefore) << "the moves took in a level's end";
+    EXPECT_GT(play->state().level, levelBefore) << "the moves took in a level's end";
     EXPECT_GT(specials, 0) << "and special gems";
     EXPECT_EQ(after.nodes, before.nodes);
     EXPECT_EQ(after.objects, before.objects);

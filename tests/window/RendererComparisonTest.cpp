@@ -35,6 +35,7 @@
 #include "App/ResIds.h"
 #include "Board/BoardTypes.h"
 #include "Play/NewPlay.h"
+#include "Play/PlayStateAccess.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/RippleAction.h"
 #include "engine/core/Engine.h"
@@ -473,9 +474,10 @@ protected:
         eng::Random::seed(7);
         NewPlay* play = NewPlay::create(false, 1, MODE_CLASSIC);
         app->switchScreen(play);
-        for (int i = 0; i < 2000 && !(play->gameState == NewPlay::Playing && play->checkAuto == -1); ++i)
+        for (int i = 0;
+             i < 2000 && !(play->state().gameState == NewPlay::Playing && play->state().checkAuto == -1); ++i)
             step(1, FRAME_STEP);
-        EXPECT_EQ(play->gameState, NewPlay::Playing);
+        EXPECT_EQ(play->state().gameState, NewPlay::Playing);
         return play;
     }
 };
@@ -484,7 +486,7 @@ TEST_F(GameComparisonTest, TheHintPointsAtTheGemFromAllFourSides) {
     eng::Vec2 at;
     const Build build = [&]() -> std::function<void(int)> {
         NewPlay* play = startGame();
-        at = play->hintPos;
+        at = play->state().hintPos;
         play->hint(at);
         return {};
     };
@@ -499,10 +501,10 @@ TEST_F(GameComparisonTest, TheLevelCompleteBackgroundCrossFades) {
         NewPlay* play = startGame();
         // The target is reached, and the board at rest is judged again:
         // the level completes.
-        play->levelExp = play->expPass;
-        play->checkAuto = 0;
-        for (int i = 0; i < 3000 && play->aniStep != COMPLETE_NEXT_LEVEL; ++i) step(1, FRAME_STEP);
-        EXPECT_EQ(play->aniStep, COMPLETE_NEXT_LEVEL) << "the ripple began";
+        PlayStateAccess::of(*play).levelExp = play->state().expPass;
+        PlayStateAccess::of(*play).checkAuto = 0;
+        for (int i = 0; i < 3000 && play->state().aniStep != COMPLETE_NEXT_LEVEL; ++i) step(1, FRAME_STEP);
+        EXPECT_EQ(play->state().aniStep, COMPLETE_NEXT_LEVEL) << "the ripple began";
         return {};
     };
     // A quarter, half and three quarters through the two seconds.
