@@ -8,6 +8,9 @@
 // gives the engine an include root of its own, which holds only the
 // engine's headers, so such a line in a header the engine is included
 // through does not compile; in an engine .cpp it would, and this finds it.)
+// And the play screen's state changes only through its own methods: neither
+// the game nor the desktop shell includes Play/PlayStateAccess.h, through
+// which tests and benchmarks set up a position.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,6 +79,8 @@ std::string besideTheFile(const std::string& path, const std::string& include, c
     return isRelative(include) ? lexical : "";
 }
 
+const std::string PLAY_STATE_ACCESS = "Classes/Play/PlayStateAccess.h";
+
 // The folder a path of the tree begins with.
 std::string firstFolder(const std::string& p) { return p.substr(0, p.find('/')); }
 
@@ -91,6 +96,12 @@ std::string breach(const std::string& path, const std::string& include, const st
         if (isSdlHeader(include)) return "the game includes an SDL header";
         if (first == "desktop" || there == "desktop") return "the game includes the desktop shell";
     }
+    // The play screen's state changes only through its methods: the header
+    // that writes it is for tests and benchmarks setting up a position.
+    const bool product = path.rfind("Classes/", 0) == 0 || path.rfind("desktop/", 0) == 0;
+    if (product && path != PLAY_STATE_ACCESS &&
+        (include == "Play/PlayStateAccess.h" || reached == PLAY_STATE_ACCESS))
+        return "the play screen's state is written from outside its methods";
     if (path.rfind("engine/", 0) == 0) {
         if (first == "Classes" || there == "Classes" ||
             (include.find('/') != std::string::npos && game.count(first)))
@@ -166,6 +177,14 @@ TEST(LayeringTest, TheRulesTellALayerBreachFromAnAllowedInclude) {
         {"Classes/Play/NewPlay.cpp", "../../desktop/Trace.h", true},
         {"Classes/Play/NewPlay.cpp", "../App/MyApp.h", false},
         {"Classes/Play/NewPlay.cpp", "../../engine/core/Log.h", false},
+        // Only tests and benchmarks write the play screen's state.
+        {"desktop/CloseSave.cpp", "Play/PlayStateAccess.h", true},
+        {"desktop/Trace.cpp", "../Classes/Play/PlayStateAccess.h", true},
+        {"Classes/Menu/MenuScreen.cpp", "Play/PlayStateAccess.h", true},
+        {"Classes/Play/NewPlay.cpp", "../Play/PlayStateAccess.h", true},
+        {"desktop/CloseSave.cpp", "Play/NewPlay.h", false},
+        {"tests/play/PlayStateTest.cpp", "Play/PlayStateAccess.h", false},
+        {"bench/board_bench.cpp", "Play/PlayStateAccess.h", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
@@ -214,6 +233,14 @@ TEST(LayeringTest, EveryFileOfTheEngineAndTheGameKeepsItsLayer) {
     const std::vector<Breach> inGame = scan(root, "Classes", game);
     found.insert(found.end(), inGame.begin(), inGame.end());
     for (const Breach& b : found) ADD_FAILURE() << b.where << ": " << b.why << " (" << b.include << ")";
+}
+
+TEST(LayeringTest, NoFileOfTheDesktopShellWritesThePlayScreensState) {
+    const fs::path root(ZAFIREL_SOURCE_DIR);
+    const std::set<std::string> game = gameFolders(root / "Classes");
+    ASSERT_TRUE(fs::is_directory(root / "desktop")) << "no desktop/ under " << root;
+    for (const Breach& b : scan(root, "desktop", game))
+        ADD_FAILURE() << b.where << ": " << b.why << " (" << b.include << ")";
 }
 
 }  // namespace
