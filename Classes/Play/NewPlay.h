@@ -306,6 +306,9 @@ private:
 
     // The cell at c, to change; everyone else has the const cellAt.
     ContainDia& mutableCell(const Vec2I& c) { return board[c.x][c.y]; }
+    // The cell's home is its place on the board, in columns from the left
+    // and rows from the bottom; its gem is put there, at rest (Play/NewPlayModel.cpp).
+    void restAtHome(const Vec2I& c);
 
     // "Resume" on the panel holds the game in Waiting until the panel is up;
     // only that wait is ended by the slide.

@@ -37,11 +37,7 @@ void NewPlay::reFreshBoard(eng::Node* layer) {
             if (gem->keptBonnus == SameColor) gem->type = board::NO_TYPE;
             gem->keptBonnus = BonnusNone;
 
-            const int homeX = y * board::CELL_SIZE + board::CELL_SIZE / 2;
-            const int homeY = x * board::CELL_SIZE + board::BOARD_ORIGIN_Y;
-            gem->setPosition(static_cast<float>(homeX), static_cast<float>(homeY));
-            cell.setPosOrigin(homeX, homeY);
-            cell.changeState(Idle);
+            restAtHome(Vec2I(x, y));
             gem->setScale(1.f);
             gem->setOpacity(0);
         }

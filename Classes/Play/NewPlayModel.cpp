@@ -97,6 +97,15 @@ eng::Vec2 NewPlay::homeOf(const Vec2I& c) const {
     return eng::Vec2(static_cast<float>(cell.posOriginX), static_cast<float>(cell.posOriginY));
 }
 
+void NewPlay::restAtHome(const Vec2I& c) {
+    ContainDia& cell = mutableCell(c);
+    const int homeX = c.y * board::CELL_SIZE + board::CELL_SIZE / 2;
+    const int homeY = c.x * board::CELL_SIZE + board::BOARD_ORIGIN_Y;
+    cell.dia->setPosition(static_cast<float>(homeX), static_cast<float>(homeY));
+    cell.setPosOrigin(homeX, homeY);
+    cell.changeState(Idle);
+}
+
 bool NewPlay::setBoardFromText(const std::vector<std::string>& rows) {
     if (rows.size() != board::ROWS) {
         eng::logError("NewPlay::setBoardFromText: %zu rows given, %d needed", rows.size(), board::ROWS);

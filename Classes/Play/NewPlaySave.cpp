@@ -142,11 +142,7 @@ void NewPlay::loadGame(eng::Node* layer) {
             // The opening gives the colour gem its picture back.
             if (saved.bonnus == SameColor) gem->type = board::NO_TYPE;
 
-            const int homeX = y * board::CELL_SIZE + board::CELL_SIZE / 2;
-            const int homeY = x * board::CELL_SIZE + board::BOARD_ORIGIN_Y;
-            gem->setPosition(static_cast<float>(homeX), static_cast<float>(homeY));
-            cell.setPosOrigin(homeX, homeY);
-            cell.changeState(Idle);
+            restAtHome(Vec2I(x, y));
             gem->setOpacity(0);
         }
     }
