@@ -140,12 +140,13 @@ struct Box {
 
 // The window's pixels under a design rectangle.
 Box boxOf(const eng::Rect& r) {
-    const float k = static_cast<float>(W) / 720.f;
+    const eng::Size design = eng::Engine::DESIGN_SIZE;
+    const float k = static_cast<float>(W) / design.width;
     Box b;
     b.x0 = std::max(0, static_cast<int>(r.minX() * k));
     b.x1 = std::min(W, static_cast<int>(std::ceil(r.maxX() * k)));
-    b.y0 = std::max(0, static_cast<int>((1200.f - r.maxY()) * k));
-    b.y1 = std::min(H, static_cast<int>(std::ceil((1200.f - r.minY()) * k)));
+    b.y0 = std::max(0, static_cast<int>((design.height - r.maxY()) * k));
+    b.y1 = std::min(H, static_cast<int>(std::ceil((design.height - r.minY()) * k)));
     return b;
 }
 
