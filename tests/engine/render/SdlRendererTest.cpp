@@ -380,7 +380,7 @@ TEST_F(SdlRendererTest, QuadListsComeFromCopiesTintedAsTheyAreDrawn) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) {
             uint8_t* p = &rgba[(y * 24 + x) * 4];
-            const float d = std::hypot(x - 11.5f, y - 11.5f) / 12.f;
+            const float d = std::hypot(static_cast<float>(x) - 11.5f, static_cast<float>(y) - 11.5f) / 12.f;
             p[0] = 255, p[1] = static_cast<uint8_t>(200 + x * 2), p[2] = static_cast<uint8_t>(100 + y * 6);
             p[3] = static_cast<uint8_t>(255.f * std::max(0.f, 1.f - d));
         }
