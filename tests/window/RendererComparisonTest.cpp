@@ -83,8 +83,8 @@ Pixels orientedPicture(int w, int h) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
             const bool notch = x < w / 3 && y < h / 4;
-            p[0] = notch ? 255 : static_cast<uint8_t>(40 + 215 * x / (w - 1));
-            p[1] = notch ? 255 : static_cast<uint8_t>(40 + 215 * y / (h - 1));
+            p[0] = static_cast<uint8_t>(notch ? 255 : 40 + 215 * x / (w - 1));
+            p[1] = static_cast<uint8_t>(notch ? 255 : 40 + 215 * y / (h - 1));
             p[2] = notch ? 255 : 90;
             const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
             p[3] = static_cast<uint8_t>(std::min(255, 80 + edge * 60));
