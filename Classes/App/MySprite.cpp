@@ -58,7 +58,7 @@ bool packedBytes(int id, DataResZip* record, const std::string& key, std::vector
 
 // The picture of a packed record, decoded and cached under `key`; null (and
 // the record marked failed) when it cannot be had.
-eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
+eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key, bool whileShown) {
     std::vector<uint8_t> bytes;
     if (!packedBytes(id, record, key, bytes)) return nullptr;
     // The photographs (the backgrounds of the levels and menus, the splash)
@@ -66,8 +66,8 @@ eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
     // again when next asked for, so a long game does not keep every level's
     // background; the small pictures of the shows, which come back all the
     // time, stay decoded.
-    const auto keep = record->type == ResFormat::TYPE_JPEG ? eng::TextureCache::Keep::WhileShown
-                                                           : eng::TextureCache::Keep::Always;
+    const auto keep = whileShown || record->type == ResFormat::TYPE_JPEG ? eng::TextureCache::Keep::WhileShown
+                                                                         : eng::TextureCache::Keep::Always;
     eng::Texture* texture =
         eng::TextureCache::instance().addImageFromBytes(bytes.data(), bytes.size(), key, keep);
     if (!texture) {
@@ -78,33 +78,57 @@ eng::Texture* loadPacked(int id, DataResZip* record, const std::string& key) {
     return texture;
 }
 
-}  // namespace
-
-eng::Texture* MySprite::getTexttureCacle(int id) {
+// The picture's key and its record in the index, for a picture not cached
+// yet; false when there is none to read (logged, but for a record that
+// failed before: that was logged when it failed).
+bool findRecord(int id, std::string& key, DataResZip*& record) {
     if (id < 0 || id >= ResDefault::IMG_COUNT) {
         eng::logError("MySprite: no picture has id %d", id);
-        return nullptr;
+        return false;
     }
-    const std::string key = Res::getInstance()->getImg(id);
+    key = Res::getInstance()->getImg(id);
     if (key.empty()) {
         eng::logError("MySprite: image id %d has no picture", id);
-        return nullptr;
+        return false;
     }
-    eng::TextureCache& cache = eng::TextureCache::instance();
-    if (eng::Texture* cached = cache.getTextureForKey(key)) return cached;
-
-    DataResZip* record = Res::getInstance()->getRecord(id);
+    record = Res::getInstance()->getRecord(id);
     if (!record) {
         eng::logDebug("MySprite: picture %d (%s) has no record in the index", id, key.c_str());
-        return nullptr;
+        return false;
     }
-    if (record->failed) return nullptr;  // logged when it first failed
+    return !record->failed;
+}
+
+eng::Texture* textureOf(int id, bool whileShown) {
+    if (id >= 0 && id < ResDefault::IMG_COUNT) {
+        const std::string& cachedKey = Res::getInstance()->getImg(id);
+        if (eng::Texture* cached = eng::TextureCache::instance().getTextureForKey(cachedKey)) return cached;
+    }
+    std::string key;
+    DataResZip* record = nullptr;
+    if (!findRecord(id, key, record)) return nullptr;
     if (record->size == 0) {
-        eng::Texture* texture = cache.addImage(key);  // the cache logs a missing file
+        eng::Texture* texture = eng::TextureCache::instance().addImage(key);  // the cache logs a missing file
         if (!texture) record->failed = true;
         return texture;
     }
-    return loadPacked(id, record, key);
+    return loadPacked(id, record, key, whileShown);
+}
+
+}  // namespace
+
+eng::Texture* MySprite::getTexttureCacle(int id) { return textureOf(id, false); }
+
+eng::Texture* MySprite::getTextureWhileShown(int id) { return textureOf(id, true); }
+
+bool MySprite::decodePixels(int id, eng::DecodedImage& out) {
+    std::string key;
+    DataResZip* record = nullptr;
+    if (!findRecord(id, key, record)) return false;
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    if (record->size == 0) return cache.decodeFilePixels(key, out);
+    std::vector<uint8_t> bytes;
+    return packedBytes(id, record, key, bytes) && cache.decodePixels(bytes.data(), bytes.size(), key, out);
 }
 
 void MySprite::decodeAhead(int id) {

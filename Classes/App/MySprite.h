@@ -4,6 +4,7 @@
 #include "engine/core/Geometry.h"
 
 namespace eng {
+struct DecodedImage;
 class Sprite;
 class SpriteFrame;
 class NineSliceSprite;
@@ -15,6 +16,12 @@ public:
     // The texture of an image id: from the cache, else read from its container
     // (header repaired, decoded once) or from its own file; null when missing.
     static eng::Texture* getTexttureCacle(int id);
+    // The same, the picture kept only while something shows it whatever its
+    // kind (a big picture shown now and then).
+    static eng::Texture* getTextureWhileShown(int id);
+    // The pixels of an image id's picture, without a texture of them (the
+    // picture decoded ahead, else decoded now); false when it cannot be had.
+    static bool decodePixels(int id, eng::DecodedImage& out);
     // Starts decoding a picture on the loader thread, for a screen about to
     // be built: its getTexttureCacle then takes the decoded picture.
     static void decodeAhead(int id);

@@ -12,5 +12,6 @@ list(APPEND GAME_SOURCES
   App/Res.cpp
   App/MySprite.cpp
   App/PictureButton.cpp
+  App/PanelPicture.cpp
   App/Sound.cpp
 )

@@ -9,6 +9,7 @@
 #include "App/GameConfig.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/PanelPicture.h"
 #include "App/PictureButton.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
@@ -48,6 +49,9 @@ constexpr float PANEL_PRESSED_SCALE = 1.05f;
 constexpr int PANEL_MENU_Z = 2;
 constexpr int PANEL_CAPTION_Z = 3;
 const eng::Vec2 PANEL_BG_AT(360.f, 508.f);
+// The closed panel's picture (turned over, its bottom edge up) rises this
+// far above the screen's bottom: 508 - 867 + half of its 1018 rows.
+constexpr int PANEL_EDGE_ROWS = 150;
 const eng::Vec2 PANEL_HANDLE_AT(360.f, 947.f);
 const eng::Vec2 RESUME_AT(360.f, 717.f);
 const eng::Vec2 RESUME_CAPTION_AT(360.f, 722.f);
@@ -195,10 +199,12 @@ BaseLayer* MenuScreen::onCreateLayer() {
     modePanel_->setPosition(eng::Vec2(0.f, PANEL_CLOSED_Y));
     layer->addChild(modePanel_, PANEL_Z);
 
-    eng::Sprite* panelBg = MySprite::create(ResId::IMG_SETTING_BG);
-    panelBg->setRotation(180.f);
-    panelBg->setPosition(PANEL_BG_AT);
-    modePanel_->addChild(panelBg);
+    modePicture_ = PanelPicture::create(ResId::IMG_SETTING_BG, PANEL_EDGE_ROWS);
+    if (modePicture_) {
+        modePicture_->setRotation(180.f);
+        modePicture_->setPosition(PANEL_BG_AT);
+        modePanel_->addChild(modePicture_);
+    }
 
     panelClose_ = pictureButton(ResId::IMG_SETTING_BUTTON_2, PANEL_PRESSED_SCALE, TAG_PANEL_CLOSE, click);
     panelClose_->setPosition(PANEL_HANDLE_AT);
@@ -246,6 +252,7 @@ void MenuScreen::onDesTroyLayer() {
     // The layer's nodes go with it; a late call (a list arriving) finds none.
     mainMenu_ = nullptr;
     modePanel_ = nullptr;
+    modePicture_ = nullptr;
     panelClose_ = nullptr;
     panelSecond_ = nullptr;
     appStrip_ = nullptr;
@@ -327,6 +334,7 @@ void MenuScreen::onClick(eng::Ref* sender) {
 
 void MenuScreen::slidePanel(float y, PanelState next) {
     panelState_ = next;
+    if (modePicture_) modePicture_->showWhole(true);
     modePanel_->runAction(eng::Sequence::create(eng::MoveTo::create(PANEL_SLIDE_SECONDS, eng::Vec2(0.f, y)),
                                                 eng::Call::create([this]() { onShowOPPlay(); })));
 }
@@ -342,6 +350,7 @@ void MenuScreen::onShowOPPlay() {
         secondOut_ = true;
         showPanelSecond();
         panelState_ = PANEL_CLOSED;
+        if (modePicture_) modePicture_->showWhole(false);
         mainMenu_->setEnabled(true);
         appStrip_->setLocalZOrder(STRIP_Z);
         appTable_->setTouchEnabled(true);

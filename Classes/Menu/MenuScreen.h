@@ -21,6 +21,7 @@ class ImageButton;
 class Label;
 class Node;
 }  // namespace eng
+class PanelPicture;
 class PapModel;
 
 class MenuScreen : public BaseScreen, public eng::TableViewDataSource, public eng::TableViewDelegate {
@@ -129,6 +130,7 @@ protected:
 
     eng::ButtonMenu* mainMenu_ = nullptr;      // not owned: a child of the current layer
     BaseLayer* modePanel_ = nullptr;           // not owned: a child of the current layer
+    PanelPicture* modePicture_ = nullptr;      // not owned: a child of the panel
     eng::ImageButton* panelClose_ = nullptr;   // not owned: in the panel's menu
     eng::ImageButton* panelSecond_ = nullptr;  // not owned: in the panel's menu
     eng::Label* resumeNote_ = nullptr;         // not owned: a child of the panel

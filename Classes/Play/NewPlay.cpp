@@ -133,6 +133,7 @@ void NewPlay::onDesTroyLayer() {
     expBar = nullptr;
     expBarFill = nullptr;
     settingPanel = nullptr;
+    settingPicture_ = nullptr;
     settingOpenButton = nullptr;
     settingCloseButton = nullptr;
     muteCheck = nullptr;

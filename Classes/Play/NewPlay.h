@@ -36,6 +36,7 @@ class Sprite;
 }  // namespace eng
 class DiaMice;
 class EatOB;
+class PanelPicture;
 
 // Its state (Play/PlayState.h) is a private base: the screen's own code
 // names the fields, everyone else reads them through state().
@@ -313,6 +314,7 @@ private:
     // "Resume" on the panel holds the game in Waiting until the panel is up;
     // only that wait is ended by the slide.
     bool panelHoldsGame_ = false;
+    PanelPicture* settingPicture_ = nullptr;  // not owned: a child of settingPanel
     // The level label and the bar are put away between two levels.
     bool infoHidden_ = false;
 

@@ -8,6 +8,7 @@
 #include "App/BaseLayer.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/PanelPicture.h"
 #include "App/PictureButton.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
@@ -21,6 +22,7 @@
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Assert.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ClipNode.h"
 #include "engine/scene/GridNode.h"
@@ -258,12 +260,15 @@ void NewPlay::buildSettingPanel(BaseLayer* layer) {
     settingPanel->setPosition(PANEL_CLOSED);
     layer->addChild(settingPanel, Z_PANEL);
 
-    if (eng::Sprite* bg = MySprite::create(ResId::IMG_SETTING_BG)) {
-        bg->setAnchorPoint(eng::Vec2(0.f, 0.f));
-        bg->setPosition(eng::Vec2(0.f, 0.f));
-        settingPanel->addChild(bg);
+    // The closed panel shows the bottom of its picture above the screen's top.
+    const int edgeRows = static_cast<int>(eng::Engine::DESIGN_SIZE.height - PANEL_CLOSED.y);
+    settingPicture_ = PanelPicture::create(ResId::IMG_SETTING_BG, edgeRows);
+    if (settingPicture_) {
+        settingPicture_->setAnchorPoint(eng::Vec2(0.f, 0.f));
+        settingPicture_->setPosition(eng::Vec2(0.f, 0.f));
+        settingPanel->addChild(settingPicture_);
         // The panel is as big as its picture: that is what covers the board.
-        settingPanel->setContentSize(bg->getContentSize());
+        settingPanel->setContentSize(settingPicture_->getContentSize());
     }
 
     auto click = [this](eng::Ref* button) { onClick(button); };
@@ -358,6 +363,7 @@ void NewPlay::resizeExpBar() {
 // ---- the panel -------------------------------------------------------------------
 
 void NewPlay::slideSettingPanel(const eng::Vec2& to) {
+    if (settingPicture_) settingPicture_->showWhole(true);
     settingPanel->runAction(eng::Sequence::create(eng::MoveTo::create(PANEL_SLIDE, to),
                                                   eng::Call::create([this]() { onAnishowSetting(); })));
 }
@@ -417,6 +423,7 @@ void NewPlay::onAnishowSetting() {
         settingOpenButton->setVisible(true);
         settingCloseButton->setVisible(false);
         settingState = SETTING_CLOSED;
+        if (settingPicture_) settingPicture_->showWhole(false);
         if (panelHoldsGame_ && gameState == Waiting) gameState = Playing;
         panelHoldsGame_ = false;
     }

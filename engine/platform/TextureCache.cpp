@@ -33,23 +33,30 @@ Texture* TextureCache::addImage(const std::string& path) {
     }
     if (Texture* t = getTextureForKey(path)) return t;
     DecodedImage image;
-    if (takeDecodedAhead(path, image)) {
-        ++decodes_;
-    } else {
-        std::vector<uint8_t> bytes;
-        if (!Files::readAll(path, bytes, Files::MAX_PICTURE_BYTES)) {
-            logError("TextureCache: cannot read the picture %s", path.c_str());
-            return nullptr;
-        }
-        ++decodes_;
-        if (!decodeImage(bytes.data(), bytes.size(), image, path)) return nullptr;
-    }
-    Texture* t = addImage(image, path);
-    if (t) fromFiles_[path] = {t, 0};
-    return t;
+    if (!decodeFilePixels(path, image)) return nullptr;
+    return addImage(image, path, Keep::WhileShown);
 }
 
-Texture* TextureCache::addImage(const DecodedImage& image, const std::string& key) {
+bool TextureCache::decodeFilePixels(const std::string& path, DecodedImage& out) {
+    if (takeDecodedAhead(path, out)) {
+        ++decodes_;
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!Files::readAll(path, bytes, Files::MAX_PICTURE_BYTES)) {
+        logError("TextureCache: cannot read the picture %s", path.c_str());
+        return false;
+    }
+    ++decodes_;
+    return decodeImage(bytes.data(), bytes.size(), out, path);
+}
+
+bool TextureCache::decodePixels(const uint8_t* data, size_t size, const std::string& key, DecodedImage& out) {
+    ++decodes_;
+    return takeDecodedAhead(key, out) || decodeImage(data, size, out, key);
+}
+
+Texture* TextureCache::addImage(const DecodedImage& image, const std::string& key, Keep keep) {
     if (!image.ok() ||
         image.rgba.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         logError("TextureCache: no picture to add under %s", key.c_str());
@@ -60,18 +67,16 @@ Texture* TextureCache::addImage(const DecodedImage& image, const std::string& ke
     fromFiles_.erase(key);   // whatever the key held before, this picture is not read from it
     t->setKey(key);
     textures_[key] = t;
+    if (keep == Keep::WhileShown) fromFiles_[key] = {t, 0};
     Engine::markDirty();
     return t;
 }
 
 Texture* TextureCache::addImageFromBytes(const uint8_t* data, size_t size, const std::string& key,
                                          Keep keep) {
-    ++decodes_;
     DecodedImage image;
-    if (!takeDecodedAhead(key, image) && !decodeImage(data, size, image, key)) return nullptr;
-    Texture* t = addImage(image, key);
-    if (t && keep == Keep::WhileShown) fromFiles_[key] = {t, 0};
-    return t;
+    if (!decodePixels(data, size, key, image)) return nullptr;
+    return addImage(image, key, keep);
 }
 
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture*)> done) {

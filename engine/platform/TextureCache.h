@@ -29,13 +29,13 @@ public:
     Texture* getTextureForKey(const std::string& key) const;
     // Loads (once) from a resource path; null and a log line when missing or undecodable.
     Texture* addImage(const std::string& path);
-    // Adds a decoded picture under `key` (replacing one that is there).
-    Texture* addImage(const DecodedImage& image, const std::string& key);
     // How long a picture added from bytes is kept: for good (nothing could
     // make it again: a download), or only while something shows it, like a
     // picture read from a file (its owner can read the bytes again, as from
     // a packed container, when the key is asked for next).
     enum class Keep { Always, WhileShown };
+    // Adds a decoded picture under `key` (replacing one that is there).
+    Texture* addImage(const DecodedImage& image, const std::string& key, Keep keep = Keep::Always);
     // Decodes bytes and adds them under key; null when undecodable.
     Texture* addImageFromBytes(const uint8_t* data, size_t size, const std::string& key,
                                Keep keep = Keep::Always);
@@ -50,6 +50,13 @@ public:
     void decodeAhead(std::vector<uint8_t> bytes, const std::string& key);
     // The same for a picture read from a file: addImage(path) takes it.
     void decodeFileAhead(const std::string& path);
+    // The pixels of a picture without a texture of them (for a part of it
+    // made into a picture of its own): the picture decoded ahead for `key`,
+    // else the bytes decoded now. False (and a log line) when they do not
+    // decode.
+    bool decodePixels(const uint8_t* data, size_t size, const std::string& key, DecodedImage& out);
+    // The same for the picture of a file (`path` is its key).
+    bool decodeFilePixels(const std::string& path, DecodedImage& out);
     size_t decodedAheadCount();  // waiting or under way, for tests
     void removeTextureForKey(const std::string& key);
     void removeAll();

@@ -11,11 +11,15 @@
 #include "App/BaseDialog.h"
 #include "App/Extras.h"
 #include "App/GameConfig.h"
+#include "App/PanelPicture.h"
+#include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
 #include "Util/ImageLoader.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "tests/menu/MenuFixture.h"
@@ -227,6 +231,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, NewPlayTest,
                          ::testing::Values(ModeCase{"Classic", MODE_CLASSIC, 740.f, true},
                                            ModeCase{"Timing", MODE_TIMING, 580.f, true}),
                          [](const auto& tp) { return std::string(tp.param.name); });
+
+// The closed panel's picture, turned over, shows its last 150 rows above
+// the screen's bottom: only those are held until the panel slides up, and
+// the whole picture goes again once it is back down.
+TEST_F(MenuTest, TheClosedPanelHoldsOnlyTheEdgeOfItsPicture) {
+    leaveSavedGame(MODE_CLASSIC);
+    showMenu();
+    PanelPicture* picture = nullptr;
+    for (eng::Node* child : menu->getModePanel()->getChildren())
+        if ((picture = dynamic_cast<PanelPicture*>(child))) break;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getContentSize(), eng::Size(720.f, 1018.f));
+    EXPECT_EQ(eng::worldBoxOf(picture).maxY(), 150.f) << "its edge rises 150 above the bottom";
+    auto shownHeight = [picture]() {
+        const eng::Texture* t = static_cast<const eng::Sprite*>(picture->getChildren().front())->getTexture();
+        return t ? t->height() : 0;
+    };
+    EXPECT_EQ(shownHeight(), 150);
+    const std::string whole = Res::getInstance()->getImg(ResId::IMG_SETTING_BG);
+    eng::TextureCache& cache = eng::TextureCache::instance();
+
+    tap(eng::Vec2(360.f, 740.f));
+    EXPECT_EQ(shownHeight(), 1018) << "whole from the slide's first frame";
+    step(SLIDE_FRAMES);
+    ASSERT_EQ(menu->getPanelState(), MenuScreen::PANEL_OPEN);
+    tapOn(menu->getPanelCloseButton());
+    step(SLIDE_FRAMES);
+    ASSERT_EQ(menu->getPanelState(), MenuScreen::PANEL_CLOSED);
+    EXPECT_EQ(shownHeight(), 150);
+    eng::AutoreleasePool::instance().drain();
+    cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey(whole), nullptr) << "let go once the panel is closed";
+}
 
 TEST_F(MenuTest, ReturningFromAGameBuildsTheMenuAgainWithThePanelClosed) {
     leaveSavedGame(MODE_TIMING);

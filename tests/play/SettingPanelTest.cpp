@@ -13,6 +13,7 @@
 #include "App/Dialog.h"
 #include "App/MyApp.h"
 #include "App/MySprite.h"
+#include "App/PanelPicture.h"
 #include "App/Res.h"
 #include "App/ResIds.h"
 #include "App/Sound.h"
@@ -25,6 +26,8 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/Slider.h"
@@ -110,6 +113,44 @@ TEST_F(SettingPanel, TheHandleSlidesThePanelDownAndUpOnce) {
     EXPECT_EQ(play->state().gameState, NewPlay::Waiting);
     ASSERT_TRUE(panelClosed());
     EXPECT_EQ(play->state().gameState, NewPlay::Playing);
+}
+
+// Closed, the panel shows only the bottom 150 rows of its big picture above
+// the screen's top: only those are held; the whole picture comes as it
+// slides and goes again a while after it is closed.
+TEST_F(SettingPanel, TheClosedPanelHoldsOnlyTheEdgeOfItsPicture) {
+    startWith(oneMove());
+    PanelPicture* picture = nullptr;
+    for (eng::Node* child : play->state().settingPanel->getChildren())
+        if ((picture = dynamic_cast<PanelPicture*>(child))) break;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(play->state().settingPanel->getContentSize(), eng::Size(720.f, 1018.f))
+        << "the panel covers the board as far as the whole picture does";
+    auto shownTexture = [picture]() {
+        return static_cast<const eng::Sprite*>(picture->getChildren().front())->getTexture();
+    };
+    ASSERT_NE(shownTexture(), nullptr);
+    EXPECT_EQ(shownTexture()->height(), 150) << "1200 - 1050 rows show above the top";
+    const std::string whole = Res::getInstance()->getImg(ResId::IMG_SETTING_BG);
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey(whole), nullptr) << "the whole picture is not decoded while closed";
+
+    tapAt(HANDLE_CLOSED);
+    EXPECT_TRUE(picture->showsWhole()) << "whole from the slide's first frame";
+    EXPECT_EQ(shownTexture()->height(), 1018);
+    ASSERT_TRUE(stepUntil([this]() { return play->state().settingState == NewPlay::SETTING_OPEN; }, 40));
+    cache.removeUnusedFileTextures();
+    EXPECT_NE(cache.getTextureForKey(whole), nullptr) << "kept while shown";
+
+    tapAt(HANDLE_OPEN);
+    EXPECT_TRUE(picture->showsWhole()) << "whole while it slides back";
+    ASSERT_TRUE(panelClosed());
+    EXPECT_FALSE(picture->showsWhole());
+    EXPECT_EQ(shownTexture()->height(), 150);
+    eng::AutoreleasePool::instance().drain();
+    cache.removeUnusedFileTextures();
+    EXPECT_EQ(cache.getTextureForKey(whole), nullptr) << "let go once the panel is closed";
 }
 
 TEST_F(SettingPanel, MuteSilencesBothAndAMovedSliderTakesTheMarkAway) {
