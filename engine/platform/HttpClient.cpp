@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppName.h"
+#include "engine/platform/PlainHttp.h"
 
 namespace eng {
 
@@ -101,7 +102,7 @@ HttpResponse failure(const std::string& why) {
 
 // A new transfer for `url` on its own easy handle; null when libcurl has none.
 std::unique_ptr<Transfer> prepare(std::string url, HttpClient::Callback done, long connectMs, long readMs,
-                                  long totalMs, size_t cap) {
+                                  long totalMs, size_t cap, long redirects) {
     auto t = std::make_unique<Transfer>();
     t->url = std::move(url);
     t->done = std::move(done);
@@ -124,7 +125,7 @@ std::unique_ptr<Transfer> prepare(std::string url, HttpClient::Callback done, lo
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, (readMs + 999) / 1000 + 2);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs + 2000);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, redirects);
     // Addresses come from replies of remote servers: never let one reach a file
     // or any scheme but the web's, neither directly nor through a redirect.
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -184,10 +185,39 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::get(const std::string& url, Callback done) {
+    if (!PlainHttp::takes(url)) {
+        queue(Request{url, std::move(done)});
+        return;
+    }
+    PlainHttpRequest plain;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        plain.connectMs = std::max(1L, connectMs_);
+        plain.readMs = std::max(1L, readMs_);
+        plain.totalMs = std::max(1L, totalMs_);
+        plain.maxBody = maxBody_;
+    }
+    plain.url = url;
+    plain.redirectsLeft = static_cast<int>(MAX_REDIRECTS);
+    plain.userAgent = appTitle();
+    // One of the two runs, once: the reply, or libcurl going on from a redirect.
+    auto callback = std::make_shared<Callback>(std::move(done));
+    plain.done = [url, callback](HttpResponse response) {
+        if (!response.succeeded && !g_exiting)
+            logInfo("HTTP GET %s failed: %s", url.c_str(), response.error.c_str());
+        deliver(std::move(*callback), std::move(response));
+    };
+    plain.handOver = [this, callback](const std::string& next, int redirectsLeft, long msLeft) {
+        queue(Request{next, std::move(*callback), redirectsLeft, msLeft});
+    };
+    PlainHttp::instance().get(std::move(plain));
+}
+
+void HttpClient::queue(Request request) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         if (!stopping_) {
-            queue_.push_back(Request{url, std::move(done)});
+            queue_.push_back(std::move(request));
             ensureWorker();
             cv_.notify_one();
             // A worker waiting on its sockets takes the request at once.
@@ -195,8 +225,8 @@ void HttpClient::get(const std::string& url, Callback done) {
             return;
         }
     }
-    logInfo("HTTP GET %s refused: the client is shutting down", url.c_str());
-    deliver(std::move(done), failure("the client is shutting down"));
+    logInfo("HTTP GET %s refused: the client is shutting down", request.url.c_str());
+    deliver(std::move(request.done), failure("the client is shutting down"));
 }
 
 void HttpClient::setTimeouts(long connectMs, long readMs, long totalMs) {
@@ -214,8 +244,9 @@ void HttpClient::setMaxBodyBytes(size_t n) {
 void HttpClient::shutdown() { stopWorker(true); }
 
 size_t HttpClient::runningCount() {
+    const size_t plain = PlainHttp::instance().runningCount();
     std::lock_guard<std::mutex> guard(mutex_);
-    return running_;
+    return running_ + plain;
 }
 
 // Called with mutex_ held.
@@ -227,6 +258,9 @@ void HttpClient::ensureWorker() {
 
 void HttpClient::stopWorker(bool deliverFailures) {
     std::lock_guard<std::mutex> once(shutdownMutex_);
+    // The plain requests first: one that a redirect hands to libcurl as they
+    // stop is then in libcurl's queue, which stops next.
+    PlainHttp::instance().shutdown();
     std::thread worker;
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -279,8 +313,10 @@ void HttpClient::workerLoop() {
             while (!stopping && !queue_.empty() && active.size() < MAX_AT_ONCE) {
                 Request request = std::move(queue_.front());
                 queue_.pop_front();
+                const long totalMs = request.totalMs > 0 ? request.totalMs : totalMs_;
+                const long redirects = request.redirects >= 0 ? request.redirects : MAX_REDIRECTS;
                 std::unique_ptr<Transfer> t = prepare(std::move(request.url), std::move(request.done),
-                                                      connectMs_, readMs_, totalMs_, maxBody_);
+                                                      connectMs_, readMs_, totalMs, maxBody_, redirects);
                 if (!multi || !t->easy) {
                     if (t->easy) curl_easy_cleanup(t->easy);
                     deliver(std::move(t->done), failure("cannot create a transfer"));

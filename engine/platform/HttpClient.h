@@ -1,7 +1,10 @@
-// HTTP GET on libcurl, on one worker thread that runs every request at once
-// (up to MAX_AT_ONCE; more wait their turn in order), so that a slow reply
-// never holds up another: the service's short text replies go out while a
-// picture downloads. Completions run on the frame thread (through
+// HTTP GET, every request at once on a worker thread (up to MAX_AT_ONCE;
+// more wait their turn in order), so that a slow reply never holds up
+// another: the service's short text replies go out while a picture
+// downloads. Plain http:// addresses are read over sockets of the engine's
+// own (PlainHttp.h), so that libcurl and the TLS libraries it brings load
+// only for the first https:// address, which libcurl reads on a worker of
+// its own. Completions run on the frame thread (through
 // Engine::performInMainThread). Connect time-out 15 s, read time-out 30 s
 // (no byte for 30 s), and an overall deadline of 60 s for the whole reply,
 // so that a reply that trickles for ever still ends; bodies over the cap fail.
@@ -54,6 +57,8 @@ private:
     struct Request {
         std::string url;
         Callback done;
+        long redirects = -1;  // redirects still allowed; -1: all of them
+        long totalMs = 0;     // of the overall deadline left; 0: the whole of it
     };
     std::mutex mutex_;
     std::condition_variable cv_;
@@ -66,6 +71,8 @@ private:
     long connectMs_ = DEFAULT_CONNECT_MS, readMs_ = DEFAULT_READ_MS, totalMs_ = DEFAULT_TOTAL_MS;
     size_t maxBody_ = 16u * 1024u * 1024u;
     void workerLoop();
+    // Queues a request for libcurl's worker (or fails it while shutting down).
+    void queue(Request request);
     void ensureWorker();
     void stopWorker(bool deliverFailures);
 };

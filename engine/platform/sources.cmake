@@ -4,6 +4,8 @@ list(APPEND ENGINE_SOURCES
   platform/DisplayConnection.cpp
   platform/Audio.cpp
   platform/HttpClient.cpp
+  platform/HttpReply.cpp
+  platform/PlainHttp.cpp
   platform/CurlLibrary.cpp
   platform/KeyValueStore.cpp
   platform/Files.cpp
@@ -26,6 +28,8 @@ list(APPEND ENGINE_HEADERS
   platform/FolderLock.h
   platform/Gamepad.h
   platform/HttpClient.h
+  platform/HttpReply.h
+  platform/PlainHttp.h
   platform/Image.h
   platform/KeyValueStore.h
   platform/TextureCache.h

@@ -3,7 +3,8 @@
 # ZAFIREL_FUZZ_TARGETS by its corpus folder's name, with its sources and the
 # library it exercises; adding one is a file, a corpus folder and three lines
 # here.
-set(ZAFIREL_FUZZ_TARGETS settings texts image_index ad_steps particles saved_board promo_replies)
+set(ZAFIREL_FUZZ_TARGETS settings texts image_index ad_steps particles saved_board promo_replies
+  http_replies)
 set(ZAFIREL_FUZZ_SOURCES_settings fuzz/SettingsFuzz.cpp)
 set(ZAFIREL_FUZZ_LIBS_settings engine)
 set(ZAFIREL_FUZZ_SOURCES_texts fuzz/TextFileFuzz.cpp fuzz/FuzzScratch.cpp)
@@ -18,6 +19,8 @@ set(ZAFIREL_FUZZ_SOURCES_saved_board fuzz/SavedBoardFuzz.cpp fuzz/FuzzScratch.cp
 set(ZAFIREL_FUZZ_LIBS_saved_board game)
 set(ZAFIREL_FUZZ_SOURCES_promo_replies fuzz/PromoRepliesFuzz.cpp fuzz/FuzzScratch.cpp)
 set(ZAFIREL_FUZZ_LIBS_promo_replies game)
+set(ZAFIREL_FUZZ_SOURCES_http_replies fuzz/HttpReplyFuzz.cpp)
+set(ZAFIREL_FUZZ_LIBS_http_replies engine)
 
 if(ZAFIREL_FUZZ)
   # The libFuzzer tree (run-fuzzers.sh): one fuzzer per target.

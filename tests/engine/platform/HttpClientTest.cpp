@@ -1,4 +1,7 @@
-// HTTP GET against a real server on the loopback interface.
+// HTTP GET against a real server on the loopback interface, each case on
+// both paths: plain http:// over the engine's own sockets, and libcurl,
+// which reads every address when the plain path is switched off (as it reads
+// https:// ones in the game).
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AppName.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/PlainHttp.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -145,10 +149,12 @@ struct Outcome {
     std::thread::id thread;
 };
 
-class HttpClientTest : public test::HeadlessTest {
+// The parameter: true for the plain path, false for libcurl.
+class HttpClientTest : public test::HeadlessTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        eng::PlainHttp::setEnabled(GetParam());
         eng::setLogSink([this](eng::LogLevel, const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex_);
             log_.push_back(line);
@@ -160,6 +166,7 @@ protected:
         HttpClient::instance().setTimeouts(DEFAULT_CONNECT_MS, DEFAULT_READ_MS, HttpClient::DEFAULT_TOTAL_MS);
         HttpClient::instance().setMaxBodyBytes(DEFAULT_CAP);
         eng::setLogSink({});
+        eng::PlainHttp::setEnabled(true);
         HeadlessTest::TearDown();
     }
 
@@ -205,7 +212,7 @@ protected:
 
 std::string text(const HttpResponse& r) { return std::string(r.body.begin(), r.body.end()); }
 
-TEST_F(HttpClientTest, RepliesGiveStatusBodyAndSuccessOnlyFor200) {
+TEST_P(HttpClientTest, RepliesGiveStatusBodyAndSuccessOnlyFor200) {
     struct Case {
         const char* path;
         bool succeeded;
@@ -231,14 +238,14 @@ TEST_F(HttpClientTest, RepliesGiveStatusBodyAndSuccessOnlyFor200) {
 }
 
 // The engine has no name of its own: requests carry the one the program gave.
-TEST_F(HttpClientTest, RequestsCarryTheApplicationsTitleAsUserAgent) {
+TEST_P(HttpClientTest, RequestsCarryTheApplicationsTitleAsUserAgent) {
     eng::setAppName("Probe Game", "probe");
     EXPECT_EQ(text(fetch(server_.url("/agent")).response), "Probe Game");
 }
 
 // Addresses come from remote replies: only the web's schemes are fetched, and
 // a chain of redirects ends.
-TEST_F(HttpClientTest, RedirectsStayOnTheWebAndStopAfterFive) {
+TEST_P(HttpClientTest, RedirectsStayOnTheWebAndStopAfterFive) {
     struct Case {
         std::string url;
         bool succeeded;
@@ -260,7 +267,7 @@ TEST_F(HttpClientTest, RedirectsStayOnTheWebAndStopAfterFive) {
     }
 }
 
-TEST_F(HttpClientTest, RefusedConnectionFailsWithoutStatus) {
+TEST_P(HttpClientTest, RefusedConnectionFailsWithoutStatus) {
     // A bound socket that never listens: connecting to it is refused, and no
     // other program can take the port meanwhile.
     const int sock = socket(AF_INET, SOCK_STREAM, 0);
@@ -281,7 +288,7 @@ TEST_F(HttpClientTest, RefusedConnectionFailsWithoutStatus) {
     EXPECT_TRUE(logged(url)) << "a failed request leaves a log line";
 }
 
-TEST_F(HttpClientTest, SilenceLongerThanTheReadTimeoutFails) {
+TEST_P(HttpClientTest, SilenceLongerThanTheReadTimeoutFails) {
     HttpClient::instance().setTimeouts(2000, 300);
     const auto start = SteadyClock::now();
     const Outcome out = fetch(server_.url("/stall"));
@@ -290,7 +297,7 @@ TEST_F(HttpClientTest, SilenceLongerThanTheReadTimeoutFails) {
     EXPECT_LT(SteadyClock::now() - start, milliseconds(3000)) << "the time-out did not fire";
 }
 
-TEST_F(HttpClientTest, SlowButSteadyReplyIsNotATimeout) {
+TEST_P(HttpClientTest, SlowButSteadyReplyIsNotATimeout) {
     // The whole reply takes a second, far over the read time-out, but no gap
     // between bytes is.
     HttpClient::instance().setTimeouts(2000, 400);
@@ -299,7 +306,7 @@ TEST_F(HttpClientTest, SlowButSteadyReplyIsNotATimeout) {
     EXPECT_EQ(text(out.response), "tttttttttt");
 }
 
-TEST_F(HttpClientTest, AReplyThatNeverEndsMeetsTheOverallDeadline) {
+TEST_P(HttpClientTest, AReplyThatNeverEndsMeetsTheOverallDeadline) {
     // Never silent for the read time-out, so only the deadline ends it.
     HttpClient::instance().setTimeouts(2000, 400, 1000);
     const auto start = SteadyClock::now();
@@ -312,7 +319,7 @@ TEST_F(HttpClientTest, AReplyThatNeverEndsMeetsTheOverallDeadline) {
     EXPECT_TRUE(out.response.body.empty() || out.response.body.size() < 30u);
 }
 
-TEST_F(HttpClientTest, ASlowReplyHoldsUpNoOtherRequest) {
+TEST_P(HttpClientTest, ASlowReplyHoldsUpNoOtherRequest) {
     Outcome slow, quick, later;
     request(server_.url("/stall"), slow);
     ASSERT_TRUE(server_.waitForStall());
@@ -330,7 +337,7 @@ TEST_F(HttpClientTest, ASlowReplyHoldsUpNoOtherRequest) {
     EXPECT_EQ(text(slow.response), "late");
 }
 
-TEST_F(HttpClientTest, BodyOverTheCapFailsAndLogs) {
+TEST_P(HttpClientTest, BodyOverTheCapFailsAndLogs) {
     HttpClient::instance().setMaxBodyBytes(1000);
     const Outcome atCap = fetch(server_.url("/bytes?n=1000"));
     EXPECT_TRUE(atCap.response.succeeded) << atCap.response.error;
@@ -342,7 +349,7 @@ TEST_F(HttpClientTest, BodyOverTheCapFailsAndLogs) {
     EXPECT_TRUE(logged("larger than 1000 bytes"));
 }
 
-TEST_F(HttpClientTest, CompletionsRunOnTheFrameThreadOnlyWhenFramesStep) {
+TEST_P(HttpClientTest, CompletionsRunOnTheFrameThreadOnlyWhenFramesStep) {
     Outcome fromMain, fromWorker;
     request(server_.url("/ok"), fromMain);
     std::thread other([&] { request(server_.url("/ok"), fromWorker); });
@@ -362,7 +369,7 @@ TEST_F(HttpClientTest, CompletionsRunOnTheFrameThreadOnlyWhenFramesStep) {
     EXPECT_TRUE(fromWorker.response.succeeded);
 }
 
-TEST_F(HttpClientTest, ManyThreadsEachRequestCompletesOnce) {
+TEST_P(HttpClientTest, ManyThreadsEachRequestCompletesOnce) {
     constexpr int THREADS = 4, EACH = 5;
     std::vector<Outcome> outs(THREADS * EACH);
     std::vector<std::thread> senders;
@@ -385,7 +392,7 @@ TEST_F(HttpClientTest, ManyThreadsEachRequestCompletesOnce) {
     }
 }
 
-TEST_F(HttpClientTest, ShutdownWhileRequestsHangReturnsPromptly) {
+TEST_P(HttpClientTest, ShutdownWhileRequestsHangReturnsPromptly) {
     // As many hanging as run at once, and one more waiting its turn.
     std::vector<Outcome> outs(HttpClient::MAX_AT_ONCE + 1);
     for (Outcome& o : outs) request(server_.url("/stall"), o);
@@ -410,5 +417,8 @@ TEST_F(HttpClientTest, ShutdownWhileRequestsHangReturnsPromptly) {
     server_.release();
     EXPECT_TRUE(fetch(server_.url("/ok")).response.succeeded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, HttpClientTest, ::testing::Values(true, false),
+                         [](const auto& tp) { return std::string(tp.param ? "Plain" : "Libcurl"); });
 
 }  // namespace

@@ -3,7 +3,8 @@
 # the texture cache, the application window, audio and HTTP; files, the
 # settings file and pictures as outside input (hostile files read as nothing
 # without a hang, nothing saved is lost, pictures under a cap). The HTTP tests
-# talk to a cpp-httplib server on the loopback interface.
+# talk to a cpp-httplib server on the loopback interface, on the plain path and
+# on libcurl, and the plain path also to a raw server that sends hostile replies.
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
@@ -14,6 +15,8 @@ zafirel_test(engine_platform_tests LABEL engine
     engine/platform/ApplicationTest.cpp
     engine/platform/AudioTest.cpp
     engine/platform/HttpClientTest.cpp
+    engine/platform/HttpReplyTest.cpp
+    engine/platform/PlainHttpTest.cpp
     engine/platform/FilesTest.cpp
     engine/platform/SettingsFileTest.cpp
     engine/platform/PictureLimitsTest.cpp
