@@ -215,6 +215,8 @@ struct PlainHttp::Worker {
     long msToNextDeadline(const Transfer& t, Clock::time_point now) const;
 };
 
+PlainHttp::PlainHttp() : worker_(new Worker()) {}
+
 PlainHttp& PlainHttp::instance() {
     static PlainHttp* client = new PlainHttp();
     return *client;
@@ -238,8 +240,6 @@ bool PlainHttp::takes(const std::string& url) {
 void PlainHttp::setEnabled(bool enabled) { g_enabled = enabled; }
 
 void PlainHttp::get(PlainHttpRequest request) {
-    static std::once_flag made;
-    std::call_once(made, [this] { worker_ = new Worker(); });
     Worker& w = *worker_;
     std::string refused = "the client is shutting down";
     {
@@ -260,7 +260,6 @@ void PlainHttp::get(PlainHttpRequest request) {
 }
 
 void PlainHttp::shutdown() {
-    if (!worker_) return;
     Worker& w = *worker_;
     std::lock_guard<std::mutex> once(w.joinMutex);
     std::thread thread;
@@ -283,7 +282,6 @@ void PlainHttp::shutdown() {
 }
 
 size_t PlainHttp::runningCount() {
-    if (!worker_) return 0;
     std::lock_guard<std::mutex> guard(worker_->mutex);
     return worker_->running;
 }

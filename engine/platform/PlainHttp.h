@@ -52,10 +52,10 @@ public:
     size_t runningCount();
 
 private:
-    PlainHttp() = default;
+    PlainHttp();
     ~PlainHttp() = delete;  // never destroyed: HttpClient stops it at exit
     struct Worker;
-    Worker* worker_ = nullptr;  // the running worker, or null
+    Worker* const worker_;  // owned, for good like the client
 };
 
 }  // namespace eng
