@@ -40,6 +40,12 @@ constexpr size_t READ_CHUNK = 16u * 1024u;
 // worker from the other transfers and their time-outs.
 constexpr int READS_PER_WAKE = 8;
 
+// A name with several addresses: an address that does not answer gets its
+// share of the connect time-out left (this long at the least) before the
+// next is tried, so that one silent address (an IPv6 route that drops
+// everything, say) does not use up the whole time-out.
+constexpr long MIN_ATTEMPT_MS = 250;
+
 std::atomic<bool> g_enabled{true};
 
 std::string errnoText(int error) { return std::strerror(error); }
@@ -148,6 +154,7 @@ struct Transfer {
     enum class Step { LookingUp, Connecting, Sending, Receiving } step = Step::LookingUp;
     std::shared_ptr<Lookup> lookup;
     size_t nextAddress = 0;
+    Clock::time_point attemptEnds;  // when a connect that has not answered moves to the next address
     std::string connectError;
     int fd = -1;
     std::string out;
@@ -379,6 +386,10 @@ bool PlainHttp::Worker::connectNext(Transfer& t) {
         }
         if (errno == EINPROGRESS) {
             t.step = Transfer::Step::Connecting;
+            const Clock::time_point now = Clock::now();
+            const long left = t.request.connectMs - msBetween(t.hopStarted, now);
+            const long share = left / static_cast<long>(found.addresses.size() - i);
+            t.attemptEnds = now + std::chrono::milliseconds(std::max(MIN_ATTEMPT_MS, share));
             return true;
         }
         t.connectError = errnoText(errno);
@@ -519,6 +530,14 @@ bool PlainHttp::Worker::timedOut(Transfer& t, Clock::time_point now) {
         return fail(
             t, "overall time-out: the reply took more than " + std::to_string(t.request.totalMs) + " ms");
     const bool connecting = t.step == Transfer::Step::LookingUp || t.step == Transfer::Step::Connecting;
+    if (t.step == Transfer::Step::Connecting && now >= t.attemptEnds &&
+        t.nextAddress < t.lookup->addresses.size()) {
+        t.connectError = "no answer in " + std::to_string(msBetween(t.hopStarted, now)) + " ms";
+        if (!connectNext(t))
+            return fail(t, "Failed to connect to " + t.where.host + " port " + std::to_string(t.where.port) +
+                               ": " + t.connectError);
+        return t.step == Transfer::Step::Sending && sendSome(t);
+    }
     if (connecting && msBetween(t.hopStarted, now) >= t.request.connectMs)
         return fail(t, "connect time-out: no connection to " + t.where.host + " in " +
                            std::to_string(t.request.connectMs) + " ms");
@@ -530,6 +549,8 @@ bool PlainHttp::Worker::timedOut(Transfer& t, Clock::time_point now) {
 long PlainHttp::Worker::msToNextDeadline(const Transfer& t, Clock::time_point now) const {
     long left = t.request.totalMs - msBetween(t.started, now);
     const bool connecting = t.step == Transfer::Step::LookingUp || t.step == Transfer::Step::Connecting;
+    if (t.step == Transfer::Step::Connecting && t.nextAddress < t.lookup->addresses.size())
+        left = std::min(left, msBetween(now, t.attemptEnds));
     if (connecting)
         left = std::min(left, t.request.connectMs - msBetween(t.hopStarted, now));
     else
