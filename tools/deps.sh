@@ -23,14 +23,22 @@ desktop-file-utils appstream openbox"
 # promotion server when cpp-httplib is there.
 ZAFIREL_PLAY_CMAKE_ARGS="-DZAFIREL_TESTS=OFF -DZAFIREL_BENCH=OFF -DZAFIREL_JAVA=OFF"
 
-# zafirel_install_deps play|test: the packages for playing, or for playing
-# and testing.
+# The web build's tools (./test.sh --web, ./run.sh --web): Debian's emscripten
+# (with its clang, lld, binaryen and node), dpkg-dev for the source packages
+# of SDL and its libraries, cpp-httplib for the promotion server that serves
+# the page, Chromium and the Python DevTools driver's websockets for the
+# browser suite.
+ZAFIREL_WEB_PACKAGES="emscripten dpkg-dev libcpp-httplib-dev chromium python3-websockets python3 brotli"
+
+# zafirel_install_deps play|test|web: the packages for playing, for playing
+# and testing, or for playing and the web build with its suite.
 zafirel_install_deps() {
   local wanted="$ZAFIREL_PLAY_PACKAGES"
   case "${1:-test}" in
     play) ;;
     test) wanted="$wanted $ZAFIREL_TEST_PACKAGES" ;;
-    *) echo "zafirel_install_deps: play or test, not '$1'" >&2; return 2 ;;
+    web) wanted="$wanted $ZAFIREL_WEB_PACKAGES" ;;
+    *) echo "zafirel_install_deps: play, test or web, not '$1'" >&2; return 2 ;;
   esac
   local missing=""
   local p

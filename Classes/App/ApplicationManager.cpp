@@ -11,6 +11,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/ShapeNode.h"
 
 namespace {
@@ -287,6 +288,11 @@ void ApplicationManager::onBackPress() {
 }
 
 void ApplicationManager::finishApp() {
+    // A page cannot close itself: the menu stays where it is.
+    if (!eng::platform::traits().canQuit) {
+        eng::logInfo("ApplicationManager: a page stays open; the menu stays");
+        return;
+    }
     eng::logInfo("ApplicationManager: the player left the game");
     eng::Engine::instance().end();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 ManagerImageLoader* g_instance = nullptr;  // the creation reference, kept for the whole process
@@ -22,7 +23,9 @@ ManagerImageLoader* ManagerImageLoader::getInstance() {
         // destroy() joined the worker before it cleared the flag.
         ENG_ASSERT(!m->worker_.joinable(), "the old download worker must be joined before a new one starts");
         m->running_ = true;
-        m->worker_ = std::thread(&ManagerImageLoader::threadManagerImgloader, m);
+        // Without threads the frame thread starts each download itself.
+        if (eng::platform::traits().workerThreads)
+            m->worker_ = std::thread(&ManagerImageLoader::threadManagerImgloader, m);
     }
     return m;
 }
@@ -100,6 +103,7 @@ void ManagerImageLoader::addImgLoaderToQueue(ImageLoader* loader) {
         waiting_.push_front(std::move(job));
     }
     signal_.notify_all();
+    startNextHere();
 }
 
 void ManagerImageLoader::onfinishDown(uint64_t loaderId) {
@@ -115,6 +119,7 @@ void ManagerImageLoader::processFinishDownload() {
         inProgress_ = std::max(0, inProgress_ - 1);
     }
     signal_.notify_all();
+    startNextHere();
 }
 
 void ManagerImageLoader::clearQueue() {
@@ -142,14 +147,30 @@ void ManagerImageLoader::threadManagerImgloader() {
         // stop or a new request cannot slip in between the test and the wait.
         signal_.wait(lock, [this] { return !running_ || (!waiting_.empty() && inProgress_ == 0); });
         if (!running_) return;
-        Job job = std::move(waiting_.front());
-        waiting_.pop_front();
-        active_.push_back(job.id);
-        inProgress_ = 1;
+        Job job = takeNewest();
         lock.unlock();
         startDownload(job);
         lock.lock();
     }
+}
+
+ManagerImageLoader::Job ManagerImageLoader::takeNewest() {
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    active_.push_back(job.id);
+    inProgress_ = 1;
+    return job;
+}
+
+void ManagerImageLoader::startNextHere() {
+    if (eng::platform::traits().workerThreads) return;
+    Job job;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!running_ || waiting_.empty() || inProgress_ != 0) return;
+        job = takeNewest();
+    }
+    startDownload(job);
 }
 
 void ManagerImageLoader::startDownload(const Job& job) {

@@ -1,5 +1,6 @@
 // The single download queue behind ImageLoader: the newest request first,
-// one download at a time, on one worker thread.
+// one download at a time, on one worker thread (or, where the platform has
+// no threads, started by the frame thread as a request comes or one ends).
 //
 // Threads: requests, HTTP completions, texture callbacks and every loader and
 // node live on the frame thread. The worker sees only plain copies (a
@@ -76,6 +77,11 @@ private:
     };
 
     void threadManagerImgloader();
+    // With mutex_ held: the newest waiting request becomes the one in progress.
+    Job takeNewest();
+    // Where the platform has no threads, the frame thread does the worker's
+    // part: it starts the newest waiting request when none is in progress.
+    void startNextHere();
     // Worker thread: the cache file, or the HTTP request.
     static void startDownload(const Job& job);
     // Frame thread: what the worker started has ended.

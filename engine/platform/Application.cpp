@@ -13,12 +13,11 @@
 #include "engine/core/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/DisplayConnection.h"
 #include "engine/platform/FramePacing.h"
 #include "engine/platform/Gamepad.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/WindowFit.h"
-#include "engine/platform/X11Desktop.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
@@ -45,7 +44,14 @@ constexpr int UNSHOWN_PICTURE_FRAMES = 300;
 class Loop {
 public:
     Loop(AppDelegate& delegate, const LoopOptions& options) : delegate_(delegate), options_(options) {}
-    int run();
+    // Opens the view and launches the game: LOOP_DONE when the frames may
+    // run, else the LoopStatus saying why not (everything closed again).
+    int begin();
+    // One frame; false once the loop is to end.
+    bool frame();
+    // After the last frame: the screenshot asked for, the closing line, the
+    // view closed.
+    void finish();
 
 private:
     // LOOP_DONE, or why no view could be made.
@@ -97,8 +103,11 @@ private:
     SdlRenderer* sdl() const;
     void writeLastFrame();
 
+    double now() const { return static_cast<double>(SDL_GetPerformanceCounter()); }
+
     AppDelegate& delegate_;  // not owned: the caller's application object
-    const LoopOptions& options_;
+    // A copy: in a browser the frames run after runApplication has returned.
+    const LoopOptions options_;
     SDL_Window* window_ = nullptr;  // owned
     SdlRenderer* sdl_ = nullptr;    // not owned: the engine owns its renderer
     uint32_t sdlSystems_ = 0;
@@ -124,6 +133,17 @@ private:
     // SDL's event for a task posted while the loop waits, and whether it waits.
     uint32_t wakeEvent_ = 0;
     std::atomic<bool> waiting_{false};
+    // The frames' schedule in performance-counter ticks.
+    double freq_ = 1.0;
+    double last_ = 0.0;
+    double next_ = 0.0;
+    long long frames_ = 0;
+    // Frames that came a whole interval late, and the longest one (for the
+    // closing line: how steady the frame rate was).
+    long long late_ = 0;
+    double longest_ = 0.0;
+    bool shotWritten_ = false;
+    int stillFrames_ = 0;  // frames in a row that drew nothing
 };
 
 int Loop::openView() {
@@ -144,7 +164,7 @@ int Loop::openView() {
     sdlSystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
     const uint64_t began = SDL_GetPerformanceCounter();
     std::string why;
-    if (!display::open(sdlSystems_, why)) {
+    if (!platform::openDisplay(sdlSystems_, why)) {
         logError("Application: no display could be opened (%s); use --headless to run without a window",
                  why.c_str());
         sdlSystems_ = 0;
@@ -155,7 +175,7 @@ int Loop::openView() {
     if (!renderer) return LOOP_NO_WINDOW;
     // From here on the window is the game's only view: if the display dies
     // under it, the game is kept before the process ends.
-    display::whenLost(options_.displayLost, LOOP_DISPLAY_LOST);
+    platform::whenDisplayLost(options_.displayLost, LOOP_DISPLAY_LOST);
     // Where the time to the window goes, for anyone measuring the start.
     const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     logDebug("Application: the display connected in %.1f ms, the window and its renderer made in %.1f ms",
@@ -317,6 +337,8 @@ void Loop::openingSize(int& w, int& h) const {
         windowfit::snap(w, h, w, h, design);
     }
     // Never larger than the screen (less its panels), the proportions kept.
+    // A view the host sizes (a page) takes the host's size whatever is asked.
+    if (platform::traits().viewSizedByHost) return;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) windowfit::fitInside(w, h, usable.w, usable.h);
 }
@@ -349,7 +371,7 @@ void Loop::toggleFullscreen() {
 
 void Loop::setFullscreen(bool on) {
     if (!window_ || on == isFullscreen()) return;
-    if (ownFullscreen_ || (on && x11desktop::lacksWindowManager(window_))) {
+    if (ownFullscreen_ || (on && platform::lacksWindowManager(window_))) {
         // SDL asks the window manager, and with none nothing happens: the
         // window stays as it was while SDL draws for the whole screen (black,
         // and a magnified corner). The window covers the screen itself.
@@ -472,7 +494,9 @@ void Loop::handleWindow(const SDL_WindowEvent& w) {
             // never have had focus; losing what it never had means nothing.
             // A scripted run (a frame count, a screenshot, autoplay) must
             // end whatever window takes the focus, so it does not pause.
-            if (hadFocus_ && !scripted()) enterBackground();
+            // A page goes to the background when it is hidden, not when
+            // another part of the browser takes the keys.
+            if (hadFocus_ && !scripted() && !platform::traits().hiddenIsBackground) enterBackground();
             break;
         // X11 hides and shows a new window once while mapping it: only
         // minimising sends the game to the background. A hidden window is
@@ -485,15 +509,21 @@ void Loop::handleWindow(const SDL_WindowEvent& w) {
             if (SdlRenderer* r = sdl()) r->forceNextDraw();
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            if (platform::traits().hiddenIsBackground) enterForeground();
             if (SdlRenderer* r = sdl()) r->forceNextDraw();
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (platform::traits().hiddenIsBackground) enterBackground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateFrameSize();
             break;
         case SDL_WINDOWEVENT_RESIZED:
             updateFrameSize();
-            // The player's resize (not the fullscreen's): it snaps back when it ends.
-            if (!isFullscreen()) resizedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
+            // The player's resize (not the fullscreen's): it snaps back when
+            // it ends, unless the view's size is the host's (a page's layout).
+            if (!isFullscreen() && !platform::traits().viewSizedByHost)
+                resizedAt_ = std::max<uint32_t>(SDL_GetTicks(), 1);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // Another window moved off this one: what it covered is drawn at
@@ -581,6 +611,12 @@ void Loop::handle(const SDL_Event& e) {
     // fire at once on the way back (two presses of one button): input that
     // arrives while the game is in the background is dropped.
     if (background_ && isPlayerInput(e.type)) return;
+    // Where sound waits for the player, the first click, key or lifted
+    // finger starts it (a browser lets sound start at the end of a tap, not
+    // at its start).
+    if (platform::traits().soundAfterFirstInput && Audio::instance().isDeferred() &&
+        (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERUP || e.type == SDL_KEYDOWN))
+        Audio::instance().openDeferred();
     switch (e.type) {
         case SDL_QUIT:
             Engine::instance().end();
@@ -668,150 +704,146 @@ void Loop::writeLastFrame() {
     r->saveScreenshot(options_.screenshotPath);
 }
 
-int Loop::run() {
+int Loop::begin() {
     // A closed terminal ends the run as SIGTERM does (SDL turns SIGINT and
     // SIGTERM into a quit).
-    display::watchHangUp();
+    platform::watchHangUp();
     delegate_.applicationWillOpenView();
     if (const int status = openView(); status != LOOP_DONE) {
         closeView();
         return status;
     }
-    Engine& engine = Engine::instance();
     if (!delegate_.applicationDidFinishLaunching()) {
         logInfo("Application: the game chose not to start");
         closeView();
         return LOOP_NOT_STARTED;
     }
+    freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = next_ = now();
+    return LOOP_DONE;
+}
 
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [] { return static_cast<double>(SDL_GetPerformanceCounter()); };
-    const bool paced = options_.paced;
-    double last = now();
-    double next = last;
-    long long frames = 0;
-    // Frames that came a whole interval late, and the longest one (for the
-    // closing line: how steady the frame rate was).
-    long long late = 0;
-    double longest = 0.0;
-    bool shotWritten = false;
-    int stillFrames = 0;  // frames in a row that drew nothing
+bool Loop::frame() {
+    Engine& engine = Engine::instance();
+    if (engine.isEnded()) return false;
+    // Events are looked for once a frame: each look costs several reads
+    // of the display's connection, which is most of what a still frame
+    // costs.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (platform::hangUp() && !engine.isEnded()) {
+        logInfo("Application: hang-up (the terminal closed); the run ends");
+        engine.end();
+    }
+    if (engine.isEnded()) return false;
+    if (resizedAt_ != 0 && SDL_GetTicks() - resizedAt_ >= RESIZE_SETTLE_MS) snapBack();
 
-    while (!engine.isEnded()) {
-        // Events are looked for once a frame: each look costs several reads
-        // of the display's connection, which is most of what a still frame
-        // costs.
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
-        if (display::hangUp() && !engine.isEnded()) {
-            logInfo("Application: hang-up (the terminal closed); the run ends");
-            engine.end();
+    if (!engine.isRunning()) {
+        // In the background: nothing steps; the scene is drawn only when
+        // it must be (the background's first moment, an expose); wake
+        // for events.
+        if (stillPending_) {
+            stillPending_ = false;
+            drawStill();
+            logDebug("Application: drawn in the background (%s)", stillWhy_);
         }
-        if (engine.isEnded()) break;
-        if (resizedAt_ != 0 && SDL_GetTicks() - resizedAt_ >= RESIZE_SETTLE_MS) snapBack();
-
-        if (!engine.isRunning()) {
-            // In the background: nothing steps; the scene is drawn only when
-            // it must be (the background's first moment, an expose); wake
-            // for events.
-            if (stillPending_) {
-                stillPending_ = false;
-                drawStill();
-                logDebug("Application: drawn in the background (%s)", stillWhy_);
-            }
-            SDL_WaitEventTimeout(nullptr, 100);
-            restartClock_ = true;
-            continue;
-        }
-        if (restartClock_) {
-            restartClock_ = false;
-            last = next = now();
-        }
-
-        const double interval = std::max(engine.animationInterval(), 0.001) * freq;
-        double t = now();
-        if (paced) {
-            if (t < next) {
-                // Sleep until the frame is due; less than a millisecond
-                // early is close enough (no spinning).
-                const auto ms = static_cast<uint32_t>((next - t) * 1000.0 / freq);
-                if (ms > 0) {
-                    SDL_Delay(ms);
-                    t = now();
-                }
-            }
-            // The schedule is absolute, so that rounding in SDL_Delay never
-            // adds up. A frame that comes a whole interval late (a slow first
-            // frame, a stall) starts the schedule afresh: racing through the
-            // missed frames would only show the same moments again.
-            next += interval;
-            if (t > next) {
-                next = t + interval;
-                if (frames > 0) ++late;
-            }
-        }
-        float dt;
-        if (options_.fixedStep > 0.f)
-            dt = options_.fixedStep;
-        else
-            dt = static_cast<float>(std::min((t - last) / freq, MAX_FRAME_DT));
-        last = t;
-
-        ++frames;
-        SdlRenderer* r = sdl();
-        const bool shoot = !options_.screenshotPath.empty() && options_.screenshotFrame == frames;
-        if (r) {
-            const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
-            r->setFrameSkipped((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 && !shoot);
-            if (shoot) r->captureNextFrame();
-        }
-        engine.stepFrame(dt);
-        // A picture read from a file that has been left unshown for a few
-        // seconds goes: the memory a screen took is free for the next one,
-        // while the pictures of the play screen's shows, which come and go
-        // all the time, are not decoded again at every showing.
-        TextureCache::instance().removeUnusedFileTextures(UNSHOWN_PICTURE_FRAMES);
-        longest = std::max(longest, (now() - t) * 1000.0 / freq);
-        // Controllers after the first frame, which is then on screen sooner.
-        if (frames == 1 && window_) gamepads_.start();
-        // The sound device once the start has settled: after the first
-        // frame, when nothing new has shown for a tenth of a second (the
-        // first screens are built and drawn, their entrances over), or a
-        // second in at the latest. SDL takes from a few to a hundred
-        // milliseconds and more to find one (it probes its audio drivers),
-        // which neither the first frame nor the menu's should wait for.
-        stillFrames = r && r->lastFrameKind() == SdlRenderer::FrameKind::Skipped ? stillFrames + 1 : 0;
-        if (Audio::instance().isDeferred() &&
-            (!r || stillFrames >= AUDIO_AFTER_STILL_FRAMES || frames >= AUDIO_LATEST_FRAME))
-            Audio::instance().openDeferred();
-        if (shoot) {
-            shotWritten = true;
-            if (!r || !r->saveScreenshot(options_.screenshotPath))
-                logError("Application: frame %lld could not be saved to %s", frames,
-                         options_.screenshotPath.c_str());
-        }
-        if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
-        // A still window waits for input, or for the frame at which its
-        // next timer comes due, and steps that frame as if every frame had
-        // been stepped; input steps the next frame at once.
-        if (paced && isStill(stillFrames)) {
-            const double wake = framepacing::stillWake(
-                next, interval, static_cast<double>(engine.scheduler().secondsUntilDue()) * freq);
-            if (wake > next) {
-                if (waitWhileStill(wake))
-                    next = now();
-                else
-                    next = wake;
-            }
-        }
+        platform::waitInBackground(100);
+        restartClock_ = true;
+        return true;
+    }
+    if (restartClock_) {
+        restartClock_ = false;
+        last_ = next_ = now();
     }
 
-    if (!options_.screenshotPath.empty() && !shotWritten) {
+    const double interval = std::max(engine.animationInterval(), 0.001) * freq_;
+    double t = now();
+    if (options_.paced) {
+        if (t < next_) {
+            // Sleep until the frame is due; less than a millisecond
+            // early is close enough (no spinning).
+            const auto ms = static_cast<uint32_t>((next_ - t) * 1000.0 / freq_);
+            if (ms > 0) {
+                SDL_Delay(ms);
+                t = now();
+            }
+        }
+        // The schedule is absolute, so that rounding in SDL_Delay never
+        // adds up. A frame that comes a whole interval late (a slow first
+        // frame, a stall) starts the schedule afresh: racing through the
+        // missed frames would only show the same moments again.
+        next_ += interval;
+        if (t > next_) {
+            next_ = t + interval;
+            if (frames_ > 0) ++late_;
+        }
+    }
+    float dt;
+    if (options_.fixedStep > 0.f)
+        dt = options_.fixedStep;
+    else
+        dt = static_cast<float>(std::min((t - last_) / freq_, MAX_FRAME_DT));
+    last_ = t;
+
+    ++frames_;
+    SdlRenderer* r = sdl();
+    const bool shoot = !options_.screenshotPath.empty() && options_.screenshotFrame == frames_;
+    if (r) {
+        const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
+        r->setFrameSkipped((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 && !shoot);
+        if (shoot) r->captureNextFrame();
+    }
+    engine.stepFrame(dt);
+    // A picture read from a file that has been left unshown for a few
+    // seconds goes: the memory a screen took is free for the next one,
+    // while the pictures of the play screen's shows, which come and go
+    // all the time, are not decoded again at every showing.
+    TextureCache::instance().removeUnusedFileTextures(UNSHOWN_PICTURE_FRAMES);
+    longest_ = std::max(longest_, (now() - t) * 1000.0 / freq_);
+    // Controllers after the first frame, which is then on screen sooner.
+    if (frames_ == 1 && window_) gamepads_.start();
+    // The sound device once the start has settled: after the first
+    // frame, when nothing new has shown for a tenth of a second (the
+    // first screens are built and drawn, their entrances over), or a
+    // second in at the latest. SDL takes from a few to a hundred
+    // milliseconds and more to find one (it probes its audio drivers),
+    // which neither the first frame nor the menu's should wait for.
+    // Where sound must wait for the player's first input, that opens it.
+    stillFrames_ = r && r->lastFrameKind() == SdlRenderer::FrameKind::Skipped ? stillFrames_ + 1 : 0;
+    if (Audio::instance().isDeferred() && !platform::traits().soundAfterFirstInput &&
+        (!r || stillFrames_ >= AUDIO_AFTER_STILL_FRAMES || frames_ >= AUDIO_LATEST_FRAME))
+        Audio::instance().openDeferred();
+    if (shoot) {
+        shotWritten_ = true;
+        if (!r || !r->saveScreenshot(options_.screenshotPath))
+            logError("Application: frame %lld could not be saved to %s", frames_,
+                     options_.screenshotPath.c_str());
+    }
+    if (options_.maxFrames >= 0 && frames_ >= options_.maxFrames) return false;
+    // A still window waits for input, or for the frame at which its
+    // next timer comes due, and steps that frame as if every frame had
+    // been stepped; input steps the next frame at once. (A page's frames are
+    // the browser's: it is never paced here, so it never waits.)
+    if (options_.paced && isStill(stillFrames_)) {
+        const double wake = framepacing::stillWake(
+            next_, interval, static_cast<double>(engine.scheduler().secondsUntilDue()) * freq_);
+        if (wake > next_) {
+            if (waitWhileStill(wake))
+                next_ = now();
+            else
+                next_ = wake;
+        }
+    }
+    return true;
+}
+
+void Loop::finish() {
+    if (!options_.screenshotPath.empty() && !shotWritten_) {
         if (options_.screenshotFrame < 0)
             writeLastFrame();
         else
             logError("Application: the run ended after %lld frames, before frame %lld of the screenshot",
-                     frames, options_.screenshotFrame);
+                     frames_, options_.screenshotFrame);
     }
     if (SdlRenderer* r = sdl()) {
         int w = 0, h = 0;
@@ -821,13 +853,12 @@ int Loop::run() {
             "Application: %lld frames (%lld late, the longest %.1f ms), %llu drawn (%llu of them in part; "
             "%.1f "
             "windows' worth of pixels)",
-            frames, late, longest, static_cast<unsigned long long>(r->framesDrawn()),
+            frames_, late_, longest_, static_cast<unsigned long long>(r->framesDrawn()),
             static_cast<unsigned long long>(r->partialFrames()), screens);
     } else {
-        logInfo("Application: %lld frames (%lld late, the longest %.1f ms)", frames, late, longest);
+        logInfo("Application: %lld frames (%lld late, the longest %.1f ms)", frames_, late_, longest_);
     }
     closeView();
-    return LOOP_DONE;
 }
 
 }  // namespace
@@ -846,8 +877,11 @@ bool showMessageBox(const std::string& title, const std::string& text) {
 }
 
 int runApplication(AppDelegate& delegate, const LoopOptions& options) {
-    Loop loop(delegate, options);
-    return loop.run();
+    // Shared by the frame and the ending, which in a browser outlive this call.
+    auto loop = std::make_shared<Loop>(delegate, options);
+    if (const int status = loop->begin(); status != LOOP_DONE) return status;
+    platform::runFrames([loop] { return loop->frame(); }, [loop] { loop->finish(); });
+    return LOOP_DONE;
 }
 
 }  // namespace eng

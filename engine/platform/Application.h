@@ -76,7 +76,9 @@ enum LoopStatus : int {
 // Creates the view, calls delegate.applicationDidFinishLaunching(), then runs
 // frames until Engine::end() or maxFrames. Returns the process exit status, a
 // LoopStatus. SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run
-// as a closed window does.
+// as a closed window does. In a browser the frames run on the page's
+// animation frames after this has returned LOOP_DONE: the delegate must
+// outlive them.
 int runApplication(AppDelegate& delegate, const LoopOptions& options);
 
 // A message box with one button, shown when a display can be reached (it

@@ -19,6 +19,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppName.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
@@ -433,6 +434,8 @@ bool Files::writeAtomic(const std::string& path, const void* data, size_t size, 
         }
     }
     noteSuccess(path);
+    // Where the folder is not a disk's (a page's), it is kept from here.
+    platform::fileChanged(path);
     return true;
 }
 

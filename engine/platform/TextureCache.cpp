@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -98,6 +99,22 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     p.id = job.id;
     p.callbacks.push_back(std::move(done));
     jobs_.push_back(job);
+    if (!platform::traits().workerThreads) {
+        // No loader thread: the frame thread decodes it in the task phase of
+        // the next frame, one job a task, and calls back a frame later.
+        stopping_ = false;
+        Engine::instance().performInMainThread([this] {
+            Job next;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                if (stopping_ || jobs_.empty()) return;
+                next = jobs_.front();
+                jobs_.erase(jobs_.begin());
+            }
+            load(next);
+        });
+        return;
+    }
     startWorker();
     cv_.notify_one();
 }
@@ -115,6 +132,9 @@ void TextureCache::decodeAhead(std::vector<uint8_t> bytes, const std::string& ke
 void TextureCache::decodeFileAhead(const std::string& path) { queueAhead(path, nullptr); }
 
 void TextureCache::queueAhead(const std::string& key, std::shared_ptr<std::vector<uint8_t>> bytes) {
+    // Without a loader thread nothing decodes beside the frame: the picture
+    // is decoded when it is asked for, as it would have been.
+    if (!platform::traits().workerThreads) return;
     if (key.empty() || getTextureForKey(key)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (ahead_.count(key)) return;
@@ -157,9 +177,9 @@ void TextureCache::workerLoop() {
             job = jobs_.front();
             jobs_.erase(jobs_.begin());
         }
-        auto image = std::make_shared<DecodedImage>();
         if (job.ahead) {
             // A decode ahead: kept for the call that takes it, which may be waiting.
+            auto image = std::make_shared<DecodedImage>();
             std::vector<uint8_t> read;
             if (!job.bytes && !Files::readAll(job.path, read, Files::MAX_PICTURE_BYTES))
                 logError("TextureCache: cannot read the picture %s", job.path.c_str());
@@ -175,18 +195,23 @@ void TextureCache::workerLoop() {
             aheadCv_.notify_all();
             continue;
         }
-        std::vector<uint8_t> bytes;
-        const bool read = Files::readAll(job.path, bytes, Files::MAX_PICTURE_BYTES);
-        if (!read) logError("TextureCache: cannot read the picture %s", job.path.c_str());
-        const bool decoded = read && decodeImage(bytes.data(), bytes.size(), *image, job.path);
-        // Runs when the completion below is gone, run or not: if it never
-        // ran, its waiters are forgotten.
-        auto guard = std::shared_ptr<void>(nullptr, [this, job](void*) { dropJob(job); });
-        Engine::instance().performInMainThread([this, job, read, decoded, image, guard] {
-            if (read) ++decodes_;
-            finishJob(job, decoded, *image);
-        });
+        load(job);
     }
+}
+
+void TextureCache::load(const Job& job) {
+    auto image = std::make_shared<DecodedImage>();
+    std::vector<uint8_t> bytes;
+    const bool read = Files::readAll(job.path, bytes, Files::MAX_PICTURE_BYTES);
+    if (!read) logError("TextureCache: cannot read the picture %s", job.path.c_str());
+    const bool decoded = read && decodeImage(bytes.data(), bytes.size(), *image, job.path);
+    // Runs when the completion below is gone, run or not: if it never
+    // ran, its waiters are forgotten.
+    auto guard = std::shared_ptr<void>(nullptr, [this, job](void*) { dropJob(job); });
+    Engine::instance().performInMainThread([this, job, read, decoded, image, guard] {
+        if (read) ++decodes_;
+        finishJob(job, decoded, *image);
+    });
 }
 
 void TextureCache::finishJob(const Job& job, bool decoded, DecodedImage& image) {

@@ -1,5 +1,6 @@
 // Textures by key (a resource path). A path is decoded once; later requests
-// return the cached texture. Asynchronous loads decode on a loader thread and
+// return the cached texture. Asynchronous loads decode on a loader thread (on
+// the frame thread, a job a frame, where the platform has no threads) and
 // create the texture and call back on the frame thread. Headless, pictures are
 // decoded too (sizes are true) and the NullRenderer makes size-only textures.
 #pragma once
@@ -124,6 +125,9 @@ private:
     std::thread worker_;
     bool stopping_ = false;
     void workerLoop();
+    // Reads and decodes one job (on the loader thread, or on the frame
+    // thread where there are no threads) and posts its completion.
+    void load(const Job& job);
     // Frame thread: turns a finished decode into a texture and calls back.
     void finishJob(const Job& job, bool decoded, DecodedImage& image);
     // A completion that will never run (the engine was reset): forget its

@@ -1,12 +1,7 @@
 # Sources and headers of engine/platform, relative to engine/.
 list(APPEND ENGINE_SOURCES
   platform/AppName.cpp
-  platform/DisplayConnection.cpp
   platform/Audio.cpp
-  platform/HttpClient.cpp
-  platform/HttpReply.cpp
-  platform/PlainHttp.cpp
-  platform/CurlLibrary.cpp
   platform/KeyValueStore.cpp
   platform/Files.cpp
   platform/FolderLock.cpp
@@ -14,7 +9,6 @@ list(APPEND ENGINE_SOURCES
   platform/TextureCache.cpp
   platform/Gamepad.cpp
   platform/WindowFit.cpp
-  platform/X11Desktop.cpp
   platform/FramePacing.cpp
   platform/Application.cpp
 )
@@ -22,17 +16,48 @@ list(APPEND ENGINE_HEADERS
   platform/AppName.h
   platform/Application.h
   platform/Audio.h
-  platform/DisplayConnection.h
   platform/Files.h
   platform/FramePacing.h
   platform/FolderLock.h
   platform/Gamepad.h
   platform/HttpClient.h
-  platform/HttpReply.h
-  platform/PlainHttp.h
   platform/Image.h
   platform/KeyValueStore.h
+  platform/Platform.h
   platform/TextureCache.h
   platform/WindowFit.h
+)
+# The platform's own back ends, the browser's beside the desktop's, behind
+# Platform.h and HttpClient.h. The desktop's display pieces (the X server's
+# connection, its window manager) are the desktop's alone; the browser's
+# IndexedDB folder and page address are the page's. The other platform's
+# headers stay out of this build's include root.
+set(DESKTOP_PLATFORM_HEADERS
+  platform/DisplayConnection.h
+  platform/HttpReply.h
+  platform/PlainHttp.h
   platform/X11Desktop.h
 )
+set(WEB_PLATFORM_HEADERS
+  platform/PlatformWeb.h
+)
+if(EMSCRIPTEN)
+  list(APPEND ENGINE_SOURCES
+    platform/PlatformWeb.cpp
+    platform/HttpClientWeb.cpp
+  )
+  list(APPEND ENGINE_HEADERS ${WEB_PLATFORM_HEADERS})
+  list(APPEND ENGINE_OTHER_PLATFORM_HEADERS ${DESKTOP_PLATFORM_HEADERS})
+else()
+  list(APPEND ENGINE_SOURCES
+    platform/Platform.cpp
+    platform/HttpClient.cpp
+    platform/HttpReply.cpp
+    platform/PlainHttp.cpp
+    platform/CurlLibrary.cpp
+    platform/DisplayConnection.cpp
+    platform/X11Desktop.cpp
+  )
+  list(APPEND ENGINE_HEADERS ${DESKTOP_PLATFORM_HEADERS})
+  list(APPEND ENGINE_OTHER_PLATFORM_HEADERS ${WEB_PLATFORM_HEADERS})
+endif()
