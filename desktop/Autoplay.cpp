@@ -13,6 +13,7 @@
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
 #include "Play/NewPlay.h"
+#include "desktop/ScreenControls.h"
 #include "desktop/SimulatedAdDialog.h"
 #include "desktop/Trace.h"
 #include "engine/core/Assert.h"
@@ -21,12 +22,11 @@
 #include "engine/core/Scheduler.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/HitTest.h"
-#include "engine/ui/ImageButton.h"
 
 namespace {
 
 using Kind = eng::EventDispatcher::Kind;
+using screencontrols::buttonPoint;
 
 // A finger rests this long on a button or a gem; a drag crosses a cell in
 // three small steps.
@@ -105,35 +105,6 @@ private:
     bool colourGem_[board::ROWS][board::COLS];
     bool idle_[board::ROWS][board::COLS];
 };
-
-void collectControls(eng::Node* n, std::vector<eng::Label*>& labels,
-                     std::vector<eng::ImageButton*>& buttons) {
-    if (!n || !n->isVisible()) return;
-    if (auto* label = dynamic_cast<eng::Label*>(n)) labels.push_back(label);
-    if (auto* button = dynamic_cast<eng::ImageButton*>(n)) buttons.push_back(button);
-    for (eng::Node* child : n->getChildren()) collectControls(child, labels, buttons);
-}
-
-// Where a player presses the button that reads `caption`: the middle of the
-// enabled button under that text. False when no such button shows.
-bool buttonPoint(eng::Node* root, const std::string& caption, eng::Vec2& point) {
-    std::vector<eng::Label*> labels;
-    std::vector<eng::ImageButton*> buttons;
-    collectControls(root, labels, buttons);
-    for (const eng::Label* label : labels) {
-        if (label->getString() != caption) continue;
-        const eng::Size s = label->getContentSize();
-        const eng::Vec2 middle = label->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
-        for (const eng::ImageButton* button : buttons) {
-            if (!button->isEnabled() || !eng::isShownInTree(button)) continue;
-            const eng::Rect r = button->worldRect();
-            if (!r.containsPoint(middle)) continue;
-            point = eng::Vec2(r.midX(), r.midY());
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 

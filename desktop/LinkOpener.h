@@ -10,8 +10,9 @@
 
 class LinkOpener {
 public:
-    // Starts a program with these arguments (the first is the program) and
-    // does not wait for it; false when it could not be started.
+    // Starts a program with these arguments (the first is the program, the
+    // last the link) and does not wait for it; false when it could not be
+    // started.
     using Launch = std::function<bool(const std::vector<std::string>& argv)>;
 
     explicit LinkOpener(Launch launch = startDetached);
@@ -21,6 +22,7 @@ public:
     static bool isOpenable(const std::string& url);
 
     // posix_spawnp from the PATH; the child is reaped by a thread of its own.
+    // In a page (web/LinkLaunchWeb.cpp) the link opens in a new tab instead.
     static bool startDetached(const std::vector<std::string>& argv);
 
 private:

@@ -3,6 +3,8 @@
 // itself, a canvas instead of a display (nothing to lose under the game, no
 // terminal to hang up, the browser's own fullscreen), and the writable folder
 // in memory, copied to IndexedDB after each change.
+#include "engine/platform/PlatformWeb.h"
+
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -10,7 +12,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/PlatformWeb.h"
 
 namespace eng::platform {
 
@@ -40,9 +41,9 @@ struct Keeper {
     bool mounted = false;
     bool copying = false;
     bool retryWaiting = false;
-    int changes = 0;    // changes not yet in IndexedDB
-    int inCopy = 0;     // of which the copy under way takes
-    int failures = 0;   // copies in a row that failed
+    int changes = 0;   // changes not yet in IndexedDB
+    int inCopy = 0;    // of which the copy under way takes
+    int failures = 0;  // copies in a row that failed
     std::function<void()> ready;
 };
 Keeper g_keeper;
@@ -103,15 +104,15 @@ namespace {
 EM_JS(void, js_mount_folder, (const char* dirText), {
     var dir = UTF8ToString(dirText);
     try {
-        var parts = dir.split('/').filter(function(p) { return p.length > 0; });
-        var path = '';
+        var parts = dir.split("/").filter(function(p) { return p.length > 0; });
+        var path = "";
         parts.forEach(function(p) {
-            path += '/' + p;
+            path += "/" + p;
             try { FS.mkdir(path); } catch (e) { }
         });
         FS.mount(IDBFS, {}, path);
     } catch (e) {
-        console.error('Files: IndexedDB is not to be had: ' + e);
+        console.error("Files: IndexedDB is not to be had: " + e);
         _zafirel_folder_restored(1);
         return;
     }
@@ -120,14 +121,14 @@ EM_JS(void, js_mount_folder, (const char* dirText), {
 
 EM_JS(void, js_copy_folder, (), {
     FS.syncfs(false, function(err) {
-        if (err) console.error('Files: IndexedDB refused the copy: ' + err);
+        if (err) console.error("Files: IndexedDB refused the copy: " + err);
         _zafirel_folder_copied(err ? 1 : 0);
     });
 });
 
 EM_JS(char*, js_page_query, (const char* nameText), {
     var value = new URLSearchParams(location.search).get(UTF8ToString(nameText));
-    if (value === null) value = '';
+    if (value === null) value = "";
     var n = lengthBytesUTF8(value) + 1;
     var out = _malloc(n);
     stringToUTF8(value, out, n);
@@ -142,10 +143,6 @@ EM_JS(char*, js_page_origin, (), {
     return out;
 });
 
-EM_JS(int, js_open_tab, (const char* urlText), {
-    var w = window.open(UTF8ToString(urlText), '_blank', 'noopener');
-    return 1;
-});
 // clang-format on
 
 std::string takeString(char* text) {
@@ -222,14 +219,6 @@ void saveNow() {
 std::string pageQuery(const std::string& name) { return takeString(js_page_query(name.c_str())); }
 
 std::string pageOrigin() { return takeString(js_page_origin()); }
-
-bool openInNewTab(const std::string& url) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        logInfo("Links: %s is not a web address; not opened", url.c_str());
-        return false;
-    }
-    return js_open_tab(url.c_str()) != 0;
-}
 
 }  // namespace web
 

@@ -22,7 +22,4 @@ void saveNow();
 std::string pageQuery(const std::string& name);
 std::string pageOrigin();
 
-// Opens a link in a new tab of the browser (http and https only).
-bool openInNewTab(const std::string& url);
-
 }  // namespace eng::platform::web

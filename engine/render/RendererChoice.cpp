@@ -17,6 +17,7 @@ std::string lower(std::string s) {
     return s;
 }
 
+#ifdef __linux__
 // A GPU shows up as a render or card node in dev/dri, or (the proprietary
 // NVIDIA driver) as dev/nvidia0 and on.
 bool hasGpuNode(const std::string& devRoot) {
@@ -36,6 +37,7 @@ bool hasGpuNode(const std::string& devRoot) {
     }
     return found;
 }
+#endif
 
 }  // namespace
 

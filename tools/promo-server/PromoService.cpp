@@ -57,9 +57,11 @@ bool hasParams(const httplib::Request& req, httplib::Response& res,
 
 }  // namespace
 
-PromoService::PromoService(std::string root) : root_(std::move(root)) {
+PromoService::PromoService(std::string root, std::string page)
+    : root_(std::move(root)), page_(std::move(page)) {
     if (root_.empty()) root_ = ".";
     if (root_.back() != '/') root_ += '/';
+    if (!page_.empty() && page_.back() != '/') page_ += '/';
 }
 
 std::string PromoService::reply(const std::string& fileName, const char* builtIn) const {
@@ -87,7 +89,12 @@ bool PromoService::install(httplib::Server& server) {
         if (!hasParams(req, res, {"platform", "lang", "gameid", "version"})) return;
         res.set_content(reply("checkenablepayment.json", SWITCH_REPLY), "application/json");
     });
-    // httplib refuses paths that climb out of the mount point.
+    // Files the browser must not keep from an earlier build or visit.
+    server.set_file_request_handler(
+        [](const httplib::Request&, httplib::Response& res) { res.set_header("Cache-Control", "no-cache"); });
+    // httplib refuses paths that climb out of the mount point; the first
+    // mount point that has the file serves it.
+    if (!page_.empty() && !server.set_mount_point("/", page_)) return false;
     return server.set_mount_point("/", root_);
 }
 

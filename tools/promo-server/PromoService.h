@@ -8,6 +8,8 @@
 //   getfreecoin.json         reply of /MiniGame/service/getfreecoin
 //   checkenablepayment.json  reply of /paymentgame/naptien/checkenablepayment
 //   anything else            served as is, e.g. adfull.png, icons/gem-rush.png
+// A page folder, when given, is served at "/" ahead of the root (index.html
+// for "/").
 // "${BASE}" in a reply stands for the server's own address
 // ("http://127.0.0.1:PORT"), so replies can point at pictures served here.
 #pragma once
@@ -22,7 +24,10 @@ namespace promo {
 
 class PromoService {
 public:
-    explicit PromoService(std::string root);
+    // `page`, when given, is a folder of a web page served at "/" ahead of
+    // the root's files (the game's web build: the page and the service on
+    // one origin, as a browser wants them).
+    explicit PromoService(std::string root, std::string page = std::string());
 
     // The address that replaces "${BASE}"; known once the server is bound.
     void setBaseUrl(std::string base) { base_ = std::move(base); }
@@ -37,6 +42,7 @@ public:
 
 private:
     std::string root_;  // ends in '/'
+    std::string page_;  // empty, or ends in '/'
     std::string base_;
 };
 

@@ -1,13 +1,14 @@
 // promo-server: the maker's promotion service on the loopback interface, for
 // tests and local demos.
 //
-//   promo-server [--root DIR] [--port N] [--bind 127.0.0.1]
+//   promo-server [--root DIR] [--page DIR] [--port N] [--bind 127.0.0.1]
 //
 // The root defaults to promo/ beside the executable, where the build puts the
 // pictures assetgen-promo draws. The port defaults to 7982, the game's
 // default service port; --port 0 takes a free one. The first line on stdout
 // is "listening on http://127.0.0.1:PORT"; then one line per request. SIGINT
-// or SIGTERM stops it cleanly.
+// or SIGTERM stops it cleanly. --page serves a web page's folder at "/"
+// beside the service (the game's web build: ./run.sh --web).
 #include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,9 +28,10 @@ constexpr long DEFAULT_PORT = 7982;
 int usage(const char* why) {
     if (why) fprintf(stderr, "promo-server: %s\n", why);
     fprintf(why ? stderr : stdout,
-            "usage: promo-server [--root DIR] [--port N] [--bind 127.0.0.1]\n"
+            "usage: promo-server [--root DIR] [--page DIR] [--port N] [--bind 127.0.0.1]\n"
             "Serves the promotion service's replies and the pictures under DIR\n"
-            "(default: promo/ beside this program) on port N (default %ld; 0 takes a free one).\n",
+            "(default: promo/ beside this program) on port N (default %ld; 0 takes a free one),\n"
+            "and with --page the web page in that folder at / (index.html).\n",
             DEFAULT_PORT);
     return why ? 2 : 0;
 }
@@ -48,6 +50,7 @@ std::string rootBesideExecutable() {
 
 int main(int argc, char** argv) {
     std::string root;
+    std::string page;
     std::string bind = "127.0.0.1";
     long port = DEFAULT_PORT;
     for (int i = 1; i < argc; ++i) {
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
             return usage(nullptr);
         } else if (arg == "--root" && hasValue) {
             root = argv[++i];
+        } else if (arg == "--page" && hasValue) {
+            page = argv[++i];
         } else if (arg == "--port" && hasValue) {
             char* end = nullptr;
             port = strtol(argv[++i], &end, 10);
@@ -81,9 +86,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
-    promo::PromoService service(root);
+    promo::PromoService service(root, page);
     if (!service.install(server)) {
-        fprintf(stderr, "promo-server: cannot serve %s\n", root.c_str());
+        fprintf(stderr, "promo-server: cannot serve %s%s%s\n", root.c_str(), page.empty() ? "" : " and ",
+                page.c_str());
         return 1;
     }
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {

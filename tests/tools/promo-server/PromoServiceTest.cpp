@@ -103,6 +103,54 @@ TEST_F(PromoServiceTest, ReplyFilesOverrideAndPointAtPicturesServedHere) {
     EXPECT_EQ(sw["status"].GetInt(), 0);
 }
 
+// The web build's page and the service on one origin: the page's files come
+// first, the root's pictures and the replies still answer.
+TEST(PromoServicePage, ThePageIsServedAtTheTopBesideTheServiceAndThePictures) {
+    const std::string root = test::makeTempDir();
+    const std::string page = test::makeTempDir();
+    std::ofstream(page + "/index.html") << "<!doctype html>page";
+    std::ofstream(page + "/shared.png") << "page's";
+    std::ofstream(root + "/shared.png") << "root's";
+    std::ofstream(root + "/adfull.png") << "picture";
+    promo::PromoService service(root, page);
+    httplib::Server server;
+    ASSERT_TRUE(service.install(server));
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    httplib::Client client("127.0.0.1", port);
+    const struct {
+        const char* target;
+        const char* body;  // null: a JSON reply of the service
+    } cases[] = {
+        {"/", "<!doctype html>page"}, {"/index.html", "<!doctype html>page"},
+        {"/shared.png", "page's"},    {"/adfull.png", "picture"},
+        {FREECOIN, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto res = client.Get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        if (c.body) {
+            EXPECT_EQ(res->body, c.body);
+            EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
+        } else {
+            rapidjson::Document doc;
+            doc.Parse(res->body.c_str());
+            EXPECT_TRUE(doc.IsObject());
+        }
+    }
+    auto outside = client.Get("/../index.html");
+    ASSERT_TRUE(outside);
+    EXPECT_GE(outside->status, 400);
+    server.stop();
+    thread.join();
+    test::removeTree(root);
+    test::removeTree(page);
+}
+
 TEST_F(PromoServiceTest, RequestsMissingAParameterOrLeavingTheRootAreRefused) {
     const char* const cases[] = {
         "/MiniGame/service/getadfull?platform=ANDROID&gameId=47&lang=en",
