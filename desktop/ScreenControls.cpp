@@ -23,6 +23,24 @@ eng::Vec2 middleOf(const eng::Label* label) {
 
 bool pressable(const eng::ImageButton* button) { return button->isEnabled() && eng::isShownInTree(button); }
 
+// How many ancestors two nodes share: a caption belongs to the button it
+// shares the most with (a panel's caption to the panel's button, not to the
+// menu's button that the panel lies over).
+int sharedAncestors(const eng::Node* a, const eng::Node* b) {
+    std::vector<const eng::Node*> up;
+    for (const eng::Node* n = a; n; n = n->getParent()) up.push_back(n);
+    int depth = 0;
+    for (const eng::Node* n = b; n; n = n->getParent()) {
+        for (size_t i = 0; i < up.size(); ++i) {
+            if (up[i] == n) {
+                depth = static_cast<int>(up.size() - i);
+                return depth;
+            }
+        }
+    }
+    return depth;
+}
+
 }  // namespace
 
 std::vector<Button> buttonsUnder(eng::Node* root) {
@@ -36,10 +54,13 @@ std::vector<Button> buttonsUnder(eng::Node* root) {
         Button b;
         b.tag = button->getTag();
         b.point = eng::Vec2(r.midX(), r.midY());
+        int closest = -1;
         for (const eng::Label* label : labels) {
-            if (!label->getString().empty() && r.containsPoint(middleOf(label))) {
+            if (label->getString().empty() || !r.containsPoint(middleOf(label))) continue;
+            const int shared = sharedAncestors(label, button);
+            if (shared > closest) {
+                closest = shared;
                 b.caption = label->getString();
-                break;
             }
         }
         out.push_back(b);

@@ -26,9 +26,10 @@ ZAFIREL_PLAY_CMAKE_ARGS="-DZAFIREL_TESTS=OFF -DZAFIREL_BENCH=OFF -DZAFIREL_JAVA=
 # The web build's tools (./test.sh --web, ./run.sh --web): Debian's emscripten
 # (with its clang, lld, binaryen and node), dpkg-dev for the source packages
 # of SDL and its libraries, cpp-httplib for the promotion server that serves
-# the page, Chromium and the Python DevTools driver's websockets for the
-# browser suite.
-ZAFIREL_WEB_PACKAGES="emscripten dpkg-dev libcpp-httplib-dev chromium python3-websockets python3 brotli"
+# the page, Chromium and the Python DevTools driver's websockets and Pillow
+# (for its screenshots), brotli for the figures of what a first visit
+# transfers.
+ZAFIREL_WEB_PACKAGES="emscripten dpkg-dev libcpp-httplib-dev chromium python3-websockets python3-pil python3 brotli"
 
 # zafirel_install_deps play|test|web: the packages for playing, for playing
 # and testing, or for playing and the web build with its suite.

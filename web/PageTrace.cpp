@@ -9,6 +9,7 @@
 #include "App/BaseLayer.h"
 #include "App/Dialog.h"
 #include "App/MyApp.h"
+#include "Board/BoardTypes.h"
 #include "Menu/EndGameDialog.h"
 #include "Menu/MenuScreen.h"
 #include "Menu/SplashScreen.h"
@@ -167,6 +168,18 @@ std::string PageTrace::describeView() {
     appendButtons(out, buttons);
     out += ',';
     appendApps(out, !promo && !dialog && screen ? screen->getLayer() : nullptr);
+    if (auto* play = dynamic_cast<NewPlay*>(screen)) {
+        // Where a finger goes on cell [x, y]: origin + x * row + y * col.
+        const eng::Vec2 lift(0.f, static_cast<float>(board::GEM_CENTRE_LIFT));
+        const eng::Vec2 origin = play->homeOf(Vec2I(0, 0)) + lift;
+        out += ",\"board\":{\"origin\":";
+        appendPoint(out, origin);
+        out += ",\"row\":";
+        appendPoint(out, play->homeOf(Vec2I(1, 0)) + lift - origin);
+        out += ",\"col\":";
+        appendPoint(out, play->homeOf(Vec2I(0, 1)) + lift - origin);
+        out += '}';
+    }
     return out;
 }
 

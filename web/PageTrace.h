@@ -8,7 +8,9 @@
 //           "play"), the cross-promotion ("coming", "ready" or "forced") or
 //           the dialog on top ("offer", "over", "video", "ad", "dialog"),
 //           the buttons shown there with their captions, tags and middles,
-//           and the app strip's cells. Points are in design space (720 x
+//           the app strip's cells, and on the play screen where the board's
+//           cells are ("board": cell [x, y] is at origin + x * row + y * col,
+//           x the row from the bottom). Points are in design space (720 x
 //           1200, origin bottom left), inside the screen.
 //     {"kind":"view","frame":130,"screen":"menu","promotion":null,"dialog":null,
 //      "buttons":[{"caption":"CLASSIC","tag":1,"at":[360,740]}, ...],"apps":[[78,60], ...]}

@@ -10,6 +10,8 @@
 //   &seed=N             the one random generator's seed (else the clock)
 //   &verbose=1          debug lines in the log
 //   &ads=simulated|all|off   the simulated ad network, as --ads
+//   &autoplay=classic|timing the desktop's bot plays games of that mode
+//                       through touches, as --autoplay (the web benchmark)
 // The promotion service is the page's own origin, which serves it.
 #include <emscripten.h>
 
@@ -22,7 +24,9 @@
 #include "AdvGame/PromoUrls.h"
 #include "App/AppDelegate.h"
 #include "App/Version.h"
+#include "Play/GameMode.h"
 #include "Play/PlayObserver.h"
+#include "desktop/Autoplay.h"
 #include "desktop/CloseSave.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/KeyControls.h"
@@ -58,7 +62,10 @@ struct Page {
     eng::LoopOptions loop;
     eng::RefPtr<KeyControls> keys;
     eng::RefPtr<PageTrace> trace;
+    eng::RefPtr<Autoplay> bot;
 };
+// Games enough for any benchmark: the bot plays until the page is closed.
+constexpr int BOT_GAMES = 100000;
 Page* g_page = nullptr;
 
 bool parseSeed(const std::string& text, uint64_t& out) {
@@ -94,6 +101,17 @@ void start() {
         g_page->trace = PageTrace::toConsole();
         if (g_page->trace) PlayObserver::set(g_page->trace.get());
     }
+    const std::string autoplay = web::pageQuery("autoplay");
+    if (autoplay == "classic" || autoplay == "timing") {
+        Autoplay::Settings bot;
+        bot.mode = autoplay == "timing" ? MODE_TIMING : MODE_CLASSIC;
+        bot.games = BOT_GAMES;
+        bot.seed = seed;
+        // The bot follows the game's decisions in place of the trace's rests.
+        g_page->bot = Autoplay::create(bot);
+        g_page->bot->start();
+        eng::logInfo("page: the bot plays %s games", autoplay.c_str());
+    }
     g_page->keys = KeyControls::create();
     g_page->keys->start();
     // The browser paces the frames (its animation frames) and the page sizes
@@ -111,6 +129,9 @@ void start() {
 }  // namespace
 
 extern "C" {
+
+// web/sdl-imports.js: keeps in what SDL's browser back ends call.
+void zafirel_sdl_imports();
 
 // The page is being left (a reload, a closed tab, another address): the game
 // under way is kept as the panel's "Menu" keeps it, and what changed goes to
@@ -131,6 +152,7 @@ EM_JS(void, js_watch_leaving, (), {
 // clang-format on
 
 int main() {
+    zafirel_sdl_imports();
     eng::setAppName(APP_TITLE, APP_FOLDER);
     eng::setLogVerbose(web::pageQuery("verbose") == "1");
     eng::logInfo("zafirel %s in a page", zafirelVersion());

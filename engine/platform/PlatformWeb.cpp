@@ -71,6 +71,9 @@ EMSCRIPTEN_KEEPALIVE void zafirel_folder_restored(int failed) {
     if (ready) ready();
 }
 
+// For the page and its tests: changes not yet in IndexedDB.
+EMSCRIPTEN_KEEPALIVE int zafirel_unsaved_changes() { return eng::platform::unsavedChanges(); }
+
 EMSCRIPTEN_KEEPALIVE void zafirel_folder_copied(int failed) {
     using namespace eng::platform;
     g_keeper.copying = false;

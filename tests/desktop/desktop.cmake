@@ -17,6 +17,12 @@ add_test(NAME DesktopInstall.IntoAFreshPrefixAndMoved
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/InstallTest.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(DesktopInstall.IntoAFreshPrefixAndMoved PROPERTIES LABELS app TIMEOUT 300)
 
+# The Debian package (cpack -G DEB): what it declares and holds, installed
+# by dpkg into a throwaway root and started headless from there.
+add_test(NAME DebPackage.InstalledIntoAThrowawayRootAndStarted
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/DebPackageTest.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(DebPackage.InstalledIntoAThrowawayRootAndStarted PROPERTIES LABELS app TIMEOUT 300)
+
 # Playing with the keyboard and a controller, the pause, a game kept when the
 # window closes, and the window's state in the settings, headless.
 zafirel_test(desktop_controls_tests LABEL app

@@ -130,6 +130,15 @@
     }
   };
 
+  // The sound, held back by the browser until the player's first gesture,
+  // goes on with it (the game opens its device at that gesture too).
+  ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var sdl = window.Module && Module.SDL2;
+      if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    }, true);
+  });
+
   // Called by the game once its view is open: the first frame follows.
   window.zafirelPage = {
     ready: function () {

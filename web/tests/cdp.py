@@ -76,6 +76,9 @@ class Browser:
             "--disable-sync", "--no-first-run", "--disable-quic",
             "--no-default-browser-check", "--disable-default-apps",
             "--disable-features=Translate,MediaRouter,OptimizationHints",
+            # No name resolves but the loopback's: a link the game opens (a
+            # store page) goes nowhere.
+            "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
             # WebGL drawn on the CPU (no GPU here): the page is our own.
             "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
             # Frames keep coming to a page nobody looks at.
@@ -95,6 +98,7 @@ class Browser:
         self.reader = asyncio.ensure_future(self._read())
         targets = await self.call("Target.getTargets")
         page = next(t for t in targets["targetInfos"] if t["type"] == "page")
+        self.page_target = page["targetId"]
         attached = await self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)
         self.session = attached["sessionId"]
         for domain in ("Page", "Runtime", "Network"):
@@ -212,6 +216,41 @@ class Browser:
                 await asyncio.wait_for(self.console_event.wait(), left)
             except asyncio.TimeoutError:
                 pass
+
+    async def wait_true(self, expression, what, timeout, every=0.05):
+        """Asks the page `expression` until it is true: the game's state, not
+        a guess of time."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if await self.evaluate(expression):
+                return
+            if time.monotonic() > deadline:
+                raise DevToolsError("no %s within %.0f s (%s)" % (what, timeout, expression))
+            await asyncio.sleep(every)
+
+    def watch_new_tabs(self):
+        """From now on, the addresses of the tabs the page opens."""
+        urls = {}
+
+        def listener(method, params):
+            if method in ("Target.targetCreated", "Target.targetInfoChanged"):
+                info = params["targetInfo"]
+                if info["type"] == "page" and info["targetId"] != self.page_target:
+                    urls[info["targetId"]] = info["url"]
+        self.listeners.append(listener)
+        asyncio.ensure_future(self.call("Target.setDiscoverTargets", discover=True))
+        return urls
+
+    async def wait_new_tab(self, urls, prefix, timeout, every=0.05):
+        """The address of a new tab that starts with `prefix`; the tab is closed."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for target, url in list(urls.items()):
+                if url.startswith(prefix):
+                    await self.call("Target.closeTarget", targetId=target)
+                    return url
+            await asyncio.sleep(every)
+        raise DevToolsError("no new tab at %s... within %.0f s (tabs: %s)" % (prefix, timeout, urls))
 
     async def screenshot(self, path):
         shot = await self.call("Page.captureScreenshot", format="png")

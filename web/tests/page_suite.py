@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+"""The web build played in headless Chromium, in a phone-sized page with
+touch emulation (390 x 844 CSS pixels, device scale 3), the page and the
+promotion service served together by the project's promo-server.
+
+Every step waits on the game's own word, its trace on the console (?trace=1):
+"rest" lines (each rest of the board the game judges, with the board) and
+"view" lines (what a player can press, once it stands still). Touches go to
+the points those lines give. A screenshot of each step is kept in
+build-web/tests/ and checked for real content.
+
+    web/tests/page_suite.py [--build-dir build-web] [--server build/promo-server]
+
+Ends with a line "N passed, M failed"; the exit status is 0 when none failed.
+"""
+
+import argparse
+import asyncio
+import json
+import os
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+import board  # noqa: E402
+
+from PIL import Image  # noqa: E402
+
+DESIGN_WIDTH = 720
+DESIGN_HEIGHT = 1200
+# The play screen's handle that opens the settings panel (its tag).
+TAG_SETTING_OPEN = 1
+
+
+class StepFailed(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def start_server(server, page):
+    """promo-server on a free loopback port: the page at /, the service beside it."""
+    process = subprocess.Popen([server, "--page", page, "--port", "0"], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+    first = process.stdout.readline()
+    if not first.startswith("listening on "):
+        process.kill()
+        raise RuntimeError("promo-server did not start: " + first)
+    requests = []
+
+    def read():
+        for line in process.stdout:
+            requests.append(line.strip())
+    threading.Thread(target=read, daemon=True).start()
+    return process, first.split()[-1], requests
+
+
+class Page:
+    """The game's page in the browser, read through its console."""
+
+    def __init__(self, browser, shots):
+        self.browser = browser
+        self.shots = shots
+        self.mark = 0     # console index from which the next wait looks
+        self.rect = None  # the canvas's box in CSS pixels
+
+    def records(self, start=0):
+        for i in range(start, len(self.browser.console)):
+            text = self.browser.console[i].text
+            if text.startswith('{"kind"'):
+                yield i, json.loads(text)
+
+    async def wait(self, kind, what, timeout, accept=lambda r: True):
+        def matches(line):
+            if not line.text.startswith('{"kind":"%s"' % kind):
+                return False
+            return accept(json.loads(line.text))
+        line, index = await self.browser.wait_console(matches, what, timeout, self.mark)
+        self.mark = index + 1
+        return json.loads(line.text)
+
+    async def wait_log(self, text, timeout):
+        line, index = await self.browser.wait_console(lambda l: text in l.text, '"%s" in the log' % text,
+                                                      timeout, self.mark)
+        self.mark = index + 1
+        return line
+
+    async def view(self, what, accept, timeout=30):
+        return await self.wait("view", what, timeout, accept)
+
+    async def measure(self):
+        self.rect = await self.browser.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return {x: r.left, y: r.top, w: r.width, h: r.height}; })()")
+
+    def to_page(self, point):
+        x, y = point
+        return (self.rect["x"] + x * self.rect["w"] / DESIGN_WIDTH,
+                self.rect["y"] + (DESIGN_HEIGHT - y) * self.rect["h"] / DESIGN_HEIGHT)
+
+    async def tap(self, point):
+        await self.browser.tap(*self.to_page(point))
+
+    async def drag(self, a, b):
+        x0, y0 = self.to_page(a)
+        x1, y1 = self.to_page(b)
+        await self.browser.drag(x0, y0, x1, y1)
+
+    async def shot_anyway(self, name):
+        try:
+            await self.browser.screenshot(os.path.join(self.shots, name + ".png"))
+        except Exception:
+            pass
+
+    async def shot(self, name, min_colours=50):
+        path = os.path.join(self.shots, name + ".png")
+        await self.browser.screenshot(path)
+        # Real content: the canvas's part of the picture has many colours.
+        scale = self.browser.scale
+        box = (int(self.rect["x"] * scale), int(self.rect["y"] * scale),
+               int((self.rect["x"] + self.rect["w"]) * scale), int((self.rect["y"] + self.rect["h"]) * scale))
+        picture = Image.open(path).convert("RGB").crop(box).resize((180, 300))
+        colours = len(set(picture.getdata()))
+        check(colours >= min_colours, "%s shows %d colours: no real content" % (path, colours))
+        return path
+
+
+def button(view, caption=None, tag=None):
+    for b in view["buttons"]:
+        if (caption is None or b["caption"] == caption) and (tag is None or b["tag"] == tag):
+            return b["at"]
+    return None
+
+
+def has_button(caption=None, tag=None):
+    return lambda v: button(v, caption, tag) is not None
+
+
+def on_board(v):
+    """The play screen, its board and its settings handle in place."""
+    return v["screen"] == "play" and v["dialog"] is None and "board" in v and button(v, tag=TAG_SETTING_OPEN)
+
+
+def cell_point(view, cell):
+    g = view["board"]
+    x, y = cell
+    return (g["origin"][0] + x * g["row"][0] + y * g["col"][0],
+            g["origin"][1] + x * g["row"][1] + y * g["col"][1])
+
+
+async def run_steps(page, browser, base, requests, results):
+    state = {}
+
+    async def step(name, body):
+        began = time.monotonic()
+        try:
+            await body()
+            results.append((name, None))
+            print("PASS %s (%.1f s)" % (name, time.monotonic() - began), flush=True)
+        except Exception as e:
+            results.append((name, e))
+            print("FAIL %s: %s" % (name, e), flush=True)
+            await page.shot_anyway("failed-" + name.split()[0] + "-%d" % len(results))
+            raise
+
+    async def load_menu():
+        await browser.navigate(base + "/?trace=1&seed=7")
+        # The first visit: the cross-promotion slides up over the menu.
+        promo = await page.view("the cross-promotion", lambda v: v["promotion"] == "ready", 60)
+        await page.measure()
+        check(abs(page.rect["w"] / page.rect["h"] - DESIGN_WIDTH / DESIGN_HEIGHT) < 0.01,
+              "the canvas is not in the design's proportions: %s" % page.rect)
+        check(page.rect["w"] >= 389, "the canvas does not fill the phone's width: %s" % page.rect)
+        pixels = await browser.evaluate("[document.getElementById('canvas').width, devicePixelRatio]")
+        check(pixels[0] == round(page.rect["w"] * pixels[1]),
+              "the canvas is not drawn at the device pixel ratio: %s" % pixels)
+        no_scroll = await browser.evaluate(
+            "document.scrollingElement.scrollHeight <= innerHeight && getComputedStyle(document.body).touchAction")
+        check(no_scroll == "none", "the page may scroll or zoom: %s" % no_scroll)
+        await page.shot("01-promotion")
+        sound = await browser.evaluate("!!(window.Module && Module.SDL2 && Module.SDL2.audioContext)")
+        check(not sound, "sound started before any touch")
+        await page.tap(button(promo, "close"))
+        menu = await page.view("the menu", lambda v: v["screen"] == "menu" and v["promotion"] is None and
+                               button(v, "CLASSIC") and v["apps"])
+        state["menu"] = menu
+        await page.shot("02-menu")
+        # The first touch started the sound, as browsers allow.
+        sound = await browser.evaluate("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state")
+        check(sound == "running", "the sound did not start at the first touch: %s" % sound)
+
+    async def deal():
+        await page.tap(button(state["menu"], "CLASSIC"))
+        play = await page.view("the play screen", on_board)
+        rest = await page.wait("rest", "the dealt board", 30)
+        check(rest["game"] >= 1 and rest["mode"] == "classic", "not a classic game: %s" % rest)
+        check(board.colours(rest["types"]) == 7, "the board lacks colours: %s" % rest["types"])
+        state["play"], state["rest"] = play, rest
+        await page.shot("03-deal")
+
+    async def moves():
+        made = 0
+        rest = state["rest"]
+        for attempt in range(8):
+            if made == 3:
+                break
+            found = board.moves(rest["types"], rest["bonnus"])
+            check(found, "no move on the board the game calls playable: %s" % rest)
+            a, b = found[attempt % len(found)]
+            await page.drag(cell_point(state["play"], a), cell_point(state["play"], b))
+            after = await page.wait("rest", "the rest after a move", 30)
+            if after["types"] != rest["types"]:
+                made += 1
+                await page.shot("04-move-%d" % made)
+            rest = after
+        check(made == 3, "the board took %d of three moves" % made)
+        state["rest"] = rest
+
+    async def settings_and_menu():
+        await page.tap(button(state["play"], tag=TAG_SETTING_OPEN))
+        panel = await page.view("the settings panel", has_button("Menu"))
+        await page.shot("05-settings")
+        # The board as it was left: the last rest the game judged.
+        state["left"] = state["rest"]
+        await page.tap(button(panel, "Menu"))
+        state["menu"] = await page.view("the menu again", lambda v: v["screen"] == "menu" and button(v, "CLASSIC"))
+        await page.shot("06-menu-again")
+
+    async def reload_and_resume():
+        # Everything the game wrote is in IndexedDB before the page goes.
+        await browser.wait_true("Module._zafirel_unsaved_changes() === 0", "the saves in IndexedDB", 20)
+        page.mark = len(browser.console)
+        await browser.reload()
+        menu = await page.view("the menu after the reload",
+                               lambda v: v["screen"] == "menu" and v["promotion"] is None and button(v, "CLASSIC"),
+                               60)
+        await page.measure()
+        await page.tap(button(menu, "CLASSIC"))
+        panel = await page.view("the mode's panel with Resume", has_button("Resume"))
+        await page.shot("07-resume-panel")
+        await page.tap(button(panel, "Resume"))
+        play = await page.view("the resumed game", on_board)
+        rest = await page.wait("rest", "the resumed board", 30)
+        left = state["left"]
+        check(rest["types"] == left["types"] and rest["bonnus"] == left["bonnus"],
+              "the board taken up is not the one left:\n%s\n%s" % (left["types"], rest["types"]))
+        check((rest["score"], rest["level"], rest["exp"]) == (left["score"], left["level"], left["exp"]),
+              "score, level or experience differ: %s vs %s" % (rest, left))
+        state["play"] = play
+        await page.shot("08-resumed")
+
+    async def timing_offer():
+        await page.tap(button(state["play"], tag=TAG_SETTING_OPEN))
+        panel = await page.view("the settings panel", has_button("Menu"))
+        await page.tap(button(panel, "Menu"))
+        menu = await page.view("the menu", lambda v: v["screen"] == "menu" and button(v, "TIMING"))
+        await page.tap(button(menu, "TIMING"))
+        await page.wait("rest", "the timed game's board", 30, lambda r: r["mode"] == "timing")
+        # Left alone, the clock runs out (level 1's bar drains in about 200 s
+        # of play): the game offers more time for a video.
+        offer = await page.view("the offer of more time", lambda v: v["dialog"] == "offer" and button(v, "Watch"),
+                                400)
+        await page.shot("09-offer")
+        await page.tap(button(offer, "Watch"))
+        await page.view("the rewarded video", lambda v: v["dialog"] == "video")
+        await page.shot("10-video")
+        await page.wait_log("rewarded video result 5 for the game", 60)
+        state["play"] = await page.view("the game going on", on_board)
+        await page.shot("11-more-time")
+
+    async def app_strip():
+        await page.tap(button(state["play"], tag=TAG_SETTING_OPEN))
+        panel = await page.view("the settings panel", has_button("Menu"))
+        await page.tap(button(panel, "Menu"))
+        menu = await page.view("the menu and its app strip", lambda v: v["screen"] == "menu" and v["apps"])
+        await page.shot("12-app-strip")
+        icons = [r for r in requests if r.startswith("GET /icons/") and r.endswith("-> 200")]
+        check(len(set(icons)) >= len(menu["apps"]), "the strip's icons did not come from the page's own service: %s" % requests)
+        lists = [r for r in requests if r.startswith("GET /MiniGame/service/getfreecoin")]
+        check(lists, "the free-coin list was not asked of the page's own service")
+        strip = [c.text for c in browser.console if "apps for the strip" in c.text]
+        check(strip and strip[-1].endswith("5 apps for the strip"), "the strip's list: %s" % strip)
+        opened = browser.watch_new_tabs()
+        await page.tap(menu["apps"][0])
+        url = await browser.wait_new_tab(opened, "https://play.google.com/store/apps/details?id=com.games.", 20)
+        check(url, "no store page opened")
+
+    steps = (("the page loads and shows the menu", load_menu),
+             ("CLASSIC deals a board", deal),
+             ("three moves by touch drags", moves),
+             ("the settings panel and its Menu", settings_and_menu),
+             ("a reload, then Resume gives the same board", reload_and_resume),
+             ("a timing game's offer answered", timing_offer),
+             ("the app strip over the page's own service", app_strip))
+    for i, (name, body) in enumerate(steps):
+        try:
+            await step(name, body)
+        except Exception:
+            # Each step starts where the one before left the game.
+            for later, _ in steps[i + 1:]:
+                results.append((later, StepFailed("not run: an earlier step failed")))
+                print("FAIL %s: not run" % later, flush=True)
+            return
+
+
+async def main():
+    parser = argparse.ArgumentParser()
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser.add_argument("--build-dir", default=os.path.join(root, "build-web"))
+    parser.add_argument("--server", default=os.path.join(root, "build", "promo-server"))
+    args = parser.parse_args()
+    shots = os.path.join(args.build_dir, "tests")
+    os.makedirs(shots, exist_ok=True)
+    server, base, requests = start_server(args.server, os.path.join(args.build_dir, "page"))
+    browser = await cdp.Browser().start()
+    results = []
+    try:
+        await run_steps(Page(browser, shots), browser, base, requests, results)
+    finally:
+        errors = [c for c in browser.console if c.kind in ("error", "exception")]
+        with open(os.path.join(shots, "console.log"), "w") as f:
+            f.write("\n".join(repr(c) for c in browser.console) + "\n")
+        await browser.stop()
+        server.terminate()
+        server.wait()
+    if errors:
+        results.append(("no errors on the console", StepFailed("\n".join(repr(e) for e in errors[:10]))))
+        print("FAIL no errors on the console: %s" % errors[:10])
+    failed = sum(1 for _, e in results if e)
+    print("screenshots and the console in %s" % shots)
+    print("%d passed, %d failed" % (len(results) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(asyncio.run(main()))
