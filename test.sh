@@ -10,6 +10,9 @@
 #                         then the soak there
 #   ./test.sh --no-soak   the whole suite without the closing sanitizer soak
 #                         (CI runs it once, with --sanitize)
+#   ./test.sh --web       the web build (web/build.sh) and its suite in headless
+#                         Chromium (web/tests/page_suite.py), installing their
+#                         tools first (emscripten, chromium, ...: tools/deps.sh)
 #   ./test.sh -L board    passes the rest to ctest (one area)
 # ZAFIREL_JOBS=4 ./test.sh limits the build and the tests to 4 jobs at once.
 set -euo pipefail
@@ -20,11 +23,13 @@ zafirel_install_deps test
 CTEST_ARGS=()
 sanitize=""
 soak=1
+web=""
 for a in "$@"; do
   case "$a" in
     --long) export ZAFIREL_LONG=1 ;;
     --sanitize) sanitize=1 ;;
     --no-soak) soak="" ;;
+    --web) web=1 ;;
     *) CTEST_ARGS+=("$a") ;;
   esac
 done
@@ -49,6 +54,14 @@ if [ -n "$sanitize" ]; then
 fi
 # ZAFIREL_JOBS caps the parallel jobs on a shared machine.
 jobs=${ZAFIREL_JOBS:-$(nproc)}
+
+if [ -n "$web" ]; then
+  zafirel_install_deps web
+  # The page's server and the assets come from the desktop's tree.
+  zafirel_build -j "$jobs" --target promo-server
+  ZAFIREL_JOBS=$jobs web/build.sh
+  exec /usr/bin/python3 web/tests/page_suite.py
+fi
 zafirel_build -j "$jobs"
 export SDL_AUDIODRIVER=dummy
 # Window tests need an X server: run the suite under a virtual one. By

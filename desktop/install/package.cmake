@@ -10,11 +10,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zafirel developers")
 set(CPACK_PACKAGE_CONTACT "The Zafirel developers <zafirel@games.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "match-three gem game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "match-three gem game
- An eight by eight board of gems in seven colours: swap two neighbours to
- line up three or more of a colour, set off bombs, line gems and colour
- gems, in a classic mode and a timed one. Games are saved when you leave
- them; the mouse, the keyboard or a game controller play it.")
+# After the summary as the synopsis; cpack indents the lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "An eight by eight board of gems in seven colours: swap two neighbours to
+line up three or more of a colour, set off bombs, line gems and colour
+gems, in a classic mode and a timed one. Games are saved when you leave
+them; the mouse, the keyboard or a game controller play it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -23,5 +23,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Links open in the browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)

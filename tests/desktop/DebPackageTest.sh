@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$(ls "$work"/out/zafirel_*.deb 2>/dev/null | head -1)
+deb=$(find "$work/out" -maxdepth 1 -name "zafirel_*.deb" | head -1)
 [ -n "$deb" ] || fail "cpack made no zafirel_*.deb"
 
 # What it declares: a games package whose dependencies name the libraries

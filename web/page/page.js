@@ -36,6 +36,20 @@
   // Before the game's own listener (added when it opens its view), so that
   // the game reads the new size.
   window.addEventListener('resize', fit);
+  // A new device pixel ratio (the window moved to another screen, the zoom
+  // changed) does not always come with a resize: it is made one, so that
+  // the game draws at the new ratio.
+  function watchPixelRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    var changed = function () {
+      query.removeEventListener('change', changed);
+      window.dispatchEvent(new Event('resize'));
+      watchPixelRatio();
+    };
+    query.addEventListener('change', changed);
+  }
+  watchPixelRatio();
 
   // A finger on the page never scrolls, bounces or zooms it.
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });

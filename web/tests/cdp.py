@@ -103,12 +103,17 @@ class Browser:
         self.session = attached["sessionId"]
         for domain in ("Page", "Runtime", "Network"):
             await self.send(domain + ".enable")
-        await self.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
-                        deviceScaleFactor=self.scale, mobile=self.mobile)
+        await self.set_scale(self.scale)
         if self.mobile:
             await self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         await self.send("Network.setCacheDisabled", cacheDisabled=True)
         return self
+
+    async def set_scale(self, scale):
+        """The device pixel ratio the page sees (the viewport's size stays)."""
+        self.scale = scale
+        await self.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
+                        deviceScaleFactor=scale, mobile=self.mobile)
 
     def _read_endpoint(self):
         deadline = time.monotonic() + 30
@@ -261,6 +266,26 @@ class Browser:
     async def touch(self, kind, x, y):
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4}]
         await self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    async def drag_with_second_finger(self, x0, y0, x1, y1, x2, y2, steps=6, step_seconds=0.02):
+        """A drag from (x0, y0) to (x1, y1), while a second finger, put down
+        after the first, rests at (x2, y2) and wanders off."""
+        first = lambda x, y: {"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4}
+        second = lambda x, y: {"x": x, "y": y, "id": 2, "radiusX": 4, "radiusY": 4}
+        await self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[first(x0, y0)])
+        await asyncio.sleep(step_seconds)
+        await self.call("Input.dispatchTouchEvent", type="touchStart",
+                        touchPoints=[first(x0, y0), second(x2, y2)])
+        for i in range(1, steps + 1):
+            await asyncio.sleep(step_seconds)
+            x = x0 + (x1 - x0) * i / steps
+            y = y0 + (y1 - y0) * i / steps
+            await self.call("Input.dispatchTouchEvent", type="touchMove",
+                            touchPoints=[first(x, y), second(x2 + 10 * i, y2 - 10 * i)])
+        await asyncio.sleep(step_seconds)
+        await self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[second(x2 + 10 * steps, y2)])
+        await asyncio.sleep(step_seconds)
+        await self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     async def tap(self, x, y):
         await self.touch("touchStart", x, y)

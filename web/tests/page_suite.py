@@ -107,6 +107,9 @@ class Page:
     async def tap(self, point):
         await self.browser.tap(*self.to_page(point))
 
+    async def drag_with_second_finger(self, a, b, other):
+        await self.browser.drag_with_second_finger(*self.to_page(a), *self.to_page(b), *self.to_page(other))
+
     async def drag(self, a, b):
         x0, y0 = self.to_page(a)
         x1, y1 = self.to_page(b)
@@ -213,7 +216,15 @@ async def run_steps(page, browser, base, requests, results):
             found = board.moves(rest["types"], rest["bonnus"])
             check(found, "no move on the board the game calls playable: %s" % rest)
             a, b = found[attempt % len(found)]
-            await page.drag(cell_point(state["play"], a), cell_point(state["play"], b))
+            if made == 1:
+                # Several fingers: the first is the touch, as on a phone; a
+                # second one put down during the drag, on another gem, does
+                # nothing.
+                other = (7 - a[0], 7 - a[1]) if abs(7 - 2 * a[0]) > 2 else (a[0], 7 - a[1])
+                await page.drag_with_second_finger(cell_point(state["play"], a), cell_point(state["play"], b),
+                                                   cell_point(state["play"], other))
+            else:
+                await page.drag(cell_point(state["play"], a), cell_point(state["play"], b))
             after = await page.wait("rest", "the rest after a move", 30)
             if after["types"] != rest["types"]:
                 made += 1
@@ -256,6 +267,16 @@ async def run_steps(page, browser, base, requests, results):
         await page.shot("08-resumed")
 
     async def timing_offer():
+        # The long wait below at a device pixel ratio of 1: drawing a phone's
+        # three-times picture on the CPU (no GPU here) is what would slow the
+        # frames, and the clock with them. The canvas follows the change.
+        await browser.set_scale(1)
+        # A browser tells the page of a new ratio with a resize (or a media
+        # query's change); the emulated one tells nothing, so the test does.
+        await browser.evaluate("window.dispatchEvent(new Event('resize'))")
+        await browser.wait_true("document.getElementById('canvas').width === "
+                                "Math.round(document.getElementById('canvas').getBoundingClientRect().width)",
+                                "the canvas drawn at the new device pixel ratio", 10)
         await page.tap(button(state["play"], tag=TAG_SETTING_OPEN))
         panel = await page.view("the settings panel", has_button("Menu"))
         await page.tap(button(panel, "Menu"))
@@ -275,6 +296,8 @@ async def run_steps(page, browser, base, requests, results):
         await page.shot("11-more-time")
 
     async def app_strip():
+        await browser.set_scale(3)
+        await browser.evaluate("window.dispatchEvent(new Event('resize'))")
         await page.tap(button(state["play"], tag=TAG_SETTING_OPEN))
         panel = await page.view("the settings panel", has_button("Menu"))
         await page.tap(button(panel, "Menu"))
