@@ -75,6 +75,7 @@ async def first_visit(base):
             "first_frame_ms": first.timestamp - origin,
             "menu_ms": menu.timestamp - origin,
             "dom_content_loaded_ms": nav["domContentLoadedEventEnd"],
+            "browser": (await browser.call("Browser.getVersion"))["product"],
         }
     finally:
         await browser.stop()
@@ -83,10 +84,11 @@ async def first_visit(base):
 async def bot_frames(base, scale, seconds):
     browser = await cdp.Browser(scale=scale).start()
     try:
-        await browser.navigate(base + "/?seed=1&autoplay=classic")
-        await browser.wait_console(lambda l: "screen: MenuScreen -> NewPlay" in l.text, "the bot's game", 60)
-        # The board's entrance over, the bot moving.
-        await browser.wait_console(lambda l: "Autoplay:" in l.text and "move" in l.text.lower(), "a move", 60)
+        await browser.navigate(base + "/?seed=1&autoplay=classic&trace=1")
+        # The play screen in place (its board and handle standing still):
+        # from here on the bot plays.
+        await browser.wait_console(lambda l: l.text.startswith('{"kind":"view"') and '"screen":"play"' in l.text
+                                   and '"tag":1,' in l.text, "the bot's game", 60)
         await browser.call("Performance.enable")
 
         def metrics(result):
@@ -142,8 +144,7 @@ async def main():
         "menu_ms_min": round(menu[0], 1),
         "menu_ms_max": round(menu[-1], 1),
         "bot": bots,
-        "chromium": subprocess.run([cdp.find_chromium(), "--version"], stdout=subprocess.PIPE,
-                                   text=True).stdout.strip(),
+        "chromium": visits[0]["browser"],
         "cores": os.cpu_count(),
         "when": time.strftime("%Y-%m-%d %H:%M"),
     }

@@ -268,8 +268,9 @@ async def run_steps(page, browser, base, requests, results):
 
     async def timing_offer():
         # The long wait below at a device pixel ratio of 1: drawing a phone's
-        # three-times picture on the CPU (no GPU here) is what would slow the
-        # frames, and the clock with them. The canvas follows the change.
+        # three-times picture on the CPU (no GPU here) slows the frames to
+        # about 40 a second, and the game's clock, which ticks every other
+        # frame at 60, with them. The canvas follows the change.
         await browser.set_scale(1)
         # A browser tells the page of a new ratio with a resize (or a media
         # query's change); the emulated one tells nothing, so the test does.
@@ -283,10 +284,11 @@ async def run_steps(page, browser, base, requests, results):
         menu = await page.view("the menu", lambda v: v["screen"] == "menu" and button(v, "TIMING"))
         await page.tap(button(menu, "TIMING"))
         await page.wait("rest", "the timed game's board", 30, lambda r: r["mode"] == "timing")
-        # Left alone, the clock runs out (level 1's bar drains in about 200 s
-        # of play): the game offers more time for a video.
+        # Left alone, the clock runs out (level 1's bar drains 0.1 a tick from
+        # about 1000, 30 ticks a second: about six minutes): the game offers
+        # more time for a video.
         offer = await page.view("the offer of more time", lambda v: v["dialog"] == "offer" and button(v, "Watch"),
-                                400)
+                                600)
         await page.shot("09-offer")
         await page.tap(button(offer, "Watch"))
         await page.view("the rewarded video", lambda v: v["dialog"] == "video")
