@@ -214,8 +214,9 @@ void restoreWritableFolder(const std::string& dir, std::function<void()> ready) 
 }
 
 void saveNow() {
-    // Whatever is under way, a copy follows it.
-    if (g_keeper.changes == 0) ++g_keeper.changes;
+    // A copy waiting to be tried again goes now; one under way is followed
+    // by another when it leaves changes behind.
+    g_keeper.retryWaiting = false;
     startCopy();
 }
 

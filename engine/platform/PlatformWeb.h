@@ -13,8 +13,9 @@ namespace eng::platform::web {
 // From then on every change Files::writeAtomic makes is copied there.
 void restoreWritableFolder(const std::string& dir, std::function<void()> ready);
 
-// Copies what changed to IndexedDB now (the page is being hidden or left);
-// a copy under way is followed by another.
+// Copies what changed to IndexedDB now (the page is being left), without
+// waiting for a retry's delay; a copy under way is followed by another when
+// it leaves changes behind.
 void saveNow();
 
 // The value of `name` in the page's address query ("?trace=1&seed=7"), or

@@ -33,6 +33,8 @@ DESIGN_WIDTH = 720
 DESIGN_HEIGHT = 1200
 # The play screen's handle that opens the settings panel (its tag).
 TAG_SETTING_OPEN = 1
+# The error the suite makes IndexedDB give once.
+PLANTED = "refused by the test"
 
 
 class StepFailed(AssertionError):
@@ -239,12 +241,24 @@ async def run_steps(page, browser, base, requests, results):
         await page.shot("05-settings")
         # The board as it was left: the last rest the game judged.
         state["left"] = state["rest"]
+        # IndexedDB refuses the next copy of the writable folder, as a full
+        # or broken store would: the game must try it again, or the game it
+        # saves now would be lost at the reload.
+        await browser.evaluate(
+            "(() => { const sync = FS.syncfs; let refuse = true;"
+            " FS.syncfs = function (populate, done) {"
+            "   if (populate === false && refuse) { refuse = false; setTimeout(() => done(new Error('%s')), 0); return; }"
+            "   return sync.apply(FS, arguments); }; return true; })()" % PLANTED)
+        state["saving"] = len(browser.console)
         await page.tap(button(panel, "Menu"))
         state["menu"] = await page.view("the menu again", lambda v: v["screen"] == "menu" and button(v, "CLASSIC"))
         await page.shot("06-menu-again")
 
     async def reload_and_resume():
-        # Everything the game wrote is in IndexedDB before the page goes.
+        # The refused copy is tried again, and everything the game wrote is
+        # in IndexedDB before the page goes.
+        await browser.wait_console(lambda l: "could not be kept in IndexedDB; trying again" in l.text,
+                                   "the refused copy's retry", 20, state["saving"])
         await browser.wait_true("Module._zafirel_unsaved_changes() === 0", "the saves in IndexedDB", 20)
         page.mark = len(browser.console)
         await browser.reload()
@@ -348,7 +362,7 @@ async def main():
     try:
         await run_steps(Page(browser, shots), browser, base, requests, results)
     finally:
-        errors = [c for c in browser.console if c.kind in ("error", "exception")]
+        errors = [c for c in browser.console if c.kind in ("error", "exception") and PLANTED not in c.text]
         with open(os.path.join(shots, "console.log"), "w") as f:
             f.write("\n".join(repr(c) for c in browser.console) + "\n")
         await browser.stop()
