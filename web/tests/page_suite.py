@@ -33,8 +33,10 @@ DESIGN_WIDTH = 720
 DESIGN_HEIGHT = 1200
 # The play screen's handle that opens the settings panel (its tag).
 TAG_SETTING_OPEN = 1
-# The error the suite makes IndexedDB give once.
+# The error the suite makes IndexedDB give once, and what the page says
+# where the suite takes WebAssembly or WebGL away.
 PLANTED = "refused by the test"
+EXPECTED_MESSAGES = ("page: Zafirel needs WebAssembly", "page: Zafirel draws with WebGL")
 
 
 class StepFailed(AssertionError):
@@ -173,6 +175,25 @@ async def run_steps(page, browser, base, requests, results):
             print("FAIL %s: %s" % (name, e), flush=True)
             await page.shot_anyway("failed-" + name.split()[0] + "-%d" % len(results))
             raise
+
+    async def without_webassembly_or_webgl():
+        # A browser without either: the page says what is missing, in words,
+        # and starts nothing.
+        for name, planted, words in (
+                ("without-webassembly", "delete window.WebAssembly;", "needs WebAssembly"),
+                ("without-webgl", "HTMLCanvasElement.prototype.getContext = function () { return null; };",
+                 "draws with WebGL")):
+            script = await browser.call("Page.addScriptToEvaluateOnNewDocument", source=planted)
+            try:
+                await browser.navigate(base + "/")
+                await browser.wait_true("!document.getElementById('message').hidden", "the page's message", 20)
+                text = await browser.evaluate("document.getElementById('message').textContent")
+                check(words in text, "the page says %r without %s" % (text, name))
+                started = await browser.evaluate("!!document.querySelector('script[src=\"zafirel.js\"]')")
+                check(not started, "the program was started anyway")
+                await browser.screenshot(os.path.join(page.shots, "00-%s.png" % name))
+            finally:
+                await browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
 
     async def load_menu():
         await browser.navigate(base + "/?trace=1&seed=7")
@@ -330,7 +351,8 @@ async def run_steps(page, browser, base, requests, results):
         url = await browser.wait_new_tab(opened, "https://play.google.com/store/apps/details?id=com.games.", 20)
         check(url, "no store page opened")
 
-    steps = (("the page loads and shows the menu", load_menu),
+    steps = (("without WebAssembly or WebGL the page says so", without_webassembly_or_webgl),
+             ("the page loads and shows the menu", load_menu),
              ("CLASSIC deals a board", deal),
              ("three moves by touch drags", moves),
              ("the settings panel and its Menu", settings_and_menu),
@@ -362,7 +384,8 @@ async def main():
     try:
         await run_steps(Page(browser, shots), browser, base, requests, results)
     finally:
-        errors = [c for c in browser.console if c.kind in ("error", "exception") and PLANTED not in c.text]
+        errors = [c for c in browser.console if c.kind in ("error", "exception") and PLANTED not in c.text
+                  and not c.text.startswith(EXPECTED_MESSAGES)]
         with open(os.path.join(shots, "console.log"), "w") as f:
             f.write("\n".join(repr(c) for c in browser.console) + "\n")
         await browser.stop()
