@@ -30,6 +30,8 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The suite leaves no compiled files in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "web", "tests"))
 import cdp  # noqa: E402
 from page_suite import start_server  # noqa: E402

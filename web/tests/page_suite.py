@@ -23,6 +23,8 @@ import sys
 import threading
 import time
 
+# The suite leaves no compiled files in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 import board  # noqa: E402
