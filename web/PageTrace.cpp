@@ -117,26 +117,21 @@ void appendApps(std::string& out, eng::Node* root) {
 
 }  // namespace
 
-eng::RefPtr<PageTrace> PageTrace::toConsole() {
-    std::unique_ptr<Trace> trace = Trace::open("/dev/stdout");
+eng::RefPtr<PageTrace> PageTrace::toConsole(std::function<Trace::By()> mover) {
+    Trace* trace = Trace::open("/dev/stdout");
     if (!trace) return nullptr;
-    eng::RefPtr<PageTrace> page(eng::autoreleased(new PageTrace(std::move(trace))));
+    trace->setMover(std::move(mover));
+    trace->start();
+    eng::RefPtr<PageTrace> page(eng::autoreleased(new PageTrace(trace)));
     eng::Engine::instance().scheduler().scheduleUpdate(page.get(), [p = page.get()](float) { p->look(); });
     return page;
 }
 
-PageTrace::PageTrace(std::unique_ptr<Trace> trace) : trace_(std::move(trace)) {}
+PageTrace::PageTrace(Trace* trace) : trace_(trace) {}
 
-PageTrace::~PageTrace() { eng::Engine::instance().scheduler().unscheduleUpdate(this); }
-
-void PageTrace::restJudged(NewPlay& play, bool searched, bool hasMove) {
-    // A new play screen (a new game, or one taken up through "Resume").
-    if (&play != lastPlay_) {
-        lastPlay_ = &play;
-        ++game_;
-    }
-    trace_->rest(play, searched, hasMove, static_cast<long long>(eng::Engine::instance().frameCount()),
-                 game_);
+PageTrace::~PageTrace() {
+    eng::Engine::instance().scheduler().unscheduleUpdate(this);
+    trace_->stop();
 }
 
 std::string PageTrace::describeView() {
@@ -193,8 +188,8 @@ void PageTrace::look() {
     if (++stillFrames_ != STILL_FRAMES || seen_ == reported_) return;
     reported_ = seen_;
     const std::string line =
-        "{\"kind\":\"view\",\"frame\":" + std::to_string(eng::Engine::instance().frameCount()) + ',' + seen_ +
-        "}\n";
+        "{\"kind\":\"view\",\"frame\":" + std::to_string(eng::Engine::instance().frameCount() + 1) + ',' +
+        seen_ + "}\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
 }

@@ -6,7 +6,8 @@
 // frames.
 //
 // What the page's address may ask for (all optional):
-//   ?trace=1            each rest of the board the game judges, on the console
+//   ?trace=1            the game's trace on the console: the desktop's
+//                       --trace lines and what a player can press (PageTrace.h)
 //   &seed=N             the one random generator's seed (else the clock)
 //   &verbose=1          debug lines in the log
 //   &ads=simulated|all|off   the simulated ad network, as --ads
@@ -25,11 +26,12 @@
 #include "App/AppDelegate.h"
 #include "App/Version.h"
 #include "Play/GameMode.h"
-#include "Play/PlayObserver.h"
 #include "desktop/Autoplay.h"
 #include "desktop/CloseSave.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/KeyControls.h"
+#include "desktop/SaveNotice.h"
+#include "desktop/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -77,6 +79,8 @@ bool parseSeed(const std::string& text, uint64_t& out) {
 void start() {
     const std::string writable = eng::Files::writablePath();
     eng::logInfo("resources %s, data %s", eng::Files::resourceRoot().c_str(), writable.c_str());
+    // From the first write on, the player hears when progress cannot be saved.
+    SaveNotice::install();
     eng::KeyValueStore::openAt(writable + "UserDefault.json");
 
     DesktopPlatform::Options platform;
@@ -98,8 +102,10 @@ void start() {
 
     g_page = new Page();
     if (web::pageQuery("trace") == "1") {
-        g_page->trace = PageTrace::toConsole();
-        if (g_page->trace) PlayObserver::set(g_page->trace.get());
+        // Who made each swap: the bot while its finger is down, the keys,
+        // else a touch.
+        g_page->trace =
+            PageTrace::toConsole([] { return Trace::moverNow(g_page->bot.get(), g_page->keys.get()); });
     }
     const std::string autoplay = web::pageQuery("autoplay");
     if (autoplay == "classic" || autoplay == "timing") {
@@ -107,7 +113,6 @@ void start() {
         bot.mode = autoplay == "timing" ? MODE_TIMING : MODE_CLASSIC;
         bot.games = BOT_GAMES;
         bot.seed = seed;
-        // The bot follows the game's decisions in place of the trace's rests.
         g_page->bot = Autoplay::create(bot);
         g_page->bot->start();
         eng::logInfo("page: the bot plays %s games", autoplay.c_str());
@@ -119,7 +124,7 @@ void start() {
     g_page->loop.paced = false;
     g_page->loop.zoom = 1.f;
     eng::logInfo("page: the game starts");
-    if (eng::runApplication(g_page->app, g_page->loop) != 0) {
+    if (eng::runApplication(g_page->app, g_page->loop) != eng::LOOP_DONE) {
         eng::logError("page: the game could not start");
         return;
     }

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -198,9 +199,11 @@ bool ImageLoader::writeCacheFile(const std::string& path, const std::vector<uint
 }
 
 void ImageLoader::discardCacheFile(const std::string& path) {
-    if (std::remove(path.c_str()) == 0)
-        eng::logError("ImageLoader: the cached %s is not a picture; deleted, fetched again next time",
-                      path.c_str());
+    if (std::remove(path.c_str()) != 0) return;
+    eng::logError("ImageLoader: the cached %s is not a picture; deleted, fetched again next time",
+                  path.c_str());
+    // Where the folder is kept beyond the disk (a page's IndexedDB), gone there too.
+    eng::platform::fileChanged(path);
 }
 
 // ---- watching the target ------------------------------------------------

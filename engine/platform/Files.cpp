@@ -474,6 +474,9 @@ bool Files::keepCorruptCopy(const std::string& path) {
         logError("Files: cannot move %s to %s: %s", path.c_str(), bad.c_str(), std::strerror(errno));
         return false;
     }
+    // The copies moved and the file gone: where the folder is not a disk's
+    // (a page's), that is kept too, not only with the next write.
+    platform::fileChanged(path);
     return true;
 }
 

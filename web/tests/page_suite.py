@@ -225,6 +225,8 @@ async def run_steps(page, browser, base, requests, results):
 
     async def deal():
         await page.tap(button(state["menu"], "CLASSIC"))
+        begun = await page.wait("game", "a game begun", 30)
+        check((begun["mode"], begun["start"], begun["score"]) == ("classic", "new", 0), "not a new classic game: %s" % begun)
         play = await page.view("the play screen", on_board)
         rest = await page.wait("rest", "the dealt board", 30)
         check(rest["game"] >= 1 and rest["mode"] == "classic", "not a classic game: %s" % rest)
@@ -233,15 +235,12 @@ async def run_steps(page, browser, base, requests, results):
         await page.shot("03-deal")
 
     async def moves():
-        made = 0
         rest = state["rest"]
-        for attempt in range(8):
-            if made == 3:
-                break
+        for made in range(1, 4):
             found = board.moves(rest["types"], rest["bonnus"])
             check(found, "no move on the board the game calls playable: %s" % rest)
-            a, b = found[attempt % len(found)]
-            if made == 1:
+            a, b = found[made % len(found)]
+            if made == 2:
                 # Several fingers: the first is the touch, as on a phone; a
                 # second one put down during the drag, on another gem, does
                 # nothing.
@@ -250,12 +249,17 @@ async def run_steps(page, browser, base, requests, results):
                                                    cell_point(state["play"], other))
             else:
                 await page.drag(cell_point(state["play"], a), cell_point(state["play"], b))
-            after = await page.wait("rest", "the rest after a move", 30)
-            if after["types"] != rest["types"]:
-                made += 1
-                await page.shot("04-move-%d" % made)
+            # The game takes the drag as the player's swap of those two gems
+            # (the second finger's gem is no part of it).
+            move = await page.wait("move", "the swap", 30)
+            check((move["from"], move["to"], move["by"]) == (list(a), list(b), "touch"),
+                  "the drag from %s to %s made the swap %s" % (a, b, move))
+            # The board the next move is looked for on: a rest where play goes
+            # on (a reshuffle's board is dealt anew, and judged again).
+            after = await page.wait("rest", "the rest after a move", 30, lambda r: r["next"] == "play")
+            check(after["types"] != rest["types"], "the swap changed nothing on the board: %s" % after)
+            await page.shot("04-move-%d" % made)
             rest = after
-        check(made == 3, "the board took %d of three moves" % made)
         state["rest"] = rest
 
     async def settings_and_menu():
@@ -293,6 +297,9 @@ async def run_steps(page, browser, base, requests, results):
         panel = await page.view("the mode's panel with Resume", has_button("Resume"))
         await page.shot("07-resume-panel")
         await page.tap(button(panel, "Resume"))
+        begun = await page.wait("game", "the game taken up", 30)
+        check((begun["mode"], begun["start"], begun["score"]) == ("classic", "resume", state["left"]["score"]),
+              "not the game left: %s" % begun)
         play = await page.view("the resumed game", on_board)
         rest = await page.wait("rest", "the resumed board", 30)
         left = state["left"]
