@@ -8,6 +8,8 @@
 // Engine::performInMainThread). Connect time-out 15 s, read time-out 30 s
 // (no byte for 30 s), and an overall deadline of 60 s for the whole reply,
 // so that a reply that trickles for ever still ends; bodies over the cap fail.
+// (The browser's build has a back end of its own on the page's fetch,
+// HttpClientWeb.cpp, on the same terms as far as a page can keep them.)
 #pragma once
 
 #include <condition_variable>

@@ -4,10 +4,13 @@ touch emulation (390 x 844 CSS pixels, device scale 3), the page and the
 promotion service served together by the project's promo-server.
 
 Every step waits on the game's own word, its trace on the console (?trace=1):
-"rest" lines (each rest of the board the game judges, with the board) and
-"view" lines (what a player can press, once it stands still). Touches go to
-the points those lines give. A screenshot of each step is kept in
-build-web/tests/ and checked for real content.
+the desktop trace's lines ("game" for each game begun, "move" for each swap
+with who made it, "rest" for each rest of the board the game judges, with
+the board) and the page's "view" lines (what a player can press, once it
+stands still). Touches go to the points those lines give. A screenshot of
+each step is kept in build-web/tests/ and checked for real content. A first
+step plays the engine's HTTP client alone against a server of the suite's
+own (web/tests/http_server.py).
 
     web/tests/page_suite.py [--build-dir build-web] [--server build/promo-server]
 
@@ -28,6 +31,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 import board  # noqa: E402
+import http_server  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
@@ -163,7 +167,65 @@ def cell_point(view, cell):
             g["origin"][1] + x * g["row"][1] + y * g["col"][1])
 
 
-async def run_steps(page, browser, base, requests, results):
+# What the engine's HTTP client in a page must answer (the desktop client's
+# terms, web/tests/HttpClientProbe.cpp's cases): each request's success,
+# status, a part of its error, its body, and bounds on how long it took (ms).
+HTTP_REPLIES = (
+    # url, succeeded, status, error holds, body
+    ("/ok", True, 200, "", "hello"),
+    ("/empty", True, 200, "", ""),
+    ("/missing", False, 404, "status 404", "not here"),
+    ("/broken", False, 500, "status 500", "oops"),
+    ("/redirect", True, 200, "", "hello"),
+    # The browser follows redirects itself, to its own limit of 20.
+    ("/hops/25", False, 0, "no reply", ""),
+    ("/to-file", False, 0, "no reply", ""),
+    ("file:///etc/passwd", False, 0, "not a web address", ""),
+)
+HTTP_LIMITS = (
+    # case, error holds (empty: it succeeds), body, at least, at most (ms)
+    ("silence before the reply", "time-out", "", 800, 3000),
+    ("silence in the body", "read time-out", "", 300, 3000),
+    ("slow but steady", "", "tttttttttt", 900, 5000),
+    ("a reply that never ends", "overall time-out", "", 1000, 3000),
+)
+
+
+def http_checks(cases):
+    """The probe's lines, case by case, against the tables above."""
+    replies = {o["url"]: o for o in cases["replies"]["outcomes"]}
+    for url, succeeded, status, error, body in HTTP_REPLIES:
+        o = replies[url]
+        check(o["calls"] == 1, "%s answered %d times" % (url, o["calls"]))
+        check((o["succeeded"], o["status"], o["body"]) == (succeeded, status, body) and error in o["error"],
+              "%s: %s" % (url, o))
+    for name, error, body, least, most in HTTP_LIMITS:
+        o = cases[name]["outcomes"][0]
+        check(o["succeeded"] == (not error) and error in o["error"] and o["body"] == body,
+              "%s: %s" % (name, o))
+        check(least <= o["ms"] <= most, "%s took %d ms, not %d to %d" % (name, o["ms"], least, most))
+    capped = [(o["url"], o["succeeded"], o["size"], "larger than 1000 bytes" in o["error"])
+              for o in cases["the body's cap"]["outcomes"]]
+    check(capped == [("/bytes?n=1000", True, 1000, False), ("/bytes?n=1001", False, 0, True),
+                     ("/bytes?n=5000&chunked=1", False, 0, True)], "the cap: %s" % capped)
+    held = cases["a slow reply holds up none"]
+    check(held["held_called_first"] is False, "the quick reply waited for the held one: %s" % held)
+    check([o["body"] for o in held["outcomes"]] == ["late", "hello"], "held and quick: %s" % held)
+    turns = cases["more than run at once"]
+    check(turns["running"] == turns["at_once"], "%d run at once, not %d" % (turns["running"], turns["at_once"]))
+    check(len(turns["outcomes"]) == turns["at_once"] + 1 and
+          all(o["succeeded"] and o["calls"] == 1 for o in turns["outcomes"]),
+          "one more than run at once: %s" % turns["outcomes"])
+    down = cases["shutdown while held"]
+    cancelled = down["outcomes"][:-1]
+    check(down["running_after"] == 0, "transfers left running after the shutdown: %s" % down)
+    check(all(o["calls"] == 1 and not o["succeeded"] and "cancelled" in o["error"] for o in cancelled),
+          "the shutdown's answers: %s" % cancelled)
+    check(all(o["ms"] < 1000 for o in cancelled), "the shutdown was not prompt: %s" % cancelled)
+    check(down["outcomes"][-1]["succeeded"], "no request works after the shutdown: %s" % down["outcomes"][-1])
+
+
+async def run_steps(page, browser, base, requests, results, probe):
     state = {}
 
     async def step(name, body):
@@ -196,6 +258,22 @@ async def run_steps(page, browser, base, requests, results):
                 await browser.screenshot(os.path.join(page.shots, "00-%s.png" % name))
             finally:
                 await browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+    async def http_terms():
+        # The engine's client alone, in a page of the suite's own server.
+        server = http_server.Server(probe).start()
+        try:
+            mark = len(browser.console)
+            await browser.navigate(server.base + "/probe.html")
+            await browser.wait_console(lambda l: l.text == '{"probe":"done"}', "the HTTP probe's cases", 60, mark)
+            cases = {}
+            for line in browser.console[mark:]:
+                if line.text.startswith('{"probe"'):
+                    record = json.loads(line.text)
+                    cases[record["probe"]] = record
+            http_checks(cases)
+        finally:
+            server.stop()
 
     async def load_menu():
         await browser.navigate(base + "/?trace=1&seed=7")
@@ -360,7 +438,8 @@ async def run_steps(page, browser, base, requests, results):
         url = await browser.wait_new_tab(opened, "https://play.google.com/store/apps/details?id=com.games.", 20)
         check(url, "no store page opened")
 
-    steps = (("without WebAssembly or WebGL the page says so", without_webassembly_or_webgl),
+    steps = (("the engine's HTTP in a page keeps the desktop client's terms", http_terms),
+             ("without WebAssembly or WebGL the page says so", without_webassembly_or_webgl),
              ("the page loads and shows the menu", load_menu),
              ("CLASSIC deals a board", deal),
              ("three moves by touch drags", moves),
@@ -391,7 +470,8 @@ async def main():
     browser = await cdp.Browser().start()
     results = []
     try:
-        await run_steps(Page(browser, shots), browser, base, requests, results)
+        await run_steps(Page(browser, shots), browser, base, requests, results,
+                        os.path.join(args.build_dir, "probe"))
     finally:
         errors = [c for c in browser.console if c.kind in ("error", "exception") and PLANTED not in c.text
                   and not c.text.startswith(EXPECTED_MESSAGES)]
