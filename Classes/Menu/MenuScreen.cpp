@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -169,6 +170,9 @@ BaseLayer* MenuScreen::onCreateLayer() {
     auto click = [this](eng::Ref* sender) { onClick(sender); };
     eng::ImageButton* buttons[TAG_SHARE + 1] = {};
     for (const MainButton& spec : MAIN_BUTTONS) {
+        // Where the game cannot end itself (a page cannot close its tab),
+        // "Exit game" would promise what it cannot do: it is not there.
+        if (spec.tag == TAG_EXIT && !eng::platform::traits().canQuit) continue;
         eng::ImageButton* b = pictureButton(spec.image, MAIN_PRESSED_SCALE, spec.tag, click);
         Util::reScaleSprite(b);
         b->setPosition(eng::Vec2(CENTRE_X, spec.y));
@@ -188,7 +192,8 @@ BaseLayer* MenuScreen::onCreateLayer() {
     buttons[TAG_SHARE] = share;
 
     mainMenu_ = eng::ButtonMenu::create();
-    for (int tag : MENU_ORDER) mainMenu_->addChild(buttons[tag], 0, tag);
+    for (int tag : MENU_ORDER)
+        if (buttons[tag]) mainMenu_->addChild(buttons[tag], 0, tag);
     mainMenu_->setAnchorPoint(eng::Vec2(0.f, 0.f));
     mainMenu_->setPosition(eng::Vec2(0.f, 0.f));
     layer->addChild(mainMenu_, MENU_Z, TAG_MAIN_MENU);

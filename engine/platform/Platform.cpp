@@ -12,10 +12,16 @@
 
 namespace eng::platform {
 
+namespace {
+const Traits* g_override = nullptr;  // not owned: a test's
+}  // namespace
+
 const Traits& traits() {
     static const Traits desktop;
-    return desktop;
+    return g_override ? *g_override : desktop;
 }
+
+void overrideTraits(const Traits* other) { g_override = other; }
 
 void runFrames(std::function<bool()> frame, std::function<void()> finished) {
     while (frame()) {

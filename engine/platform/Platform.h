@@ -21,7 +21,8 @@ struct Traits {
     // a main-thread task of a later frame.
     bool workerThreads = true;
     // The game may end its own process (the menu's "Exit game"). A page
-    // cannot close itself: there the request is logged and the game stays.
+    // cannot close itself: there the menu has no "Exit game", and a request
+    // to end is logged and the game stays.
     bool canQuit = true;
     // The view's size is the page's, set by its layout: the loop never sizes
     // or snaps it back to the design's proportions itself.
@@ -35,6 +36,10 @@ struct Traits {
     bool soundAfterFirstInput = false;
 };
 const Traits& traits();
+// Tests: from now on traits() answers with `other` (another platform's, a
+// page's that cannot quit, say), which must outlive its use; null gives the
+// platform's own back.
+void overrideTraits(const Traits* other);
 
 // Runs `frame` until it returns false, then `finished`. The desktop calls
 // them in a plain loop and returns after `finished`; the browser calls

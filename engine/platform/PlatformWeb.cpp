@@ -47,6 +47,7 @@ struct Keeper {
     std::function<void()> ready;
 };
 Keeper g_keeper;
+const Traits* g_override = nullptr;  // not owned: a test's
 
 void startCopy();
 
@@ -173,8 +174,10 @@ const Traits& traits() {
         t.soundAfterFirstInput = true;
         return t;
     }();
-    return browser;
+    return g_override ? *g_override : browser;
 }
+
+void overrideTraits(const Traits* other) { g_override = other; }
 
 void runFrames(std::function<bool()> frame, std::function<void()> finished) {
     // 0 frames a second: the browser's own animation frames; and return at

@@ -18,6 +18,7 @@
 #include "Util/ImageLoader.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
@@ -118,6 +119,56 @@ TEST_F(MenuTest, ExitGameEndsTheEngine) {
     tap(eng::Vec2(360.f, 260.f));
     EXPECT_TRUE(eng::Engine::instance().isEnded());
 }
+
+// Where the game cannot end itself (a page cannot close its tab) the menu
+// shows no "Exit game", which would do nothing there; the desktop keeps it.
+struct QuitCase {
+    const char* platform;
+    bool canQuit;
+};
+
+class MenuQuitTest : public MenuTest, public ::testing::WithParamInterface<QuitCase> {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        traits_ = eng::platform::traits();
+        traits_.canQuit = GetParam().canQuit;
+        eng::platform::overrideTraits(&traits_);
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        eng::platform::overrideTraits(nullptr);
+    }
+    eng::platform::Traits traits_;
+};
+
+TEST_P(MenuQuitTest, ExitGameStandsOnlyWhereTheGameCanEndItself) {
+    const bool canQuit = GetParam().canQuit;
+    showMenu();
+    eng::ButtonMenu* main = menu->getMainMenu();
+    EXPECT_EQ(main->getChildByTag(MenuScreen::TAG_EXIT) != nullptr, canQuit);
+    EXPECT_EQ(captionOn(menu->getLayer(), "Exit game") != nullptr, canQuit);
+    std::vector<int> order;
+    for (eng::Node* b : main->getChildren()) order.push_back(b->getTag());
+    EXPECT_EQ(order, canQuit ? (std::vector<int>{1, 2, 4, 5, 3}) : (std::vector<int>{1, 2, 5, 3}));
+    for (int tag : {MenuScreen::TAG_CLASSIC, MenuScreen::TAG_TIMING, MenuScreen::TAG_RANK})
+        EXPECT_NE(main->getChildByTag(tag), nullptr) << "the other buttons stand where they stood";
+
+    // A tap where the button stands (or would): the desktop's game ends,
+    // the page's menu stays as it is.
+    tap(eng::Vec2(360.f, 260.f));
+    EXPECT_EQ(eng::Engine::instance().isEnded(), canQuit);
+    if (!canQuit) {
+        EXPECT_EQ(app->getCurrentScreen(), menu.get());
+        // Asked to end all the same, the game stays.
+        app->finishApp();
+        EXPECT_FALSE(eng::Engine::instance().isEnded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, MenuQuitTest,
+                         ::testing::Values(QuitCase{"desktop", true}, QuitCase{"page", false}),
+                         [](const auto& tp) { return std::string(tp.param.platform); });
 
 TEST_F(MenuTest, RankOpensTheTimingLeaderboardAndShareSharesAndHidesTheBanner) {
     showMenu();

@@ -296,6 +296,10 @@ async def run_steps(page, browser, base, requests, results, probe):
         menu = await page.view("the menu", lambda v: v["screen"] == "menu" and v["promotion"] is None and
                                button(v, "CLASSIC") and v["apps"])
         state["menu"] = menu
+        # A page cannot close itself: no "Exit game" that would do nothing.
+        captions = [b["caption"] for b in menu["buttons"] if b["caption"]]
+        check("Exit game" not in captions and {"CLASSIC", "TIMING", "Rank"} <= set(captions),
+              "the menu's buttons: %s" % captions)
         await page.shot("02-menu")
         # The first touch started the sound, as browsers allow.
         sound = await browser.evaluate("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state")
