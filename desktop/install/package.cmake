@@ -1,8 +1,8 @@
 # The desktop's other way in: a Debian package of the installed tree (see
 # install.cmake), made by `cpack -G DEB` in the build folder or by
 # `./run.sh --deb`. It installs under /usr, declares the libraries the
-# program links (found by dpkg-shlibdeps from the built program) and the
-# tools it starts, and its program is stripped; the resources, the menu
+# program links (found by dpkg-shlibdeps from the built program), the one it
+# opens itself and the tools it starts, and its program is stripped; the resources, the menu
 # entry, the icons and the metainfo come along.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zafirel)
@@ -20,6 +20,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcurl is not linked but opened when the first download starts
+# (engine/platform/CurlLibrary.cpp, either build of it), so dpkg-shlibdeps
+# cannot see it: it is named here, beside what it finds.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 | libcurl3-gnutls")
 # Links open in the browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)

@@ -16,17 +16,23 @@ deb=$(find "$work/out" -maxdepth 1 -name "zafirel_*.deb" | head -1)
 [ -n "$deb" ] || fail "cpack made no zafirel_*.deb"
 
 # What it declares: a games package whose dependencies name the libraries
-# the program links, every one of them a package this machine has.
+# the program links and libcurl, which it opens itself (no linker's list
+# shows it), each dependency one this machine meets (one of its
+# alternatives installed).
 dpkg-deb --field "$deb" Package | grep -qx zafirel || fail "the package is not named zafirel"
 [ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "the package is not in the games section"
 depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libtinyxml2-9; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
-for name in $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | grep .); do
-  dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" ||
-    fail "Depends names $name, which is not installed here"
-done
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+while IFS= read -r group; do
+  met=""
+  for name in $(tr '|' '\n' <<<"$group" | sed 's/(.*//; s/ //g' | grep .); do
+    installed "$name" && met=1
+  done
+  [ -n "$met" ] || fail "Depends names $group, of which nothing is installed here"
+done < <(tr ',' '\n' <<<"$depends" | grep .)
 
 # What it holds: the program (stripped), the resources, the menu entry, the
 # icon in every size and the metainfo, all under /usr.
@@ -52,12 +58,6 @@ grep -qx "Exec=/usr/bin/zafirel" "$root/usr/share/applications/com.games.Zafirel
 desktop-file-validate "$root/usr/share/applications/com.games.Zafirel.desktop" || fail "the menu entry is refused"
 
 # Started headless from the throwaway root, it finds its resources there.
-data="$work/data"
-(cd / && SDL_AUDIODRIVER=dummy "$root/usr/bin/zafirel" --headless --frames 30 --data-dir "$data") \
-  > "$work/run.out" 2> "$work/run.err" || { cat "$work/run.err" >&2; fail "the installed program exited $?"; }
-grep -q "resources $root/usr/bin/../share/zafirel/Resources/" "$work/run.err" ||
-  { cat "$work/run.err" >&2; fail "the installed program did not take the resources beside it"; }
-grep -q "Application: 30 frames" "$work/run.err" || fail "the installed program did not run its frames"
-grep -qi "error" "$work/run.err" && { cat "$work/run.err" >&2; fail "the installed program logged an error"; }
-[ -f "$data/UserDefault.json" ] || fail "the installed program wrote no settings"
+. "$(dirname "$0")/StartsInstalled.sh"
+starts_installed "$root/usr/bin/zafirel" "$root/usr" "$work/data"
 echo "package: $(basename "$deb") passed"
