@@ -39,17 +39,8 @@ program=$(eval "printf '%s' $exec_line")
 [ -x "$program" ] || fail "$program is not executable"
 
 # Started from elsewhere, as a menu does, with the build tree out of sight.
-run() {
-  local program=$1 root=$2 data=$3
-  (cd / && SDL_AUDIODRIVER=dummy "$program" --headless --frames 30 --data-dir "$data") \
-    > "$work/run.out" 2> "$work/run.err" || { cat "$work/run.err" >&2; fail "$program exited $?"; }
-  grep -q "resources $root/bin/../share/zafirel/Resources/" "$work/run.err" ||
-    { cat "$work/run.err" >&2; fail "$program did not take the resources beside it"; }
-  grep -q "Application: 30 frames" "$work/run.err" || fail "$program did not run its frames"
-  grep -qi "error" "$work/run.err" && { cat "$work/run.err" >&2; fail "$program logged an error"; }
-  [ -f "$data/UserDefault.json" ] || fail "$program wrote no settings"
-}
-run "$program" "$prefix" "$work/data"
+. "$(dirname "$0")/StartsInstalled.sh"
+starts_installed "$program" "$prefix" "$work/data"
 mv "$prefix" "$work/moved"
-run "$work/moved/bin/zafirel" "$work/moved" "$work/data2"
+starts_installed "$work/moved/bin/zafirel" "$work/moved" "$work/data2"
 echo "install: passed"
