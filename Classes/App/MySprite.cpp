@@ -1,5 +1,6 @@
 #include "App/MySprite.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -51,7 +52,10 @@ bool packedBytes(int id, DataResZip* record, const std::string& key, std::vector
         record->failed = true;
         return false;
     }
-    bytes.assign(container.begin() + offset, container.begin() + offset + size);
+    // Both within the container's size, so within an iterator's reach on a
+    // 32-bit target (a page's WebAssembly) too.
+    const auto from = container.begin() + static_cast<std::ptrdiff_t>(offset);
+    bytes.assign(from, from + static_cast<std::ptrdiff_t>(size));
     repairHeader(bytes, record->type);
     return true;
 }
