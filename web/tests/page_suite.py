@@ -42,6 +42,11 @@ TAG_SETTING_OPEN = 1
 # The error the suite makes IndexedDB give once, and what the page says
 # where the suite takes WebAssembly or WebGL away.
 PLANTED = "refused by the test"
+# The writable folder kept in IndexedDB, the classic game's saved board in
+# it, and a size far over a board's (the game reads at most 4096 bytes).
+DATA_FOLDER = "/data/zafirel"
+SAVED_BOARD = DATA_FOLDER + "/databasicgame.dat"
+DAMAGED_BOARD_BYTES = 5000
 EXPECTED_MESSAGES = ("page: Zafirel needs WebAssembly", "page: Zafirel draws with WebGL")
 
 
@@ -392,6 +397,65 @@ async def run_steps(page, browser, base, requests, results, probe):
         state["play"] = play
         await page.shot("08-resumed")
 
+    async def damaged_board_kept_aside():
+        # A damaged file the game moves aside is a change of the folder like
+        # a write: IndexedDB has it at once, not only with the next write.
+        await page.tap(button(state["play"], tag=TAG_SETTING_OPEN))
+        panel = await page.view("the settings panel", has_button("Menu"))
+        await page.tap(button(panel, "Menu"))
+        menu = await page.view("the menu", lambda v: v["screen"] == "menu" and button(v, "CLASSIC"))
+        await browser.wait_true("Module._zafirel_unsaved_changes() === 0", "the saves in IndexedDB", 20)
+        # The saved board made far too large for one, beside a damaged copy
+        # of an hour before, both in IndexedDB; then every rename, removal
+        # and copy to IndexedDB in the folder is noted, in order. (IndexedDB
+        # takes a file again when its time differs from the one it holds:
+        # the older copy has the older time, as it would in play.)
+        await browser.evaluate(
+            "(async () => {"
+            " FS.writeFile('%(board)s', new Uint8Array(%(size)d).fill(120));"
+            " FS.writeFile('%(board)s.bad', 'an older damaged copy');"
+            " const before = Date.now() - 3600 * 1000;"
+            " FS.utime('%(board)s.bad', before, before);"
+            " await new Promise((done, failed) => FS.syncfs(false, e => e ? failed(e) : done()));"
+            " const rename = FS.rename, unlink = FS.unlink, sync = FS.syncfs;"
+            " window.folderChanges = [];"
+            " FS.rename = function (from, to) { folderChanges.push(['rename', from, to]);"
+            "   return rename.apply(FS, arguments); };"
+            " FS.unlink = function (path) { folderChanges.push(['unlink', path]);"
+            "   return unlink.apply(FS, arguments); };"
+            " FS.syncfs = function (populate) { if (populate === false) folderChanges.push(['copy']);"
+            "   return sync.apply(FS, arguments); };"
+            " return true; })()" % {"board": SAVED_BOARD, "size": DAMAGED_BOARD_BYTES})
+        await page.tap(button(menu, "CLASSIC"))
+        panel = await page.view("the mode's panel with Resume", has_button("Resume"))
+        await page.tap(button(panel, "Resume"))
+        await page.wait_log("far too large for a board; kept as .bad", 30)
+        state["play"] = await page.view("a fresh board instead", on_board)
+        await browser.wait_true("Module._zafirel_unsaved_changes() === 0", "the move in IndexedDB", 20)
+        changes = [tuple(c) for c in await browser.evaluate("folderChanges")]
+        moved = ("rename", SAVED_BOARD, SAVED_BOARD + ".bad")
+        check(("rename", SAVED_BOARD + ".bad", SAVED_BOARD + ".bad.2") in changes and moved in changes and
+              changes.index(("rename", SAVED_BOARD + ".bad", SAVED_BOARD + ".bad.2")) < changes.index(moved),
+              "the damaged copies were not moved along: %s" % changes)
+        # The copy right after the move, no write of a file (a temporary file
+        # renamed over it) between them.
+        after = changes[changes.index(moved) + 1:]
+        check(after and after[0] == ("copy",), "no copy to IndexedDB right after the move: %s" % changes)
+        kept = await browser.evaluate(
+            "new Promise((done, failed) => { const open = indexedDB.open('%s');"
+            " open.onerror = () => failed(open.error);"
+            " open.onsuccess = () => { const db = open.result, files = {};"
+            "   const walk = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();"
+            "   walk.onerror = () => failed(walk.error);"
+            "   walk.onsuccess = () => { const c = walk.result;"
+            "     if (!c) { db.close(); done(files); return; }"
+            "     files[c.key] = c.value.contents ? c.value.contents.length : -1; c.continue(); }; }; })"
+            % DATA_FOLDER)
+        check(SAVED_BOARD not in kept and kept.get(SAVED_BOARD + ".bad") == DAMAGED_BOARD_BYTES and
+              kept.get(SAVED_BOARD + ".bad.2") == len("an older damaged copy"),
+              "IndexedDB holds %s" % {k: v for k, v in kept.items() if "databasicgame" in k})
+        await page.shot("09-damaged-board-kept-aside")
+
     async def timing_offer():
         # The long wait below at a device pixel ratio of 1: drawing a phone's
         # three-times picture on the CPU (no GPU here) slows the frames to
@@ -415,13 +479,13 @@ async def run_steps(page, browser, base, requests, results, probe):
         # more time for a video.
         offer = await page.view("the offer of more time", lambda v: v["dialog"] == "offer" and button(v, "Watch"),
                                 600)
-        await page.shot("09-offer")
+        await page.shot("10-offer")
         await page.tap(button(offer, "Watch"))
         await page.view("the rewarded video", lambda v: v["dialog"] == "video")
-        await page.shot("10-video")
+        await page.shot("11-video")
         await page.wait_log("rewarded video result 5 for the game", 60)
         state["play"] = await page.view("the game going on", on_board)
-        await page.shot("11-more-time")
+        await page.shot("12-more-time")
 
     async def app_strip():
         await browser.set_scale(3)
@@ -430,7 +494,7 @@ async def run_steps(page, browser, base, requests, results, probe):
         panel = await page.view("the settings panel", has_button("Menu"))
         await page.tap(button(panel, "Menu"))
         menu = await page.view("the menu and its app strip", lambda v: v["screen"] == "menu" and v["apps"])
-        await page.shot("12-app-strip")
+        await page.shot("13-app-strip")
         icons = [r for r in requests if r.startswith("GET /icons/") and r.endswith("-> 200")]
         check(len(set(icons)) >= len(menu["apps"]), "the strip's icons did not come from the page's own service: %s" % requests)
         lists = [r for r in requests if r.startswith("GET /MiniGame/service/getfreecoin")]
@@ -449,6 +513,7 @@ async def run_steps(page, browser, base, requests, results, probe):
              ("three moves by touch drags", moves),
              ("the settings panel and its Menu", settings_and_menu),
              ("a reload, then Resume gives the same board", reload_and_resume),
+             ("a damaged saved board kept aside reaches IndexedDB at once", damaged_board_kept_aside),
              ("a timing game's offer answered", timing_offer),
              ("the app strip over the page's own service", app_strip))
     for i, (name, body) in enumerate(steps):
