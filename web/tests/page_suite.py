@@ -430,7 +430,7 @@ async def run_steps(page, browser, base, requests, results, probe):
         panel = await page.view("the mode's panel with Resume", has_button("Resume"))
         await page.tap(button(panel, "Resume"))
         await page.wait_log("far too large for a board; kept as .bad", 30)
-        state["play"] = await page.view("a fresh board instead", on_board)
+        state["play"] = await page.view("the play screen", on_board)
         await browser.wait_true("Module._zafirel_unsaved_changes() === 0", "the move in IndexedDB", 20)
         changes = [tuple(c) for c in await browser.evaluate("folderChanges")]
         moved = ("rename", SAVED_BOARD, SAVED_BOARD + ".bad")
@@ -454,6 +454,9 @@ async def run_steps(page, browser, base, requests, results, probe):
         check(SAVED_BOARD not in kept and kept.get(SAVED_BOARD + ".bad") == DAMAGED_BOARD_BYTES and
               kept.get(SAVED_BOARD + ".bad.2") == len("an older damaged copy"),
               "IndexedDB holds %s" % {k: v for k, v in kept.items() if "databasicgame" in k})
+        # The game goes on, on a fresh board.
+        fresh = await page.wait("rest", "a fresh board instead", 30)
+        check(fresh["mode"] == "classic" and board.colours(fresh["types"]) == 7, "not a fresh board: %s" % fresh)
         await page.shot("09-damaged-board-kept-aside")
 
     async def timing_offer():
@@ -535,6 +538,10 @@ async def main():
     args = parser.parse_args()
     shots = os.path.join(args.build_dir, "tests")
     os.makedirs(shots, exist_ok=True)
+    # This run's screenshots only: none of an earlier run's left to mislead.
+    for name in os.listdir(shots):
+        if name.endswith(".png"):
+            os.remove(os.path.join(shots, name))
     server, base, requests = start_server(args.server, os.path.join(args.build_dir, "page"))
     browser = await cdp.Browser().start()
     results = []
