@@ -17,6 +17,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/RippleAction.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/TextureCache.h"

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
 #include "engine/actions/RippleAction.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"

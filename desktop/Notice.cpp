@@ -4,6 +4,8 @@
 
 #include "App/ResIds.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Fades.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"

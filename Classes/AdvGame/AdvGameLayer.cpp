@@ -8,6 +8,8 @@
 #include "Platform/GameHelper.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -8,6 +8,8 @@
 #include "App/BaseScreen.h"
 #include "Util/ManagerImageLoader.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

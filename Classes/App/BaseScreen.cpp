@@ -4,6 +4,7 @@
 #include "App/InputHooks.h"
 #include "App/MyApp.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/actions/Motion.h"
 #include "engine/core/Ref.h"
 
 namespace eng {

@@ -5,6 +5,7 @@
 #include "App/MySprite.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/FrameAnimation.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"

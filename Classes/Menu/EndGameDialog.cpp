@@ -8,6 +8,8 @@
 #include "App/ResIds.h"
 #include "App/Sound.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageButton.h"

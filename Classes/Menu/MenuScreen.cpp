@@ -20,6 +20,8 @@
 #include "Util/ImageLoader.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"

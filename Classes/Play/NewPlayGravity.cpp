@@ -9,6 +9,8 @@
 #include "Board/DiaMice.h"
 #include "Play/NewPlay.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Random.h"
 
 namespace {

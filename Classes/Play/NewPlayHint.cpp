@@ -11,6 +11,8 @@
 #include "Play/NewPlay.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Assert.h"
 #include "engine/scene/Sprite.h"
 

@@ -21,6 +21,8 @@
 #include "Play/SavedGame.h"
 #include "Util/Util.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -7,6 +7,8 @@
 #include "Play/NewPlay.h"
 #include "Play/PlayObserver.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 

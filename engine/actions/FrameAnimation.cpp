@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionSupport.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Geometry.h"
 
 namespace eng {
 

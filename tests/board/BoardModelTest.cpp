@@ -10,6 +10,8 @@
 #include "Board/BoardTypes.h"
 #include "Board/DiaMice.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/PlayHarness.h"
 

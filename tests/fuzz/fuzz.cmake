@@ -29,7 +29,7 @@ if(ZAFIREL_FUZZ)
     add_executable(fuzz_${target} fuzz/FuzzTarget.cpp ${ZAFIREL_FUZZ_SOURCES_${target}})
     target_compile_definitions(fuzz_${target} PRIVATE ZAFIREL_LIBFUZZER=1)
     target_include_directories(fuzz_${target} PRIVATE ${RAPIDJSON_INCLUDE_DIRS} ${ENGINE_INCLUDE_ROOT}
-                                                      ${PROJECT_SOURCE_DIR})
+                                                      ${ZAFIREL_INCLUDE_ROOT})
     target_link_libraries(fuzz_${target} PRIVATE ${ZAFIREL_FUZZ_LIBS_${target}})
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers fuzz_${target})

@@ -7,6 +7,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/FrameAnimation.h"
+#include "engine/actions/Progress.h"
 #include "engine/scene/Node.h"
 
 namespace test {

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Fades.h"
+#include "engine/actions/Motion.h"
 #include "engine/actions/RippleAction.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/TextureCache.h"

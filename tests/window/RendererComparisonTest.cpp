@@ -37,6 +37,7 @@
 #include "Play/NewPlay.h"
 #include "Play/PlayStateAccess.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/Fades.h"
 #include "engine/actions/RippleAction.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"

@@ -6,7 +6,11 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Fades.h"
 #include "engine/actions/FrameAnimation.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Progress.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Sequences.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"

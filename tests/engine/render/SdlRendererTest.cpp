@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Motion.h"
+#include "engine/actions/Sequences.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Image.h"
 #include "engine/render/NullRenderer.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Motion.h"
 #include "engine/core/Engine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/NullRenderer.h"
