@@ -8,6 +8,8 @@ list(APPEND ENGINE_SOURCES
   core/Engine.cpp
   core/Utf8.cpp
 )
+# What the module offers: the headers the game, the desktop shell, the tools
+# and the benchmarks can include. It keeps none of its own.
 list(APPEND ENGINE_HEADERS
   core/Assert.h
   core/Clock.h

@@ -12,12 +12,13 @@ list(APPEND ENGINE_SOURCES
   platform/FramePacing.cpp
   platform/Application.cpp
 )
+# What the module offers: the headers the game, the desktop shell, the tools
+# and the benchmarks can include.
 list(APPEND ENGINE_HEADERS
   platform/AppName.h
   platform/Application.h
   platform/Audio.h
   platform/Files.h
-  platform/FramePacing.h
   platform/FolderLock.h
   platform/Gamepad.h
   platform/HttpClient.h
@@ -25,6 +26,11 @@ list(APPEND ENGINE_HEADERS
   platform/KeyValueStore.h
   platform/Platform.h
   platform/TextureCache.h
+)
+# What it keeps: headers only the engine's sources and its own tests include.
+list(APPEND ENGINE_PRIVATE_HEADERS
+  platform/DisplayConnection.h
+  platform/FramePacing.h
   platform/WindowFit.h
 )
 # The platform's own back ends, the browser's beside the desktop's, behind

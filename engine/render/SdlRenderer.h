@@ -24,7 +24,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/WindowFit.h"
 #include "engine/render/FrameDiff.h"
 #include "engine/render/Renderer.h"
 
@@ -35,6 +34,8 @@ struct SDL_Vertex;
 struct SDL_Rect;
 
 namespace eng {
+
+struct PixelBox;
 
 class SdlRenderer : public Renderer {
 public:

@@ -10,13 +10,18 @@ list(APPEND ENGINE_SOURCES
   render/FrameDiff.cpp
   render/RendererChoice.cpp
 )
+# What the module offers: the headers the game, the desktop shell, the tools
+# and the benchmarks can include.
 list(APPEND ENGINE_HEADERS
   render/FrameDiff.h
   render/NullRenderer.h
   render/Renderer.h
   render/RendererChoice.h
   render/SdlRenderer.h
+  render/Texture.h
+)
+# What it keeps: headers only the engine's sources and its own tests include.
+list(APPEND ENGINE_PRIVATE_HEADERS
   render/SdlRendererParts.h
   render/SoftwareQuads.h
-  render/Texture.h
 )

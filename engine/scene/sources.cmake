@@ -15,6 +15,8 @@ list(APPEND ENGINE_SOURCES
   scene/GridNode.cpp
   scene/SpriteDrawList.cpp
 )
+# What the module offers: the headers the game, the desktop shell, the tools
+# and the benchmarks can include. It keeps none of its own.
 list(APPEND ENGINE_HEADERS
   scene/ClipNode.h
   scene/ColorLayer.h

@@ -5,6 +5,8 @@ list(APPEND ENGINE_SOURCES
   ui/ScrollView.cpp
   ui/TableView.cpp
 )
+# What the module offers: the headers the game, the desktop shell, the tools
+# and the benchmarks can include. It keeps none of its own.
 list(APPEND ENGINE_HEADERS
   ui/HitTest.h
   ui/ImageButton.h

@@ -11,12 +11,18 @@
 // And the play screen's state changes only through its own methods: neither
 // the game nor the desktop shell includes Play/PlayStateAccess.h, through
 // which tests and benchmarks set up a position.
+// The engine offers some of its headers and keeps the others (each module's
+// sources.cmake says which): outside the engine and its own suites
+// (tests/engine/), nothing includes a kept header, and a header the engine
+// offers includes none, since its users could not compile it. (The build
+// stops such an include too, at a stub; this says which file and why.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,14 +90,56 @@ const std::string PLAY_STATE_ACCESS = "Classes/Play/PlayStateAccess.h";
 // The folder a path of the tree begins with.
 std::string firstFolder(const std::string& p) { return p.substr(0, p.find('/')); }
 
+// The engine's headers as its modules list them, as "engine/<module>/<name>.h".
+struct EngineHeaders {
+    std::set<std::string> offered, kept;
+};
+
+// A list the build passes as "core/Log.h,core/Ref.h,...".
+std::set<std::string> headerList(const std::string& commaSeparated) {
+    std::set<std::string> headers;
+    std::istringstream in(commaSeparated);
+    std::string header;
+    while (std::getline(in, header, ','))
+        if (!header.empty()) headers.insert("engine/" + header);
+    return headers;
+}
+
+// The lists of this build's sources.cmake files.
+EngineHeaders builtEngineHeaders() {
+    return {headerList(ZAFIREL_ENGINE_OFFERED_HEADERS), headerList(ZAFIREL_ENGINE_KEPT_HEADERS)};
+}
+
+// Who a file outside the engine belongs to, for the reader of a breach.
+std::string ownerOf(const std::string& path) {
+    const std::string first = firstFolder(path);
+    if (first == "Classes") return "the game";
+    if (first == "desktop") return "the desktop shell";
+    if (first == "tools") return "a tool";
+    if (first == "bench") return "a benchmark";
+    if (first == "tests") return "a suite of the game";
+    return path;
+}
+
 // Why `include`, written in the file at `path` (relative to the tree), breaks
 // a layer, or empty when it does not. It is judged by its name and, when it
-// is taken beside the file, by where that leads. `find` looks the tree up
-// (null: nothing is found beside any file).
+// is taken beside the file, by where that leads. `engine` holds the engine's
+// lists; `find` looks the tree up (null: nothing is found beside any file).
 std::string breach(const std::string& path, const std::string& include, const std::set<std::string>& game,
-                   bool quoted = true, const Finder& find = nullptr) {
+                   const EngineHeaders& engine, bool quoted = true, const Finder& find = nullptr) {
     const std::string reached = quoted ? besideTheFile(path, include, find) : "";
     const std::string first = firstFolder(include), there = firstFolder(reached);
+    // The engine's kept headers, by name or by where the name leads.
+    const std::string kept = engine.kept.count(include) ? include : engine.kept.count(reached) ? reached : "";
+    const bool engineSide = path.rfind("engine/", 0) == 0 || path.rfind("tests/engine/", 0) == 0;
+    if (!kept.empty() && !engineSide) {
+        const std::string module = kept.substr(0, kept.rfind('/'));
+        return ownerOf(path) + " includes " + kept + ", which the engine keeps to itself (" + module +
+               "/sources.cmake lists what it offers)";
+    }
+    if (!kept.empty() && engine.offered.count(path))
+        return "a header the engine offers includes " + kept +
+               ", which it keeps: its users cannot compile it";
     if (path.rfind("Classes/", 0) == 0) {
         if (isSdlHeader(include)) return "the game includes an SDL header";
         if (first == "desktop" || there == "desktop") return "the game includes the desktop shell";
@@ -118,7 +166,8 @@ struct Breach {
     std::string why;
 };
 
-std::vector<Breach> scan(const fs::path& root, const std::string& folder, const std::set<std::string>& game) {
+std::vector<Breach> scan(const fs::path& root, const std::string& folder, const std::set<std::string>& game,
+                         const EngineHeaders& engine) {
     std::vector<Breach> found;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / folder)) {
         const std::string ext = e.path().extension().string();
@@ -132,12 +181,13 @@ std::vector<Breach> scan(const fs::path& root, const std::string& folder, const 
             bool quoted = false;
             const std::string include = includedBy(line, &quoted);
             if (include.empty()) continue;
-            const std::string why = breach(path, include, game, quoted, [&root](const std::string& p) {
-                std::error_code ec;
-                if (!fs::is_regular_file(root / p, ec)) return std::string();
-                const fs::path real = fs::canonical(root / p, ec);
-                return ec ? std::string() : fs::relative(real, fs::canonical(root)).generic_string();
-            });
+            const std::string why =
+                breach(path, include, game, engine, quoted, [&root](const std::string& p) {
+                    std::error_code ec;
+                    if (!fs::is_regular_file(root / p, ec)) return std::string();
+                    const fs::path real = fs::canonical(root / p, ec);
+                    return ec ? std::string() : fs::relative(real, fs::canonical(root)).generic_string();
+                });
             if (!why.empty()) found.push_back({path + ":" + std::to_string(number), include, why});
         }
     }
@@ -145,6 +195,9 @@ std::vector<Breach> scan(const fs::path& root, const std::string& folder, const 
 }
 
 const std::set<std::string> GAME = {"App", "Board", "Menu", "Play", "Util"};
+const EngineHeaders ENGINE = {
+    {"engine/core/Log.h", "engine/render/SdlRenderer.h", "engine/render/Renderer.h"},
+    {"engine/render/SdlRendererParts.h", "engine/actions/ActionSupport.h"}};
 
 TEST(LayeringTest, TheRulesTellALayerBreachFromAnAllowedInclude) {
     struct Case {
@@ -185,11 +238,40 @@ TEST(LayeringTest, TheRulesTellALayerBreachFromAnAllowedInclude) {
         {"desktop/CloseSave.cpp", "Play/NewPlay.h", false},
         {"tests/play/PlayStateTest.cpp", "Play/PlayStateAccess.h", false},
         {"bench/board_bench.cpp", "Play/PlayStateAccess.h", false},
+        // What the engine keeps is for the engine and its own suites alone.
+        {"Classes/Effects/StormNode.cpp", "engine/render/SdlRendererParts.h", true},
+        {"desktop/main.cpp", "engine/actions/ActionSupport.h", true},
+        {"desktop/main.cpp", "../engine/render/SdlRendererParts.h", true},
+        {"tools/promo-server/main.cpp", "engine/render/SdlRendererParts.h", true},
+        {"bench/media_bench.cpp", "engine/render/SdlRendererParts.h", true},
+        {"tests/window/WindowTest.cpp", "engine/render/SdlRendererParts.h", true},
+        {"tests/support/SoftwareCanvas.h", "engine/render/SdlRendererParts.h", true},
+        {"desktop/main.cpp", "engine/render/SdlRenderer.h", false},
+        {"engine/render/SdlRendererFrame.cpp", "engine/render/SdlRendererParts.h", false},
+        {"engine/actions/Motion.cpp", "engine/actions/ActionSupport.h", false},
+        {"tests/engine/render/SdlRendererTest.cpp", "engine/render/SdlRendererParts.h", false},
+        // A header the engine offers includes only what it offers.
+        {"engine/render/SdlRenderer.h", "engine/render/SdlRendererParts.h", true},
+        {"engine/render/SdlRenderer.h", "SdlRendererParts.h", true},
+        {"engine/render/SdlRenderer.h", "engine/render/Renderer.h", false},
+    };
+    const Finder tree = [](const std::string& p) -> std::string {
+        return p == "engine/render/SdlRendererParts.h" ? p : "";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
-        EXPECT_EQ(!breach(c.file, c.include, GAME).empty(), c.breach);
+        EXPECT_EQ(!breach(c.file, c.include, GAME, ENGINE, true, tree).empty(), c.breach);
     }
+}
+
+// The reader of a breach is told whose file it is and what the engine keeps.
+TEST(LayeringTest, AKeptHeaderIncludedFromOutsideIsSaidInWords) {
+    EXPECT_EQ(breach("desktop/Notice.cpp", "engine/actions/ActionSupport.h", GAME, ENGINE),
+              "the desktop shell includes engine/actions/ActionSupport.h, which the engine keeps to itself "
+              "(engine/actions/sources.cmake lists what it offers)");
+    EXPECT_EQ(breach("Classes/Play/NewPlay.cpp", "../../engine/render/SdlRendererParts.h", GAME, ENGINE),
+              "the game includes engine/render/SdlRendererParts.h, which the engine keeps to itself "
+              "(engine/render/sources.cmake lists what it offers)");
 }
 
 // A plain name is taken beside the file when such a file is there, and
@@ -201,12 +283,12 @@ TEST(LayeringTest, AHeaderFoundBesideTheFileIsJudgedByWhereItReallyLies) {
         if (p == "engine/scene/Label.h") return p;
         return "";
     };
-    EXPECT_FALSE(breach("engine/scene/Label.cpp", "ResIds.h", GAME, true, tree).empty());
-    EXPECT_TRUE(breach("engine/scene/Label.cpp", "Label.h", GAME, true, tree).empty());
-    EXPECT_TRUE(breach("engine/scene/Label.cpp", "engine/core/Log.h", GAME, true, tree).empty());
+    EXPECT_FALSE(breach("engine/scene/Label.cpp", "ResIds.h", GAME, ENGINE, true, tree).empty());
+    EXPECT_TRUE(breach("engine/scene/Label.cpp", "Label.h", GAME, ENGINE, true, tree).empty());
+    EXPECT_TRUE(breach("engine/scene/Label.cpp", "engine/core/Log.h", GAME, ENGINE, true, tree).empty());
     // <brackets> are never taken beside the file.
-    EXPECT_TRUE(
-        breach("engine/scene/Label.cpp", "../../../usr/include/SDL2/SDL.h", GAME, false, tree).empty());
+    EXPECT_TRUE(breach("engine/scene/Label.cpp", "../../../usr/include/SDL2/SDL.h", GAME, ENGINE, false, tree)
+                    .empty());
 }
 
 TEST(LayeringTest, IncludeLinesAreReadAsTheCompilerReadsThem) {
@@ -229,18 +311,50 @@ TEST(LayeringTest, EveryFileOfTheEngineAndTheGameKeepsItsLayer) {
     const fs::path root(ZAFIREL_SOURCE_DIR);
     const std::set<std::string> game = gameFolders(root / "Classes");
     ASSERT_TRUE(game.count("App")) << "the game's folders were not found under " << root;
-    std::vector<Breach> found = scan(root, "engine", game);
-    const std::vector<Breach> inGame = scan(root, "Classes", game);
+    const EngineHeaders engine = builtEngineHeaders();
+    std::vector<Breach> found = scan(root, "engine", game, engine);
+    const std::vector<Breach> inGame = scan(root, "Classes", game, engine);
     found.insert(found.end(), inGame.begin(), inGame.end());
     for (const Breach& b : found) ADD_FAILURE() << b.where << ": " << b.why << " (" << b.include << ")";
 }
 
-TEST(LayeringTest, NoFileOfTheDesktopShellWritesThePlayScreensState) {
+TEST(LayeringTest, EveryFileOfTheDesktopShellKeepsItsLayer) {
     const fs::path root(ZAFIREL_SOURCE_DIR);
     const std::set<std::string> game = gameFolders(root / "Classes");
     ASSERT_TRUE(fs::is_directory(root / "desktop")) << "no desktop/ under " << root;
-    for (const Breach& b : scan(root, "desktop", game))
+    for (const Breach& b : scan(root, "desktop", game, builtEngineHeaders()))
         ADD_FAILURE() << b.where << ": " << b.why << " (" << b.include << ")";
+}
+
+// The tools, the benchmarks and the suites of the game reach the engine as
+// the game does; the engine's own suites test its insides.
+TEST(LayeringTest, NoFileOutsideTheEngineIncludesAHeaderItKeeps) {
+    const fs::path root(ZAFIREL_SOURCE_DIR);
+    const std::set<std::string> game = gameFolders(root / "Classes");
+    const EngineHeaders engine = builtEngineHeaders();
+    ASSERT_TRUE(engine.kept.count("engine/actions/ActionSupport.h"))
+        << "the build passed no list of kept headers";
+    for (const char* folder : {"tools", "bench", "tests"})
+        for (const Breach& b : scan(root, folder, game, engine))
+            ADD_FAILURE() << b.where << ": " << b.why << " (" << b.include << ")";
+}
+
+// Every header in a module's folder is offered or kept, and not both: one
+// in neither list is in no include root, so nobody can include it.
+TEST(LayeringTest, EveryHeaderOfTheEngineIsOfferedOrKept) {
+    const fs::path root(ZAFIREL_SOURCE_DIR);
+    const EngineHeaders engine = builtEngineHeaders();
+    for (const fs::directory_entry& module : fs::directory_iterator(root / "engine")) {
+        if (!module.is_directory()) continue;
+        for (const fs::directory_entry& e : fs::directory_iterator(module.path())) {
+            if (e.path().extension() != ".h") continue;
+            const std::string header = fs::relative(e.path(), root).generic_string();
+            EXPECT_NE(engine.offered.count(header) + engine.kept.count(header), 0u)
+                << header << " is in neither list of its sources.cmake";
+            EXPECT_FALSE(engine.offered.count(header) && engine.kept.count(header))
+                << header << " is both offered and kept";
+        }
+    }
 }
 
 }  // namespace

@@ -19,3 +19,8 @@ add_dependencies(app_process_tests zafirel)
 zafirel_test(layering_tests LABEL app SOURCES
   app/LayeringTest.cpp
 )
+# The engine's lists of the headers it offers and of those it keeps.
+string(REPLACE ";" "," offered "${ENGINE_PUBLIC_HEADER_LIST}")
+string(REPLACE ";" "," kept "${ENGINE_PRIVATE_HEADER_LIST}")
+target_compile_definitions(layering_tests PRIVATE
+  ZAFIREL_ENGINE_OFFERED_HEADERS="${offered}" ZAFIREL_ENGINE_KEPT_HEADERS="${kept}")
