@@ -29,18 +29,21 @@ list(APPEND ENGINE_HEADERS
 )
 # What it keeps: headers only the engine's sources and its own tests include.
 list(APPEND ENGINE_PRIVATE_HEADERS
-  platform/DisplayConnection.h
   platform/FramePacing.h
   platform/WindowFit.h
 )
 # The platform's own back ends, the browser's beside the desktop's, behind
 # Platform.h and HttpClient.h. The desktop's display pieces (the X server's
-# connection, its window manager) are the desktop's alone; the browser's
-# IndexedDB folder and page address are the page's. The other platform's
-# headers stay out of this build's include root.
+# connection, its window manager) and its plain HTTP client are the
+# desktop's alone, and the engine keeps them; it offers the reader of HTTP
+# replies, which the fuzz suite tries as outside input. The browser's
+# IndexedDB folder and page address are the page's, whose shell reaches
+# them. The other platform's headers stay out of this build's include roots.
 set(DESKTOP_PLATFORM_HEADERS
-  platform/DisplayConnection.h
   platform/HttpReply.h
+)
+set(DESKTOP_PLATFORM_PRIVATE_HEADERS
+  platform/DisplayConnection.h
   platform/PlainHttp.h
   platform/X11Desktop.h
 )
@@ -53,7 +56,7 @@ if(EMSCRIPTEN)
     platform/HttpClientWeb.cpp
   )
   list(APPEND ENGINE_HEADERS ${WEB_PLATFORM_HEADERS})
-  list(APPEND ENGINE_OTHER_PLATFORM_HEADERS ${DESKTOP_PLATFORM_HEADERS})
+  list(APPEND ENGINE_OTHER_PLATFORM_HEADERS ${DESKTOP_PLATFORM_HEADERS} ${DESKTOP_PLATFORM_PRIVATE_HEADERS})
 else()
   list(APPEND ENGINE_SOURCES
     platform/Platform.cpp
@@ -65,5 +68,6 @@ else()
     platform/X11Desktop.cpp
   )
   list(APPEND ENGINE_HEADERS ${DESKTOP_PLATFORM_HEADERS})
+  list(APPEND ENGINE_PRIVATE_HEADERS ${DESKTOP_PLATFORM_PRIVATE_HEADERS})
   list(APPEND ENGINE_OTHER_PLATFORM_HEADERS ${WEB_PLATFORM_HEADERS})
 endif()
