@@ -93,6 +93,8 @@ std::string firstFolder(const std::string& p) { return p.substr(0, p.find('/'));
 // The engine's headers as its modules list them, as "engine/<module>/<name>.h".
 struct EngineHeaders {
     std::set<std::string> offered, kept;
+    // The other platform's back ends, in neither root of this build.
+    std::set<std::string> otherPlatform;
 };
 
 // A list the build passes as "core/Log.h,core/Ref.h,...".
@@ -107,7 +109,8 @@ std::set<std::string> headerList(const std::string& commaSeparated) {
 
 // The lists of this build's sources.cmake files.
 EngineHeaders builtEngineHeaders() {
-    return {headerList(ZAFIREL_ENGINE_OFFERED_HEADERS), headerList(ZAFIREL_ENGINE_KEPT_HEADERS)};
+    return {headerList(ZAFIREL_ENGINE_OFFERED_HEADERS), headerList(ZAFIREL_ENGINE_KEPT_HEADERS),
+            headerList(ZAFIREL_ENGINE_OTHER_PLATFORM_HEADERS)};
 }
 
 // Who a file outside the engine belongs to, for the reader of a breach.
@@ -115,6 +118,7 @@ std::string ownerOf(const std::string& path) {
     const std::string first = firstFolder(path);
     if (first == "Classes") return "the game";
     if (first == "desktop") return "the desktop shell";
+    if (first == "web") return "the page's shell";
     if (first == "tools") return "a tool";
     if (first == "bench") return "a benchmark";
     if (first == "tests") return "a suite of the game";
@@ -197,7 +201,8 @@ std::vector<Breach> scan(const fs::path& root, const std::string& folder, const 
 const std::set<std::string> GAME = {"App", "Board", "Menu", "Play", "Util"};
 const EngineHeaders ENGINE = {
     {"engine/core/Log.h", "engine/render/SdlRenderer.h", "engine/render/Renderer.h"},
-    {"engine/render/SdlRendererParts.h", "engine/actions/ActionSupport.h"}};
+    {"engine/render/SdlRendererParts.h", "engine/actions/ActionSupport.h"},
+    {}};
 
 TEST(LayeringTest, TheRulesTellALayerBreachFromAnAllowedInclude) {
     struct Case {
@@ -334,13 +339,14 @@ TEST(LayeringTest, NoFileOutsideTheEngineIncludesAHeaderItKeeps) {
     const EngineHeaders engine = builtEngineHeaders();
     ASSERT_TRUE(engine.kept.count("engine/actions/ActionSupport.h"))
         << "the build passed no list of kept headers";
-    for (const char* folder : {"tools", "bench", "tests"})
+    for (const char* folder : {"tools", "bench", "tests", "web"})
         for (const Breach& b : scan(root, folder, game, engine))
             ADD_FAILURE() << b.where << ": " << b.why << " (" << b.include << ")";
 }
 
-// Every header in a module's folder is offered or kept, and not both: one
-// in neither list is in no include root, so nobody can include it.
+// Every header in a module's folder is offered or kept, and not both, or
+// it is the other platform's: one in no list is in no include root, so
+// nobody can include it.
 TEST(LayeringTest, EveryHeaderOfTheEngineIsOfferedOrKept) {
     const fs::path root(ZAFIREL_SOURCE_DIR);
     const EngineHeaders engine = builtEngineHeaders();
@@ -349,8 +355,10 @@ TEST(LayeringTest, EveryHeaderOfTheEngineIsOfferedOrKept) {
         for (const fs::directory_entry& e : fs::directory_iterator(module.path())) {
             if (e.path().extension() != ".h") continue;
             const std::string header = fs::relative(e.path(), root).generic_string();
-            EXPECT_NE(engine.offered.count(header) + engine.kept.count(header), 0u)
-                << header << " is in neither list of its sources.cmake";
+            EXPECT_NE(
+                engine.offered.count(header) + engine.kept.count(header) + engine.otherPlatform.count(header),
+                0u)
+                << header << " is in no list of its sources.cmake";
             EXPECT_FALSE(engine.offered.count(header) && engine.kept.count(header))
                 << header << " is both offered and kept";
         }

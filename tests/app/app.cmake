@@ -19,8 +19,11 @@ add_dependencies(app_process_tests zafirel)
 zafirel_test(layering_tests LABEL app SOURCES
   app/LayeringTest.cpp
 )
-# The engine's lists of the headers it offers and of those it keeps.
+# The engine's lists of the headers it offers, of those it keeps, and of the
+# other platform's, which this build leaves out.
 string(REPLACE ";" "," offered "${ENGINE_PUBLIC_HEADER_LIST}")
 string(REPLACE ";" "," kept "${ENGINE_PRIVATE_HEADER_LIST}")
+string(REPLACE ";" "," other "${ENGINE_OTHER_PLATFORM_HEADER_LIST}")
 target_compile_definitions(layering_tests PRIVATE
-  ZAFIREL_ENGINE_OFFERED_HEADERS="${offered}" ZAFIREL_ENGINE_KEPT_HEADERS="${kept}")
+  ZAFIREL_ENGINE_OFFERED_HEADERS="${offered}" ZAFIREL_ENGINE_KEPT_HEADERS="${kept}"
+  ZAFIREL_ENGINE_OTHER_PLATFORM_HEADERS="${other}")
