@@ -27,16 +27,9 @@ namespace eng {
 
 namespace {
 
-// A frame longer than this (a debugger stop, a suspended laptop) counts as
-// this long, so that timers and animations do not jump.
-constexpr double MAX_FRAME_DT = 0.1;
 // A resize counts as ended when no other has come for this long; then the
 // window snaps back to the design's proportions.
 constexpr uint32_t RESIZE_SETTLE_MS = 300;
-// A sound device put off at the start opens after this many frames in a
-// row with nothing to draw, or by the latest frame whatever shows.
-constexpr int AUDIO_AFTER_STILL_FRAMES = 6;
-constexpr long long AUDIO_LATEST_FRAME = 60;
 // A picture nothing has shown for this many frames in a row (5 s at 60 a
 // second) is let go.
 constexpr int UNSHOWN_PICTURE_FRAMES = 300;
@@ -47,7 +40,7 @@ public:
     // Opens the view and launches the game: LOOP_DONE when the frames may
     // run, else the LoopStatus saying why not (everything closed again).
     int begin();
-    // One frame; false once the loop is to end.
+    // One frame, in its steps; false once the loop is to end.
     bool frame();
     // After the last frame: the screenshot asked for, the closing line, the
     // view closed.
@@ -98,10 +91,32 @@ private:
     bool isStill(int stillFrames) const;
     // Waits until the slot `wake` (a performance-counter time) or the first
     // event, which it handles; true when an event (or a task) came.
-    bool waitWhileStill(double wake);
+    bool waitForWake(double wake);
     // The SDL renderer, while it is still the engine's (a test may swap it).
     SdlRenderer* sdl() const;
     void writeLastFrame();
+
+    // The steps of a frame, in their order.
+    // The events that came since the last frame, and a resize that has
+    // settled; false when the run is to end.
+    bool takeEvents();
+    // In the background nothing steps: the scene is drawn only when it
+    // must be, and the loop waits for events.
+    void standInBackground();
+    // Waits for the frame's slot (a paced loop) and moves the schedule on:
+    // the time the frame is taken at.
+    double pace(double interval);
+    // Steps the engine by `dt`, the frame drawn or skipped: true when this is
+    // the frame of the screenshot, which it captures.
+    bool stepEngine(float dt, SdlRenderer* r);
+    // Lets go of the pictures nothing has shown for a while.
+    void sweepTextures();
+    // The devices put off at the start: the controllers after the first
+    // frame, the sound device once the start has settled.
+    void openDeferredDevices(SdlRenderer* r);
+    void writeScreenshot(SdlRenderer* r);
+    // A still window waits for input, or for the slot of its next timer.
+    void waitWhileStill(double interval);
 
     double now() const { return static_cast<double>(SDL_GetPerformanceCounter()); }
 
@@ -294,7 +309,7 @@ bool Loop::isStill(int stillFrames) const {
            engine.scheduler().secondsUntilDue() != 0.f && !engine.hasPendingTasks();
 }
 
-bool Loop::waitWhileStill(double wake) {
+bool Loop::waitForWake(double wake) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double left = wake - static_cast<double>(SDL_GetPerformanceCounter());
     const auto ms = static_cast<int>(left * 1000.0 / freq);
@@ -723,9 +738,8 @@ int Loop::begin() {
     return LOOP_DONE;
 }
 
-bool Loop::frame() {
+bool Loop::takeEvents() {
     Engine& engine = Engine::instance();
-    if (engine.isEnded()) return false;
     // Events are looked for once a frame: each look costs several reads
     // of the display's connection, which is most of what a still frame
     // costs.
@@ -737,103 +751,108 @@ bool Loop::frame() {
     }
     if (engine.isEnded()) return false;
     if (resizedAt_ != 0 && SDL_GetTicks() - resizedAt_ >= RESIZE_SETTLE_MS) snapBack();
+    return true;
+}
 
-    if (!engine.isRunning()) {
-        // In the background: nothing steps; the scene is drawn only when
-        // it must be (the background's first moment, an expose); wake
-        // for events.
-        if (stillPending_) {
-            stillPending_ = false;
-            drawStill();
-            logDebug("Application: drawn in the background (%s)", stillWhy_);
-        }
-        platform::waitInBackground(100);
-        restartClock_ = true;
-        return true;
+void Loop::standInBackground() {
+    // The scene is drawn only when it must be (the background's first
+    // moment, an expose); wake for events.
+    if (stillPending_) {
+        stillPending_ = false;
+        drawStill();
+        logDebug("Application: drawn in the background (%s)", stillWhy_);
     }
+    platform::waitInBackground(100);
+    restartClock_ = true;
+}
+
+double Loop::pace(double interval) {
     if (restartClock_) {
         restartClock_ = false;
         last_ = next_ = now();
     }
-
-    const double interval = std::max(engine.animationInterval(), 0.001) * freq_;
     double t = now();
     if (options_.paced) {
-        if (t < next_) {
-            // Sleep until the frame is due; less than a millisecond
-            // early is close enough (no spinning).
-            const auto ms = static_cast<uint32_t>((next_ - t) * 1000.0 / freq_);
-            if (ms > 0) {
-                SDL_Delay(ms);
-                t = now();
-            }
-        }
         // The schedule is absolute, so that rounding in SDL_Delay never
-        // adds up. A frame that comes a whole interval late (a slow first
-        // frame, a stall) starts the schedule afresh: racing through the
-        // missed frames would only show the same moments again.
-        next_ += interval;
-        if (t > next_) {
-            next_ = t + interval;
-            if (frames_ > 0) ++late_;
+        // adds up.
+        if (const uint32_t ms = framepacing::sleepBefore(next_, t, freq_); ms > 0) {
+            SDL_Delay(ms);
+            t = now();
         }
+        const framepacing::NextSlot slot = framepacing::nextSlot(next_, t, interval);
+        next_ = slot.due;
+        if (slot.restarted && frames_ > 0) ++late_;
     }
-    float dt;
-    if (options_.fixedStep > 0.f)
-        dt = options_.fixedStep;
-    else
-        dt = static_cast<float>(std::min((t - last_) / freq_, MAX_FRAME_DT));
-    last_ = t;
+    return t;
+}
 
+bool Loop::stepEngine(float dt, SdlRenderer* r) {
     ++frames_;
-    SdlRenderer* r = sdl();
     const bool shoot = !options_.screenshotPath.empty() && options_.screenshotFrame == frames_;
     if (r) {
         const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
         r->setFrameSkipped((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 && !shoot);
         if (shoot) r->captureNextFrame();
     }
-    engine.stepFrame(dt);
+    Engine::instance().stepFrame(dt);
+    return shoot;
+}
+
+void Loop::sweepTextures() {
     // A picture read from a file that has been left unshown for a few
     // seconds goes: the memory a screen took is free for the next one,
     // while the pictures of the play screen's shows, which come and go
     // all the time, are not decoded again at every showing.
     TextureCache::instance().removeUnusedFileTextures(UNSHOWN_PICTURE_FRAMES);
-    longest_ = std::max(longest_, (now() - t) * 1000.0 / freq_);
+}
+
+void Loop::openDeferredDevices(SdlRenderer* r) {
     // Controllers after the first frame, which is then on screen sooner.
     if (frames_ == 1 && window_) gamepads_.start();
-    // The sound device once the start has settled: after the first
-    // frame, when nothing new has shown for a tenth of a second (the
-    // first screens are built and drawn, their entrances over), or a
-    // second in at the latest. SDL takes from a few to a hundred
-    // milliseconds and more to find one (it probes its audio drivers),
-    // which neither the first frame nor the menu's should wait for.
-    // Where sound must wait for the player's first input, that opens it.
-    stillFrames_ = r && r->lastFrameKind() == SdlRenderer::FrameKind::Skipped ? stillFrames_ + 1 : 0;
-    if (Audio::instance().isDeferred() && !platform::traits().soundAfterFirstInput &&
-        (!r || stillFrames_ >= AUDIO_AFTER_STILL_FRAMES || frames_ >= AUDIO_LATEST_FRAME))
+    if (framepacing::opensDeferredSound(Audio::instance().isDeferred(),
+                                        platform::traits().soundAfterFirstInput, r != nullptr, stillFrames_,
+                                        frames_))
         Audio::instance().openDeferred();
-    if (shoot) {
-        shotWritten_ = true;
-        if (!r || !r->saveScreenshot(options_.screenshotPath))
-            logError("Application: frame %lld could not be saved to %s", frames_,
-                     options_.screenshotPath.c_str());
+}
+
+void Loop::writeScreenshot(SdlRenderer* r) {
+    shotWritten_ = true;
+    if (!r || !r->saveScreenshot(options_.screenshotPath))
+        logError("Application: frame %lld could not be saved to %s", frames_,
+                 options_.screenshotPath.c_str());
+}
+
+void Loop::waitWhileStill(double interval) {
+    // It steps that frame as if every frame had been stepped; input steps
+    // the next frame at once. (A page's frames are the browser's: it is
+    // never paced here, so it never waits.)
+    if (!options_.paced || !isStill(stillFrames_)) return;
+    Engine& engine = Engine::instance();
+    const double wake = framepacing::stillWake(
+        next_, interval, static_cast<double>(engine.scheduler().secondsUntilDue()) * freq_);
+    if (wake > next_) next_ = waitForWake(wake) ? now() : wake;
+}
+
+bool Loop::frame() {
+    Engine& engine = Engine::instance();
+    if (engine.isEnded() || !takeEvents()) return false;
+    if (!engine.isRunning()) {
+        standInBackground();
+        return true;
     }
+    const double interval = std::max(engine.animationInterval(), 0.001) * freq_;
+    const double t = pace(interval);
+    const float dt = framepacing::frameStep(t, last_, freq_, options_.fixedStep);
+    last_ = t;
+    SdlRenderer* r = sdl();
+    const bool shoot = stepEngine(dt, r);
+    sweepTextures();
+    longest_ = std::max(longest_, (now() - t) * 1000.0 / freq_);
+    stillFrames_ = r && r->lastFrameKind() == SdlRenderer::FrameKind::Skipped ? stillFrames_ + 1 : 0;
+    openDeferredDevices(r);
+    if (shoot) writeScreenshot(r);
     if (options_.maxFrames >= 0 && frames_ >= options_.maxFrames) return false;
-    // A still window waits for input, or for the frame at which its
-    // next timer comes due, and steps that frame as if every frame had
-    // been stepped; input steps the next frame at once. (A page's frames are
-    // the browser's: it is never paced here, so it never waits.)
-    if (options_.paced && isStill(stillFrames_)) {
-        const double wake = framepacing::stillWake(
-            next_, interval, static_cast<double>(engine.scheduler().secondsUntilDue()) * freq_);
-        if (wake > next_) {
-            if (waitWhileStill(wake))
-                next_ = now();
-            else
-                next_ = wake;
-        }
-    }
+    waitWhileStill(interval);
     return true;
 }
 

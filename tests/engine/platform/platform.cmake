@@ -22,6 +22,7 @@ zafirel_test(engine_platform_tests LABEL engine
     engine/platform/PictureLimitsTest.cpp
     engine/platform/GamepadTest.cpp
     engine/platform/WindowFitTest.cpp
+    engine/platform/FramePacingTest.cpp
   LIBS PkgConfig::HTTPLIB SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
 target_include_directories(engine_platform_tests PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 
